@@ -1,0 +1,385 @@
+// Complaint desk at NOC scale: 1,000,000 customers, 2,000,000 complaints, 100,000 open.
+// Each action is timed as the screen runs it (real screens, offscreen) and beside it
+// the same statements straight through the sqlite3 library. Prints one line per action
+//   ACTION <name> app_ms=<x> raw_ms=<y> ratio=<x/y>
+// (medians), then PEAK_RSS_MB=<n>. The generated database is kept under the build
+// folder and made again only when missing.
+#include "core/AppContext.h"
+#include "core/MainWindow.h"
+#include "core/ScreenCatalog.h"
+#include "core/ResultGrid.h"
+#include "core/Schema.h"
+#include "core/SqlText.h"
+#include "core/SqliteDialect.h"
+#include "screens/complaints/ComplaintHistory.h"
+#include "k7t-admin/Admin.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <vector>
+
+
+using namespace k7t;
+
+namespace {
+
+constexpr int kCustomers = 1000000;
+constexpr int kComplaints = 2000000;
+constexpr int kOpen = 100000;
+const QDateTime kSeedNow(QDate(2026, 1, 15), QTime(10, 0));
+
+QString databaseFile()
+{
+    return QDir(QStringLiteral(K7T_BENCH_DATA)).filePath(QStringLiteral("complaints-%1-%2-%3.sqlite").arg(kCustomers).arg(kComplaints).arg(kOpen));
+}
+
+// Seeds into a side file and renames it when complete, so a broken run leaves no cache.
+int seed(const QString& file)
+{
+    const QString partial = file + QStringLiteral(".partial");
+    for (const QString& f : {partial, partial + "-wal", partial + "-shm"}) QFile::remove(f);
+    DatabaseConfig config;
+    config.sqliteFile = partial;
+    admin::SeedOptions options;
+    options.customers = kCustomers;
+    options.complaints = kComplaints;
+    options.openComplaints = kOpen;
+    options.now = kSeedNow;
+    QElapsedTimer t;
+    t.start();
+    const QString error = admin::seedDemo(config, options);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "seed failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    {
+        // Fold the write-ahead log into the file, then hand the file over.
+        sqlite3* h = nullptr;
+        sqlite3_open(QFile::encodeName(partial).constData(), &h);
+        sqlite3_exec(h, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+    }
+    QFile::remove(file);
+    if (!QFile::rename(partial, file)) return 1;
+    QFile::remove(partial + "-wal");
+    QFile::remove(partial + "-shm");
+    std::fprintf(stderr, "seeded %s in %.1f s\n", qPrintable(file), t.elapsed() / 1000.0);
+    return 0;
+}
+
+
+double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The statements of an action straight through the sqlite3 library: a connection
+// opened for the action, as the screens do, every value of every row read as text.
+class RawDb {
+public:
+    explicit RawDb(const QString& file, const Clock* clock) : file_(QFile::encodeName(file)), clock_(clock) {}
+
+    double run(const QStringList& statements)
+    {
+        QElapsedTimer t;
+        t.start();
+        sqlite3* h = nullptr;
+        sqlite3_open_v2(file_.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(h, 10000);
+        SqliteDialect::install(h, clock_);
+        for (const QString& statement : statements) {
+            const QByteArray text = statement.toUtf8();
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+                std::fprintf(stderr, "raw: %s in %s\n", sqlite3_errmsg(h), text.constData());
+                continue;
+            }
+            const int cols = sqlite3_column_count(st);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                for (int c = 0; c < cols; ++c) sink_ += sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c) != nullptr);
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(h);
+        return msSince(t);
+    }
+
+private:
+    QByteArray file_;
+    const Clock* clock_;
+    quint64 sink_ = 0;
+};
+
+struct Result {
+    QString name;
+    std::vector<double> app, raw;
+};
+
+void print(const Result& r)
+{
+    const double a = median(r.app), b = median(r.raw);
+    std::printf("ACTION %s app_ms=%.2f raw_ms=%.2f ratio=%.2f\n", qPrintable(r.name), a, b, b > 0 ? a / b : 0.0);
+    std::fflush(stdout);
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+template <typename T>
+T* child(QWidget* w, const char* name)
+{
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    if (!c) qFatal("no control %s", name);
+    return c;
+}
+
+void closeScreen(QWidget* w)
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget())) frame->close();
+    else w->close();
+    settle();
+}
+
+// The complaint screen's actions on one screen left open, as an operator works: each
+// timed beside the same statements, which the raw side runs on other customers so that
+// both sides register, update and close complaints of their own.
+void complaintScreenActions(MainWindow& main, AppContext& app, RawDb& raw)
+{
+    QWidget* screen = main.openScreen("Form3");
+    settle();
+    auto* search = child<QLineEdit>(screen, "Text1");
+    auto* number = child<QLineEdit>(screen, "Text6");
+    auto customer = [](int n) { return QStringLiteral("k7t%1").arg(n + 1, 7, 10, QLatin1Char('0')); };
+    auto mobile = [](int n) { return QString::number(9100000000LL + n); };
+    auto leave = [](QWidget* field) {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(field, &out);
+    };
+    auto timed = [](const std::function<void()>& action) {
+        QElapsedTimer t;
+        t.start();
+        action();
+        if (qEnvironmentVariableIsSet("K7T_BENCH_NO_REPAINT")) return msSince(t); // the handler alone, for diagnosis
+        settle();
+        return msSince(t);
+    };
+    // The statements of a search once the customer is known: card, engineers, AP,
+    // open complaint, history, ONU.
+    auto searchStatements = [&](const QString& q, const QString& id) {
+        return QStringList{"select * from cdata where id = '" + q + "' OR indicator='" + q + "' OR BA='" + q + "'OR MOBILE='" + q + "' and status='active'",
+                           "select * from FE where circle='" + child<QComboBox>(screen, "Combo4")->currentText() + "' and CLUSTER='"
+                               + child<QComboBox>(screen, "Combo5")->currentText() + "'",
+                           "SELECT IP,LIVE FROM af_site WHERE site='" + child<QLineEdit>(screen, "Text18")->text() + "'",
+                           "select * from complain WHERE [User ID]= '" + id + "'AND STATUS<>'CLOSED'",
+                           "select ID,[Issue Date] from complain WHERE [User ID]= '" + id + "'order by ID desc",
+                           "select * from olt WHERE ID= '" + id + "'"};
+    };
+
+    Result byId{"search_user_by_id", {}, {}}, byMobile{"search_user_by_mobile", {}, {}};
+    for (int i = 0; i < 15; ++i) {
+        const int n = 1000 + i * 7919; // customers with complaints, open and closed
+        search->setText(customer(n));
+        byId.app.push_back(timed([&] { child<QPushButton>(screen, "Command8")->click(); }));
+        byId.raw.push_back(raw.run(searchStatements(customer(n), customer(n))));
+        search->setText(mobile(n + 1));
+        byMobile.app.push_back(timed([&] { child<QPushButton>(screen, "Command8")->click(); }));
+        byMobile.raw.push_back(raw.run(searchStatements(mobile(n + 1), customer(n + 1))));
+    }
+    print(byId);
+    print(byMobile);
+
+    Result lookup{"lookup_complaint_by_number", {}, {}}, submit{"register_complaint", {}, {}}, update{"update_complaint", {}, {}},
+        close{"close_complaint", {}, {}};
+    const QString stamp = sql::stampText(app.clock().now());
+    for (int i = 0; i < 15; ++i) {
+        // Customers without an open complaint: one for the screen, one for the raw side.
+        const int mine = 500000 + i, theirs = 600000 + i;
+        child<QPushButton>(screen, "Command6")->click(); // CLEAR: the number box must be empty to register
+        search->setText(customer(mine));
+        child<QPushButton>(screen, "Command8")->click();
+        child<QComboBox>(screen, "Combo1")->setEditText("SPEED ISSUE");
+        submit.app.push_back(timed([&] { child<QPushButton>(screen, "Command1")->click(); }));
+        const QString registered = child<QLabel>(screen, "Label16")->text();
+        if (registered.isEmpty()) qFatal("no complaint registered");
+
+        const QString id = customer(theirs);
+        const QString card = "select * from complain WHERE [User ID]= '" + id + "'AND STATUS<>'CLOSED'";
+        submit.raw.push_back(raw.run(
+            {card,
+             "insert into complain(name,mobile,[issue date],description,status,[close date],ssa,fe,[fe mob],pending,address,[user id],circle,ap,ne,cat,srv) values('"
+                 + QStringList{"BENCH CUSTOMER", mobile(theirs), stamp, "SPEED ISSUE", "NEW", "4/4/1990 12:00:00 AM", "PUNE", "FE PUNE", "9800000000", "0",
+                               "1, ROAD, PUNE", id, "MAHARASHTRA", "PUNE-AP-01", "DEMO OPERATOR", "NA", "FTTH"}
+                       .join("','")
+                 + "')",
+             "update cdata set name='BENCH CUSTOMER',Mobile=" + mobile(theirs) + ",Address='1, ROAD, PUNE',OTC='' where id='" + id + "'",
+             "select id from complain WHERE [user id]='" + id + "' and status<>'CLOSED'"}));
+        QString theirNumber;
+        {
+            Connection c(app.database());
+            c.open();
+            theirNumber = c.execute("select id from complain WHERE [user id]='" + id + "' and status<>'CLOSED'").value(0);
+        }
+
+        number->setText(registered);
+        lookup.app.push_back(timed([&] { leave(number); }));
+        lookup.raw.push_back(raw.run({"select * from complain WHERE ID= '" + theirNumber + "'",
+                                      "select ID,[Issue Date] from complain WHERE [User ID]= '" + id + "'order by ID desc",
+                                      "select * from FE where circle='MAHARASHTRA' and CLUSTER='PUNE'"}));
+
+        child<QComboBox>(screen, "Combo2")->setEditText("OTHER");
+        child<QPlainTextEdit>(screen, "Text10")->setPlainText("LINE CHECKED, FE INFORMED");
+        update.app.push_back(timed([&] { child<QPushButton>(screen, "Command2")->click(); }));
+        const QString select = "SELECT * FROM COMPLAIN WHERE ID='" + theirNumber + "'";
+        const QString entry = "@" + stamp + " Update by: DEMO OPERATOR@Update: LINE CHECKED, FE INFORMED";
+        update.raw.push_back(raw.run({select, "update complain  set Status='OPEN',Pending='0',Description='SPEED ISSUE" + entry
+                                                  + "',cat='OTHER' where id='" + theirNumber + "'" + complaint::unchangedHistory("SPEED ISSUE")}));
+
+        close.app.push_back(timed([&] { child<QPushButton>(screen, "Command3")->click(); }));
+        close.raw.push_back(raw.run({"select * from complain where id='" + theirNumber + "'",
+                                     "update complain  set Status='CLOSED',description='SPEED ISSUE" + entry + "@" + stamp
+                                         + " Closed by: DEMO OPERATOR',[close date]='" + stamp + "',Pending='0',ne='DEMO OPERATOR',cat='OTHER'where id='"
+                                         + theirNumber + "'" + complaint::unchangedHistory("SPEED ISSUE" + entry)}));
+    }
+    print(lookup);
+    print(submit);
+    print(update);
+    print(close);
+    closeScreen(screen);
+}
+
+const QString kBoardList = QStringLiteral("select *  from complain where Status <>'CLOSED' order by pending desc");
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--seed") == 0) {
+        QCoreApplication app(argc, argv);
+        return seed(QString::fromLocal8Bit(argv[2]));
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QApplication qapp(argc, argv);
+    const QString file = databaseFile();
+    if (!QFileInfo::exists(file)) {
+        // A process of its own, so the memory that the generation takes is not counted here.
+        std::fprintf(stderr, "generating %s (some minutes, once)\n", qPrintable(file));
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QProcess seeder;
+        seeder.setProcessChannelMode(QProcess::ForwardedChannels);
+        seeder.start(QCoreApplication::applicationFilePath(), {"--seed", file});
+        if (!seeder.waitForFinished(-1) || seeder.exitCode() != 0) return 1;
+    }
+
+    {
+        // Indexes added to the schema since the data was generated are made here.
+        DatabaseConfig config;
+        config.sqliteFile = file;
+        Connection c(config);
+        try {
+            c.open();
+            Schema::create(c);
+            // Complaints that earlier runs registered go, so every run starts alike.
+            c.execute(QStringLiteral("delete from complain where ID > %1").arg(kComplaints));
+        } catch (const ActionError& e) {
+            std::fprintf(stderr, "schema: %s\n", qPrintable(e.shown()));
+            return 1;
+        }
+    }
+
+    Settings settings = Settings::load(QDir(QFileInfo(file).absolutePath()).filePath("none.ini"));
+    settings.set("DatabaseFile", file);
+    settings.set("ComplaintHookBaseUrl", "http://127.0.0.1:9");
+    AppContext app(settings, std::make_unique<ScriptedDialogs>());
+    app.clock().set(kSeedNow);
+    app.desktop().record();
+    app.workstation().pin("AA:BB:CC:00:00:01", "10.20.30.40");
+    app.currentUser().set(QString::fromLatin1(admin::kDemoOperatorName));
+    RawDb raw(file, &app.clock());
+    auto& dialogs = static_cast<ScriptedDialogs&>(app.dialogs());
+
+    MainWindow main(app, programScreens());
+    main.resize(1600, 1000);
+    main.show();
+    settle();
+
+    // Warm the file into the page cache once, for app and raw alike.
+    raw.run({kBoardList});
+
+    {
+        Result r{"open_board_with_counter", {}, {}};
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer t;
+            t.start();
+            QWidget* board = main.openScreen("Form4");
+            const double opened = msSince(t);
+            settle();
+            r.app.push_back(msSince(t));
+            if (qEnvironmentVariableIsSet("K7T_BENCH_NO_REPAINT")) std::fprintf(stderr, "board built in %.1f ms, shown in %.1f ms\n", opened, r.app.back());
+            if (!child<QLabel>(board, "Label10")->text().startsWith("OPEN FAULT: ")) qFatal("no counter");
+            if (i == 0) std::fprintf(stderr, "board: %s\n", qPrintable(child<QLabel>(board, "Label10")->text()));
+            closeScreen(board);
+            r.raw.push_back(raw.run({"select CIRCLE from CIRCLE", kBoardList}));
+        }
+        print(r);
+    }
+
+    {
+        Result r{"noc_performance_report", {}, {}};
+        QWidget* board = main.openScreen("Form4");
+        settle();
+        const QString from = sql::stampText(kSeedNow.addDays(-1));
+        const QString to = sql::stampText(kSeedNow);
+        child<QLineEdit>(board, "Text7")->setText(from);
+        child<QLineEdit>(board, "Text5")->setText(to);
+        for (int i = 0; i < 9; ++i) {
+            QElapsedTimer t;
+            t.start();
+            child<QPushButton>(board, "Command1")->click();
+            settle();
+            r.app.push_back(msSince(t));
+            r.raw.push_back(raw.run({"SELECT NE, COUNT(NE) FROM COMPLAIN where [CLOSE DATE] between '" + from + "' AND '" + to
+                                         + "' GROUP BY NE HAVING COUNT(NE) > 1",
+                                     "select count(id) from complain where [issue DATE] between '" + from + "' AND '" + to + "'",
+                                     "select count(id) from complain where [CLOSE DATE] between '" + from + "' AND '" + to + "'",
+                                     "select count(id) from complain where [ISSUE DATE] < '" + from + "' AND STATUS <>'CLOSED'"}));
+        }
+        if (QWidget* report = main.screen("Form6")) {
+            std::fprintf(stderr, "report: %s / %s / %s\n", qPrintable(child<QLabel>(report, "Label1")->text()),
+                         qPrintable(child<QLabel>(report, "Label2")->text()), qPrintable(child<QLabel>(report, "Label3")->text()));
+            closeScreen(report);
+        }
+        closeScreen(board);
+        print(r);
+    }
+
+    complaintScreenActions(main, app, raw);
+    if (!dialogs.boxes().isEmpty()) std::fprintf(stderr, "messages: %s\n", qPrintable(dialogs.texts().join(" | ")));
+
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("PEAK_RSS_MB=%ld\n", usage.ru_maxrss / 1024);
+    main.hide();
+    return 0;
+}
