@@ -4,9 +4,10 @@
 //   ACTION <name> app_ms=<x> raw_ms=<y> ratio=<x/y>
 // (medians), then PEAK_RSS_MB=<n>. The generated database is kept under the build
 // folder and made again only when missing.
+#include "screens/ScreenCatalog.h"
 #include "core/AppContext.h"
-#include "core/MainWindow.h"
-#include "core/ScreenCatalog.h"
+#include "shell/MainWindow.h"
+#include "shell/Navigator.h"
 #include "core/ResultGrid.h"
 #include "core/Schema.h"
 #include "core/SqlText.h"

@@ -1,8 +1,9 @@
 // k7t-crm: the NOC's desktop program. Starts at the login screen.
+#include "screens/ScreenCatalog.h"
 #include "core/AppContext.h"
 #include "core/AppIcon.h"
 #include "core/Schema.h"
-#include "core/SessionFlow.h"
+#include "shell/SessionFlow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

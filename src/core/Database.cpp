@@ -46,8 +46,6 @@ QString DatabaseConfig::odbcConnectionText() const
         .arg(packetSize);
 }
 
-QString ActionError::shown() const { return QStringLiteral("Error %1: %2").arg(number).arg(text); }
-
 namespace {
 
 ActionError fromSqlError(const QSqlError& e)
@@ -344,6 +342,7 @@ bool Connection::run(Style style, Dialogs& dialogs, const std::function<void()>&
     lastError_.reset();
     bool ok = true;
     try {
+        open();
         action();
     } catch (const ActionError& e) {
         ok = false;

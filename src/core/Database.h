@@ -1,6 +1,8 @@
 #pragma once
 // The database gateway: one Connection per screen, opened and closed per action,
 // statements sent as complete texts, forward-only row sets read as text.
+#include "core/ActionError.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -33,14 +35,6 @@ struct DatabaseConfig {
     static QString defaultSqliteFile();
     // The ODBC connection text: the fixed login, catalogue and packet size.
     QString odbcConnectionText() const;
-};
-
-// A failed step: the number and text that the database or component (a web page,
-// a gateway, the mail transport) gave. Thrown under the errors-reported style.
-struct ActionError {
-    int number = 0;
-    QString text;
-    QString shown() const;
 };
 
 class RowCursor;
@@ -96,8 +90,10 @@ public:
     // The last failure seen under IgnoreErrors, for callers that say more than nothing.
     std::optional<ActionError> lastError() const { return lastError_; }
 
-    // One action in the given style. Under ReportErrors the first ActionError ends it and
-    // is shown; the connection is closed at the end either way. False when it failed.
+    // One action in the given style on the opened connection. Under ReportErrors the
+    // first ActionError (a failed open included) ends it and is shown; under
+    // IgnoreErrors a failed open fails each statement in turn. The connection is
+    // closed at the end either way. False when it failed.
     bool run(Style style, Dialogs& dialogs, const std::function<void()>& action);
 
 private:

@@ -71,11 +71,19 @@ int fullYear(int year, int digits)
     return year < 50 ? 2000 + year : 1900 + year;
 }
 
+// ASCII letters compared without case, as month names are written.
+bool sameLettersNoCase(const char* a, const char* b, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
 int monthFromName(Cursor& c)
 {
     if (c.end - c.p < 3) return -1;
     for (int i = 0; i < 12; ++i) {
-        if (strncasecmp(c.p, kMonths[i], 3) == 0) {
+        if (sameLettersNoCase(c.p, kMonths[i], 3)) {
             c.p += 3;
             while (c.p < c.end && std::isalpha(static_cast<unsigned char>(*c.p))) ++c.p; // "January"
             return i + 1;

@@ -1,6 +1,6 @@
-#include "core/ScreenCatalog.h"
+#include "screens/ScreenCatalog.h"
 
-#include "core/PasswordScreen.h"
+#include "shell/PasswordScreen.h"
 #include "screens/complaints/ComplaintScreen.h"
 #include "screens/complaints/EngineerRegister.h"
 #include "screens/complaints/NocPerformanceReport.h"

@@ -106,7 +106,7 @@ private slots:
         const QString settings = writeFile(t, "k7t.ini", QString("[K7T]\nDatabaseFile=%1/cli.sqlite\n").arg(t.dir()).toUtf8());
         auto run = [&](const QStringList& args, QString* out = nullptr) {
             QProcess p;
-            p.start(K7T_BINARY_DIR "/k7t-admin", QStringList{"--settings", settings} + args);
+            p.start(K7T_ADMIN_EXE, QStringList{"--settings", settings} + args);
             p.waitForFinished(120000);
             if (out) *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
             return p.exitCode();

@@ -1,9 +1,10 @@
 // The complaint screen on a real database file: search, registration, lookup,
 // update and closure, the customer tools, and the history shared by workstations.
+#include "screens/ScreenCatalog.h"
 #include "core/ClickableLabel.h"
-#include "core/MainWindow.h"
+#include "shell/MainWindow.h"
 #include "core/ResultGrid.h"
-#include "core/ScreenCatalog.h"
+#include "shell/Navigator.h"
 #include "core/SqlText.h"
 #include "screens/complaints/ComplaintHistory.h"
 #include "screens/complaints/ComplaintScreen.h"

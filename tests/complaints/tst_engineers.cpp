@@ -1,6 +1,7 @@
 // The engineer register: the list, choosing, searching, adding, changing a phone
 // number and clearing, with the messages of each path.
-#include "core/MainWindow.h"
+#include "screens/ScreenCatalog.h"
+#include "shell/MainWindow.h"
 #include "support/TestApp.h"
 
 #include <QAction>

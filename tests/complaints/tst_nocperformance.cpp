@@ -1,7 +1,8 @@
 // The NOC performance report: figures of a period with inclusive bounds, the
 // carried-forward count, the operators with repeated closures, and bounds that are
 // no date and time.
-#include "core/MainWindow.h"
+#include "screens/ScreenCatalog.h"
+#include "shell/MainWindow.h"
 #include "core/ResultGrid.h"
 #include "support/ComplaintRows.h"
 #include "support/TestApp.h"

@@ -1,6 +1,7 @@
 // The open-complaint board: the list and its counter, the filters, the lookups, BACK
 // and the export, driven on the real screen over a real database.
-#include "core/MainWindow.h"
+#include "screens/ScreenCatalog.h"
+#include "shell/MainWindow.h"
 #include "core/ResultGrid.h"
 #include "support/ComplaintRows.h"
 #include "support/TestApp.h"

@@ -1,7 +1,8 @@
 // The password change as an operator meets it: from the login screen's CHANGE
 // PASSWORD, through the refusals, to the change, its SMS and a login with the new
 // password on the fresh login screen.
-#include "core/SessionFlow.h"
+#include "screens/ScreenCatalog.h"
+#include "shell/SessionFlow.h"
 #include "support/NocSim.h"
 #include "support/TestApp.h"
 

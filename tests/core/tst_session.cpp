@@ -1,7 +1,7 @@
 // Login, session record, main window and logout, driven through the real windows.
-#include "core/LoginScreen.h"
-#include "core/MainWindow.h"
-#include "core/SessionFlow.h"
+#include "shell/LoginScreen.h"
+#include "shell/MainWindow.h"
+#include "shell/SessionFlow.h"
 #include "support/TestApp.h"
 
 #include <QApplication>

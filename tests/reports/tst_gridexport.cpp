@@ -62,9 +62,9 @@ private slots:
         QVERIFY(file.endsWith(".xlsx"));
         const QString xml = sheetXml(file);
         QVERIFY2(!xml.isEmpty(), "the workbook has no sheet");
-        for (const QString& cell : {"<t>Engineer</t>", "<t>Phone</t>", "<t>AREA</t>", "<t>D'SOUZA &amp; SONS</t>", "<t>0981</t>",
+        for (const char* cell : {"<t>Engineer</t>", "<t>Phone</t>", "<t>AREA</t>", "<t>D'SOUZA &amp; SONS</t>", "<t>0981</t>",
                                     "<t>&lt;PUNE&gt;</t>", "<t>रवि</t>"})
-            QVERIFY2(xml.contains(cell), qPrintable(cell));
+            QVERIFY2(xml.contains(cell), cell);
         QVERIFY(xml.contains(R"(<c r="B3"><v>42</v></c>)"));   // a count lands as a number
         QVERIFY(xml.indexOf("<t>Engineer</t>") < xml.indexOf("D'SOUZA")); // header row first
         QVERIFY(t->dialogs().boxes().isEmpty());

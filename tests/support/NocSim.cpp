@@ -42,7 +42,7 @@ bool NocSim::start(const QString& dataFile)
 {
     if (process_ && process_->state() == QProcess::Running) return true;
     error_.clear();
-    const QString program = QStringLiteral(K7T_BINARY_DIR "/tools/noc-sim/noc-sim");
+    const QString program = QStringLiteral(K7T_NOC_SIM_EXE);
     if (!QFileInfo(program).isExecutable()) {
         error_ = program + " is not built";
         return false;

@@ -1,6 +1,6 @@
 #include "gateways/notify/MailTransport.h"
 
-#include "core/Database.h"
+#include "core/ActionError.h"
 #include "core/LocalWait.h"
 
 #include <QDateTime>

@@ -6,7 +6,7 @@
 // an SMTP server that cannot be reached or refuses the mail) reaches the caller as
 // ActionError; callers that ignore errors catch it themselves. Every request is
 // bounded by the PageWaitSeconds setting.
-#include "core/Database.h"
+#include "core/ActionError.h"
 
 #include <QByteArray>
 #include <QPointer>

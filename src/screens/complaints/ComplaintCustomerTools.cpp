@@ -15,7 +15,6 @@ void ComplaintScreen::updateCustomer()
     const QString phone = ui_->Text4->text().trimmed();
     if (!phoneIsNumber(phone)) return;
     const bool stored = db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        db_->open();
         db_->execute("update cdata set AP='" + sql::text(ui_->Text18->text()) + "',name='" + sql::text(ui_->Text2->text()) + "',Mobile=" + phone
                      + ",Address='" + sql::text(ui_->Text8->text()) + "',CBA='" + sql::text(ui_->Text16->text()) + "',EMAIL='"
                      + sql::text(ui_->Text17->text()) + "',PAID='" + sql::text(ui_->Combo6->currentText()) + "'where id='"
@@ -28,7 +27,6 @@ void ComplaintScreen::updateCustomer()
 void ComplaintScreen::updateVoiceIp()
 {
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        db_->open();
         const QString address = sql::text(ui_->Text20->text());
         QString owner;
         for (RowSet rs = db_->execute("SELECT ID FROM CDATA WHERE OTC='" + address + "'"); !rs.atEnd(); rs.next()) owner = rs.value("ID");
@@ -62,7 +60,6 @@ void ComplaintScreen::openAp()
 void ComplaintScreen::loadCustomerPage(const QString& path)
 {
     db_->run(Connection::Style::IgnoreErrors, app_.dialogs(), [&] {
-        db_->open();
         RowSet rs = db_->execute("select ID, NAS_IP from CDATA WHERE  id='" + sql::text(ui_->Text1->text()) + "'");
         if (!rs.atEnd()) {
             pageNasIp_ = rs.trimmed("nas_ip");
@@ -85,7 +82,6 @@ void ComplaintScreen::fetchAp()
     ui_->Text18->setText(ui_->WebBrowser1->bodyText().trimmed());
     if (!ui_->Text18->text().isEmpty() && ui_->Text1->text().size() < 50) {
         db_->run(Connection::Style::IgnoreErrors, app_.dialogs(), [&] {
-            db_->open();
             db_->execute("update cdata set ap='" + sql::text(ui_->Text18->text()) + "' WHERE ID='" + sql::text(pageUserId_) + "'");
         });
         app_.dialogs().information("AP UPDATED", "TORVALE KIRSO");

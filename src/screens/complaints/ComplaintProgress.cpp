@@ -2,7 +2,7 @@
 // closure with its notification, the date stamp, CLEAR and the way to the open board.
 #include "core/AppContext.h"
 #include "core/ComboLists.h"
-#include "core/ScreenCatalog.h"
+#include "shell/Navigator.h"
 #include "core/SqlText.h"
 #include "gateways/GatewayAddress.h"
 #include "screens/complaints/ComplaintHistory.h"
@@ -18,7 +18,6 @@ namespace k7t {
 void ComplaintScreen::updateComplaint()
 {
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        db_->open();
         const QString number = ui_->Text6->text();
         const QString text = ui_->Text10->toPlainText();
         if (text.isEmpty()) {
@@ -49,7 +48,6 @@ void ComplaintScreen::closeComplaint()
     const QString number = ui_->Text6->text();
     bool closed = false;
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        db_->open();
         const QDateTime closing = app_.clock().now();
         const QString closeStamp = sql::stampText(closing);
         const QString select = "select * from complain where id='" + sql::text(number) + "'";

@@ -3,7 +3,7 @@
 #include "core/AppContext.h"
 #include "core/ComboLists.h"
 #include "core/FieldKeys.h"
-#include "core/ScreenCatalog.h"
+#include "shell/Navigator.h"
 #include "core/SqlText.h"
 #include "screens/complaints/ComplaintHistory.h"
 #include "ui_ComplaintScreen.h"
@@ -84,7 +84,6 @@ void ComplaintScreen::load()
     combo::addItems(ui_->Combo1, kNewComplaintCategories, true);
     combo::addItems(ui_->Combo2, kCategories);
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        db_->open();
         for (RowSet rs = db_->execute("select circle from circle"); !rs.atEnd(); rs.next())
             combo::addItem(ui_->Combo4, rs.trimmed("circle"), true);
     });
@@ -96,7 +95,6 @@ void ComplaintScreen::circleChosen()
 {
     combo::clearList(ui_->Combo5);
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        db_->open();
         for (RowSet rs = db_->execute("select SSA from ssa where circle='" + sql::text(ui_->Combo4->currentText()) + "'"); !rs.atEnd(); rs.next())
             combo::addItem(ui_->Combo5, rs.trimmed("SSA"));
     });
@@ -108,7 +106,6 @@ void ComplaintScreen::ssaChosen()
     ui_->Text12->clear();
     ui_->Text13->clear();
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        db_->open();
         for (RowSet rs = db_->execute("select * from domain where id='" + sql::text(ui_->Combo5->currentText()) + "'"); !rs.atEnd(); rs.next()) {
             ui_->Text12->setText(rs.value(1));
             ui_->Text13->setText(rs.value(2));
@@ -119,7 +116,6 @@ void ComplaintScreen::ssaChosen()
 void ComplaintScreen::engineerChosen()
 {
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        db_->open();
         RowSet rs = db_->execute("select * from FE where circle='" + sql::text(ui_->Combo4->currentText()) + "' and CLUSTER='"
                                  + sql::text(ui_->Combo5->currentText()) + "'and name='" + sql::text(ui_->Combo7->currentText()) + "'");
         for (; !rs.atEnd(); rs.next()) {
@@ -132,7 +128,6 @@ void ComplaintScreen::engineerChosen()
 void ComplaintScreen::complaintEngineerChosen()
 {
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        db_->open();
         RowSet rs = db_->execute("select * from FE where circle='" + sql::text(ui_->Combo4->currentText()) + "' and CLUSTER='"
                                  + sql::text(ui_->Combo5->currentText()) + "'and name='" + sql::text(ui_->Combo3->currentText()) + "'");
         for (; !rs.atEnd(); rs.next()) ui_->Text5->setText(rs.trimmed("MOBILE"));
@@ -148,7 +143,6 @@ void ComplaintScreen::searchUser()
     apAddress_.clear();
     const QString q = sql::text(ui_->Text1->text().toLower());
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        db_->open();
         RowSet rs = db_->execute("select * from cdata where id = '" + q + "' OR indicator='" + q + "' OR BA='" + q + "'OR MOBILE='" + q
                                  + "' and status='active'");
         for (; !rs.atEnd(); rs.next()) {
@@ -220,7 +214,6 @@ void ComplaintScreen::lookUpComplaint()
     combo::clearList(ui_->Combo3);
     ui_->Command3->setEnabled(true);
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        db_->open();
         RowSet rs = db_->execute("select * from complain WHERE ID= '" + sql::text(ui_->Text6->text()) + "'");
         for (; !rs.atEnd(); rs.next()) {
             ui_->Text7->setText(rs.trimmed(1));
@@ -260,7 +253,6 @@ void ComplaintScreen::submitComplaint()
     QString number;
     bool stored = false;
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        db_->open();
         const QString user = sql::text(ui_->Text1->text());
         RowSet rs = db_->execute("select * from complain WHERE [User ID]= '" + user + "'AND STATUS<>'CLOSED'");
         for (; !rs.atEnd(); rs.next()) {

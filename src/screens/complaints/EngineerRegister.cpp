@@ -37,7 +37,6 @@ EngineerRegister::~EngineerRegister() = default;
 void EngineerRegister::load()
 {
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        db_->open();
         QStringList names;
         for (RowSet rs = db_->execute("SELECT * FROM engineer"); !rs.atEnd(); rs.next()) names << rs.trimmed(0);
         combo::addItems(ui_->Combo1, names);
@@ -50,7 +49,6 @@ void EngineerRegister::choose()
 {
     const QString chosen = ui_->Combo1->currentText();
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        db_->open();
         for (RowSet rs = db_->execute("SELECT * FROM engineer"); !rs.atEnd(); rs.next()) {
             if (rs.trimmed(0) != chosen) continue;
             ui_->Text1->setText(rs.trimmed(0));
@@ -63,7 +61,6 @@ void EngineerRegister::search()
 {
     const QString name = ui_->Text1->text();
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        db_->open();
         for (RowSet rs = db_->execute("select * from engineer"); !rs.atEnd(); rs.next())
             if (rs.trimmed(0) == name) ui_->Text2->setText(rs.trimmed(1));
     });
@@ -76,7 +73,6 @@ void EngineerRegister::add()
         return;
     }
     const bool done = db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        db_->open();
         db_->execute("insert into engineer values('" + sql::text(ui_->Text1->text()) + "','" + sql::text(ui_->Text2->text()) + "','"
                      + sql::text(ui_->Text3->text()) + "')");
     });
@@ -89,7 +85,6 @@ void EngineerRegister::updatePhone()
 {
     int changed = -1;
     const bool done = db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        db_->open();
         db_->execute("UPDATE engineer set Phone='" + sql::text(ui_->Text2->text()) + "'where Engineer='" + sql::text(ui_->Text1->text()) + "'");
         changed = db_->affectedRows();
     });

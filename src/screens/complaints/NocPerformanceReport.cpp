@@ -48,7 +48,6 @@ void NocPerformanceReport::report(const QString& from, const QString& to)
     ui_->Label2->setText(kClosed);
     ui_->Label3->setText(kCarried);
     db_->run(Connection::Style::IgnoreErrors, app_.dialogs(), [&] {
-        db_->open();
         RowSet closers = db_->execute("SELECT NE, COUNT(NE) FROM COMPLAIN where [CLOSE DATE] between '" + a + "' AND '" + b
                                       + "' GROUP BY NE HAVING COUNT(NE) > 1");
         if (closers.columnCount() > 0) ui_->MSHFlexGrid1->bind(closers);

@@ -3,7 +3,7 @@
 #include "core/AppContext.h"
 #include "core/ComboLists.h"
 #include "core/FieldKeys.h"
-#include "core/ScreenCatalog.h"
+#include "shell/Navigator.h"
 #include "core/SqlText.h"
 #include "screens/complaints/NocPerformanceReport.h"
 #include "screens/reports/GridExport.h"
@@ -60,7 +60,6 @@ void OpenComplaintBoard::load()
         if (widths[col] > 0) ui_->MSHFlexGrid1->setColumnWidthTwips(col, widths[col]);
 
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        db_->open();
         QStringList circles;
         for (RowSet rs = db_->execute("select CIRCLE from CIRCLE"); !rs.atEnd(); rs.next()) circles << rs.trimmed("CIRCLE");
         combo::addItems(ui_->Combo1, circles, true);
@@ -81,7 +80,6 @@ void OpenComplaintBoard::showList(const QString& statement)
 void OpenComplaintBoard::chooseCircle()
 {
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        db_->open();
         showList("select * from complain where Status<>'CLOSED'and CIRCLE= '" + sql::text(ui_->Combo1->currentText()) + "'order by pending desc");
         combo::clearList(ui_->Combo5);
         QStringList clusters;
@@ -94,7 +92,6 @@ void OpenComplaintBoard::chooseCircle()
 void OpenComplaintBoard::chooseSsa()
 {
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        db_->open();
         showList("select * from complain where Status<>'CLOSED'and SSA='" + sql::text(ui_->Combo5->currentText()) + "' AND CIRCLE='"
                  + sql::text(ui_->Combo1->currentText()) + "' order by pending desc ");
     });
@@ -104,7 +101,6 @@ void OpenComplaintBoard::chooseStatus()
 {
     const QString status = ui_->Combo2->currentText();
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        db_->open();
         if (status == QLatin1String("ALL")) showList(kAllOpen);
         else showList("select * from complain where Status='" + sql::text(status) + "' order by pending desc");
     });
@@ -113,7 +109,6 @@ void OpenComplaintBoard::chooseStatus()
 void OpenComplaintBoard::chooseService()
 {
     db_->run(Style::IgnoreErrors, app_.dialogs(), [&] {
-        db_->open();
         showList(QStringLiteral("select * from complain where Status <>'") + "CLOSED" + "'and srv='" + sql::text(ui_->Combo6->currentText())
                  + "' order by pending desc");
     });
@@ -122,7 +117,6 @@ void OpenComplaintBoard::chooseService()
 void OpenComplaintBoard::lookupNumber()
 {
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        db_->open();
         for (RowSet rs = db_->execute("select * from complain WHERE ID= '" + sql::text(ui_->Text1->text()) + "'"); !rs.atEnd(); rs.next()) {
             ui_->Label3->setText(rs.trimmed(1));
             combo::setText(ui_->Combo3, rs.trimmed(5));
@@ -140,7 +134,6 @@ void OpenComplaintBoard::lookupNumber()
 void OpenComplaintBoard::lookupUser()
 {
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        db_->open();
         for (RowSet rs = db_->execute("select * from complain WHERE [User ID]= '" + sql::text(ui_->Text2->text()) + "'"); !rs.atEnd(); rs.next()) {
             ui_->Label3->setText(rs.value(1));
             combo::setText(ui_->Combo3, rs.trimmed(5));

@@ -1,4 +1,4 @@
-#include "core/MainWindow.h"
+#include "shell/MainWindow.h"
 
 #include "core/AppContext.h"
 #include "core/AppIcon.h"
@@ -76,7 +76,6 @@ QWidget* MainWindow::openScreen(const QString& form)
 void MainWindow::logout()
 {
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        db_->open();
         const QString mac = app_.workstation().MACAddressWMI();
         db_->execute("update crm set status='INACTIVE',MAC='NA' WHERE MAC='" + sql::text(mac) + "'");
     });

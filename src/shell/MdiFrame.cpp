@@ -1,4 +1,4 @@
-#include "core/MdiFrame.h"
+#include "shell/MdiFrame.h"
 
 #include "core/AppIcon.h"
 

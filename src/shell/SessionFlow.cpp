@@ -1,8 +1,8 @@
-#include "core/SessionFlow.h"
+#include "shell/SessionFlow.h"
 
 #include "core/AppIcon.h"
-#include "core/LoginScreen.h"
-#include "core/MainWindow.h"
+#include "shell/LoginScreen.h"
+#include "shell/MainWindow.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,5 +1,6 @@
 #pragma once
-// The program's screens by form name ("Form3"); the main window's menu opens them.
+// The program's screens by form name ("Form3") as the main window's menu opens them,
+// and the way screens reach one another.
 #include <QHash>
 #include <QString>
 #include <functional>
@@ -31,8 +32,5 @@ public:
     // Closes `screen` (with its frame inside the main window) and shows `form` in its place.
     QWidget* switchScreen(QWidget* screen, const QString& form);
 };
-
-// Every screen of the program.
-ScreenCatalog programScreens();
 
 } // namespace k7t

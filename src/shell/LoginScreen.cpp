@@ -1,4 +1,4 @@
-#include "core/LoginScreen.h"
+#include "shell/LoginScreen.h"
 
 #include "core/AppContext.h"
 #include "core/FieldKeys.h"
@@ -28,7 +28,6 @@ void LoginScreen::login()
     QString sessionMac;
     bool success = false;
     db_->run(Connection::Style::IgnoreErrors, app_.dialogs(), [&] {
-        db_->open();
         RowSet rs = db_->execute("select * from CRM where CRM_ID='" + sql::text(ui_->Text1->text()) + "' and PASSWORD='"
                                  + sql::text(ui_->Text2->text()) + "'");
         for (; !rs.atEnd(); rs.next()) {

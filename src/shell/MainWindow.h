@@ -1,7 +1,7 @@
 #pragma once
 // The main window (MDIForm1): the one menu of the program and the frame of the child
 // screens. Closing it logs out every session of this workstation.
-#include "core/ScreenCatalog.h"
+#include "shell/Navigator.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -1,4 +1,4 @@
-#include "core/ScreenCatalog.h"
+#include "shell/Navigator.h"
 
 #include <QMdiSubWindow>
 

@@ -1,4 +1,4 @@
-#include "core/PasswordScreen.h"
+#include "shell/PasswordScreen.h"
 
 #include "core/AppContext.h"
 #include "core/FieldKeys.h"
@@ -33,7 +33,6 @@ void PasswordScreen::change()
         return;
     }
     db_->run(Connection::Style::ReportErrors, dialogs, [&] {
-        db_->open();
         const QString lookup = "SELECT * FROM CRM WHERE CRM_ID='" + sql::text(userId) + "'";
         QString name;
         for (RowSet rs = db_->execute(lookup); !rs.atEnd(); rs.next()) name = rs.trimmed(0);

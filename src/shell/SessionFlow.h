@@ -1,13 +1,13 @@
 #pragma once
 // The life of the program's windows: the login screen first, then the main window;
 // the password change in place of the login screen and back.
-#include "core/ScreenCatalog.h"
+#include "shell/Navigator.h"
 
 #include <QObject>
 #include <QPointer>
 
-#include "core/LoginScreen.h"
-#include "core/MainWindow.h"
+#include "shell/LoginScreen.h"
+#include "shell/MainWindow.h"
 
 namespace k7t {
 
