@@ -5,9 +5,9 @@
 #include "support/ComplaintRows.h"
 #include "support/ScreenFixture.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -18,7 +18,7 @@ namespace k7t::test {
 class ScreenFixture : public TestApp {
 public:
     ScreenFixture();
-    ~ScreenFixture(); // closes nothing: drops the main window and every screen it opened
+    ~ScreenFixture() override; // closes nothing: drops the main window and every screen it opened
 
     Desktop& desktop() { return app().desktop(); }
     QString exportFolder() const { return dir() + "/exports"; }

@@ -13,6 +13,7 @@ namespace k7t::test {
 class TestApp {
 public:
     TestApp();
+    virtual ~TestApp() = default;
     AppContext& app() { return *app_; }
     ScriptedDialogs& dialogs() { return *dialogs_; }
     QString dir() const { return dir_.path(); }
