@@ -8,8 +8,10 @@
 #include "core/SqlText.h"
 #include "screens/complaints/ComplaintHistory.h"
 #include "screens/complaints/ComplaintScreen.h"
+#include "support/ComplaintRows.h"
 #include "support/NocSim.h"
-#include "support/TestApp.h"
+#include "support/ScreenFixture.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QJsonObject>
@@ -26,6 +28,7 @@
 
 using namespace k7t;
 using k7t::test::control;
+using k7t::test::items;
 using k7t::test::NocSim;
 using k7t::test::TestApp;
 
@@ -62,15 +65,14 @@ void seed(TestApp& t)
     t.exec("insert into OLT(circle,SSA,SITE,ID,MAC) values('MAHARASHTRA','PUNE','PUNE-OLT-01','k7t0001','AA:BB:CC:DD:EE:01')");
 }
 
-// A complaint stored directly; returns its number.
+// A complaint of the seeded customer stored directly; returns its number.
 QString addComplaint(TestApp& t, const QString& user, const QString& issued, const QString& description = "SPEED ISSUE",
                      const QString& status = "NEW", const QString& cat = "NA")
 {
-    t.exec("insert into complain(name,mobile,[issue date],description,status,[close date],ssa,fe,[fe mob],pending,address,[user id],circle,ap,ne,cat,srv)"
-           " values('RAHUL PATIL','9100000001','" + issued + "','" + sql::text(description) + "','" + status
-           + "','4/4/1990 12:00:00 AM','PUNE','ANIL FE','9700000001','0','1, MG ROAD, PUNE','" + user + "','MAHARASHTRA','PUNE-AP-01','op0','"
-           + cat + "','AF')");
-    return t.value("select max(ID) from complain");
+    test::ComplaintRow c;
+    c.name = "RAHUL PATIL", c.fe = "ANIL FE", c.address = "1, MG ROAD, PUNE", c.ne = "op0", c.srv = "AF";
+    c.user = user, c.issued = issued, c.description = description, c.status = status, c.cat = cat;
+    return test::addComplaint(t, c);
 }
 
 QDateTime at(int hour, int minute, int day = 9) { return QDateTime(QDate(2021, 12, day), QTime(hour, minute)); }
@@ -81,7 +83,7 @@ class ComplaintScreenTest : public QObject {
     Q_OBJECT
 
     NocSim sim;
-    std::unique_ptr<TestApp> t;
+    std::unique_ptr<test::ScreenFixture> t;
     RecordingNavigator nav;
     QPointer<ComplaintScreen> screen;
 
@@ -92,19 +94,14 @@ class ComplaintScreenTest : public QObject {
         s->activateWindow();
         return s;
     }
+    // The screen's controls; a missing one fails the test at the line that named it.
+    using Where = std::source_location;
     template <typename T>
-    T* c(const char* name) { return control<T>(screen, name); }
-    QLineEdit* text(const char* name) { return c<QLineEdit>(name); }
-    QComboBox* combo(const char* name) { return c<QComboBox>(name); }
-    void click(const char* name) { c<QPushButton>(name)->click(); }
-    void choose(const char* name, const QString& item)
-    {
-        QComboBox* box = combo(name);
-        const int i = box->findText(item);
-        QVERIFY2(i >= 0, qPrintable(item));
-        box->setCurrentIndex(i);
-        emit box->activated(i);
-    }
+    T* c(const char* name, const Where& where = Where::current()) { return control<T>(screen, name, where); }
+    QLineEdit* text(const char* name, const Where& where = Where::current()) { return c<QLineEdit>(name, where); }
+    QComboBox* combo(const char* name, const Where& where = Where::current()) { return c<QComboBox>(name, where); }
+    void click(const char* name, const Where& where = Where::current()) { c<QPushButton>(name, where)->click(); }
+    void choose(const char* name, const QString& item, const Where& where = Where::current()) { test::choose(combo(name, where), item, where); }
     void search(const QString& what)
     {
         text("Text1")->setText(what);
@@ -130,12 +127,11 @@ private slots:
 
     void init()
     {
-        t = std::make_unique<TestApp>();
+        t = std::make_unique<test::ScreenFixture>();
         t->app().settings().set("ComplaintHookBaseUrl", sim.baseUrl());
         t->app().settings().set("DatabaseServer", QStringLiteral("127.0.0.1:%1").arg(sim.port()));
         sim.clearLog();
         t->app().currentUser().set("op1");
-        t->app().desktop().record();
         seed(*t);
         nav.opened.clear();
         screen = open(*t, nav);
@@ -156,7 +152,6 @@ private slots:
         QCOMPARE(c<QLabel>("Label16")->text(), QString("5555"));
         QVERIFY(!c<QPushButton>("Command3")->isEnabled());
         QVERIFY(c<QPushButton>("Command2")->isEnabled());
-        auto items = [](QComboBox* b) { QStringList l; for (int i = 0; i < b->count(); ++i) l << b->itemText(i); return l; };
         QCOMPARE(items(combo("Combo1")), QStringList({"BILLING ISSUE", "DDOS", "DEVICE NOT CONNECTED", "NO INTERNET ACCESS", "ODU PROBLEM",
                                                       "PHONE NOT WORKING", "SIGNAL WEAK", "SITE  DOWN", "SPEED ISSUE"}));
         QCOMPARE(items(combo("Combo2")), QStringList({"SITE DOWN", "WIRE DOWN", "BILLING ISSUE", "VOIP ISSUE", "OTHER"}));
@@ -172,8 +167,8 @@ private slots:
         QCOMPARE(c<QLabel>("Label29")->buddy(), text("Text18"));
 
         QCOMPARE(text("Text11")->text(), QString("4-Jan-23 21:15"));
-        auto* timer = screen->findChild<QTimer*>("Timer1");
-        QVERIFY(timer && timer->isActive());
+        auto* timer = c<QTimer>("Timer1");
+        QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 1000);
         t->app().clock().set(QDateTime(QDate(2023, 1, 4), QTime(21, 5)));
         QTRY_COMPARE_WITH_TIMEOUT(text("Text11")->text(), QString("4-Jan-23 9:5 PM"), 10000);
@@ -317,9 +312,8 @@ private slots:
         QFETCH(QString, field);
         search("k7t0003");
         combo("Combo1")->setEditText("DDOS");
-        QWidget* w = screen->findChild<QWidget*>(field);
-        if (auto* box = qobject_cast<QComboBox*>(w)) box->setEditText("");
-        else static_cast<QLineEdit*>(w)->clear();
+        if (auto* box = qobject_cast<QComboBox*>(c<QWidget>(qPrintable(field)))) box->setEditText("");
+        else c<QLineEdit>(qPrintable(field))->clear();
         click("Command1");
         QCOMPARE(boxes(), QStringList({"PLEASE FILL ALL THE DATA"}));
         QCOMPARE(t->dialogs().last().title, QString("ZEZA"));
@@ -520,8 +514,7 @@ private slots:
         QTRY_VERIFY(screen.isNull());
 
         // Inside the main window the whole child window goes.
-        MainWindow main(t->app(), programScreens());
-        main.show();
+        MainWindow& main = t->mainWindow();
         auto* form = qobject_cast<ComplaintScreen*>(main.openScreen("Form3"));
         QVERIFY(form);
         auto* area = main.findChild<QMdiArea*>();
@@ -729,12 +722,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    ComplaintScreenTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+K7T_TEST_MAIN_WITH_WEBENGINE(ComplaintScreenTest)
 
 #include "tst_complaintscreen.moc"

@@ -1,8 +1,7 @@
 // The engineer register: the list, choosing, searching, adding, changing a phone
 // number and clearing, with the messages of each path.
-#include "screens/ScreenCatalog.h"
 #include "shell/MainWindow.h"
-#include "support/TestApp.h"
+#include "support/ScreenFixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -16,33 +15,31 @@ using test::control;
 class EngineersTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::TestApp> t;
-    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<test::ScreenFixture> t;
     QWidget* screen = nullptr;
 
-    QLineEdit* box(const char* name) { return control<QLineEdit>(screen, name); }
-    void click(const char* button) { QTest::mouseClick(control<QPushButton>(screen, button), Qt::LeftButton); }
+    using Where = std::source_location;
+    QLineEdit* box(const char* name, const Where& where = Where::current()) { return control<QLineEdit>(screen, name, where); }
+    void click(const char* button, const Where& where = Where::current())
+    {
+        QTest::mouseClick(control<QPushButton>(screen, button, where), Qt::LeftButton);
+    }
 
 private slots:
     void init()
     {
-        t = std::make_unique<test::TestApp>();
+        t = std::make_unique<test::ScreenFixture>();
         t->exec("insert into engineer values('RAVI KUMAR','9800000001','PUNE')");
         t->exec("insert into engineer values('  ANIL  ','9800000002','NASHIK')");
         t->exec("insert into engineer values('D''SOUZA','9800000003','GOA')");
-        main = std::make_unique<MainWindow>(t->app(), programScreens());
-        QAction* item = main->findChild<QAction*>("m6");
-        QVERIFY(item && item->isEnabled());
+        QAction* item = control<QAction>(&t->mainWindow(), "m6");
+        QVERIFY(item->isEnabled());
         item->trigger();
-        screen = main->screen("Form7");
+        screen = t->screen("Form7");
         QVERIFY(screen);
     }
 
-    void cleanup()
-    {
-        main.reset();
-        t.reset();
-    }
+    void cleanup() { t.reset(); }
 
     void opensWithTheListAsStored()
     {
@@ -59,9 +56,7 @@ private slots:
     void choosingFillsNameAndPhoneOnly()
     {
         box("Text3")->setText("kept");
-        auto* list = control<QComboBox>(screen, "Combo1");
-        list->setCurrentIndex(1);
-        emit list->activated(1);
+        test::choose(control<QComboBox>(screen, "Combo1"), "ANIL");
         QCOMPARE(box("Text1")->text(), QString("ANIL"));
         QCOMPARE(box("Text2")->text(), QString("9800000002"));
         QCOMPARE(box("Text3")->text(), QString("kept"));

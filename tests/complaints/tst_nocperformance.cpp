@@ -1,11 +1,9 @@
 // The NOC performance report: figures of a period with inclusive bounds, the
 // carried-forward count, the operators with repeated closures, and bounds that are
 // no date and time.
-#include "screens/ScreenCatalog.h"
-#include "shell/MainWindow.h"
 #include "core/ResultGrid.h"
 #include "support/ComplaintRows.h"
-#include "support/TestApp.h"
+#include "support/ScreenFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,8 +15,7 @@ using test::control;
 class NocPerformanceTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::TestApp> t;
-    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<test::ScreenFixture> t;
 
     void add(const QString& issued, const QString& status, const QString& closed, const QString& ne)
     {
@@ -29,11 +26,11 @@ class NocPerformanceTest : public QObject {
 
     QWidget* report(const QString& from, const QString& to)
     {
-        QWidget* board = main->openScreen("Form4");
+        QWidget* board = t->open("Form4");
         control<QLineEdit>(board, "Text7")->setText(from);
         control<QLineEdit>(board, "Text5")->setText(to);
         QTest::mouseClick(control<QPushButton>(board, "Command1"), Qt::LeftButton);
-        return main->screen("Form6");
+        return t->screen("Form6");
     }
 
     static QString text(QWidget* w, const char* label) { return control<QLabel>(w, label)->text(); }
@@ -41,10 +38,7 @@ class NocPerformanceTest : public QObject {
 private slots:
     void init()
     {
-        t = std::make_unique<test::TestApp>();
-        t->app().desktop().record();
-        t->app().settings().set("ExportFolder", t->dir() + "/exports"); // workbooks go with the test's folder
-        main = std::make_unique<MainWindow>(t->app(), programScreens());
+        t = std::make_unique<test::ScreenFixture>();
         // The period is 9 Dec 2021 9:00 AM to 6:00 PM. Dates in the patterns the
         // program and the server write.
         add("9-Dec-21 9:0 AM", "CLOSED", "9-Dec-21 10:0 AM", "op1");       // on the start bound; logged and closed
@@ -57,11 +51,7 @@ private slots:
         add("9-Dec-21 9:30 AM", "CLOSED", "12/09/2021 05:59 PM", "op1");   // third of op1
     }
 
-    void cleanup()
-    {
-        main.reset();
-        t.reset();
-    }
+    void cleanup() { t.reset(); }
 
     void figuresOfThePeriod()
     {

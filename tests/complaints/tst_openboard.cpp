@@ -1,15 +1,13 @@
 // The open-complaint board: the list and its counter, the filters, the lookups, BACK
 // and the export, driven on the real screen over a real database.
 #include "screens/ScreenCatalog.h"
-#include "shell/MainWindow.h"
 #include "core/ResultGrid.h"
 #include "support/ComplaintRows.h"
-#include "support/TestApp.h"
+#include "support/ScreenFixture.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,55 +15,24 @@
 #include <QPushButton>
 
 using namespace k7t;
+using test::choose;
+using test::column;
 using test::control;
-
-namespace {
-
-void choose(QComboBox* box, const QString& text)
-{
-    const int i = box->findText(text);
-    QVERIFY2(i >= 0, qPrintable(text));
-    box->setCurrentIndex(i);
-    emit box->activated(i);
-}
-
-void leave(QWidget* field)
-{
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(field, &out);
-}
-
-QStringList items(QComboBox* box)
-{
-    QStringList list;
-    for (int i = 0; i < box->count(); ++i) list << box->itemText(i);
-    return list;
-}
-
-QStringList column(ResultGrid* grid, int col)
-{
-    QStringList values;
-    for (int r = 1; r < grid->rows(); ++r) values << grid->textAt(r, col);
-    return values;
-}
-
-} // namespace
+using test::items;
+using test::leave;
 
 class OpenBoardTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::TestApp> t;
-    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<test::ScreenFixture> t;
     QMap<QString, QString> ids; // name -> complaint number
 
-    QWidget* openBoard() { return main->openScreen("Form4"); }
+    QWidget* openBoard() { return t->open("Form4"); }
 
 private slots:
     void init()
     {
-        t = std::make_unique<test::TestApp>();
-        t->app().desktop().record();
-        t->app().settings().set("ExportFolder", t->dir() + "/exports"); // workbooks go with the test's folder
+        t = std::make_unique<test::ScreenFixture>();
         for (const char* c : {"MAHARASHTRA", "GUJARAT", "KARNATAKA"}) t->exec(QString("insert into circle(circle) values('%1')").arg(c));
         t->exec("insert into FE values('MAHARASHTRA','PUNE','PUNE','FE ONE','9700000001')");
         t->exec("insert into FE values('MAHARASHTRA','PUNE','PUNE','FE TWO','9700000002')");
@@ -82,15 +49,9 @@ private slots:
         add("OPEN NASHIK", "OPEN", 30, "MAHARASHTRA", "NASHIK", "FTTH", "u3");
         add("FE SURAT", "OPEN-FE", 5, "GUJARAT", "SURAT", "MTNL", "u4");
         add("CLOSED PUNE", "CLOSED", 99, "MAHARASHTRA", "PUNE", "FTTH", "u2");
-        main = std::make_unique<MainWindow>(t->app(), programScreens());
-        main->show(); // screens act on fields the operator can see
     }
 
-    void cleanup()
-    {
-        main.reset();
-        t.reset();
-    }
+    void cleanup() { t.reset(); }
 
     void opensWithEveryComplaintNotClosedLargestPendingFirst()
     {
@@ -241,8 +202,8 @@ private slots:
         QPointer<QWidget> board = openBoard();
         QTest::mouseClick(control<QPushButton>(board, "Command2"), Qt::LeftButton);
         QTRY_VERIFY(board.isNull());
-        QVERIFY(!main->screen("Form4"));
-        if (programScreens().contains("Form3")) QVERIFY(main->screen("Form3"));
+        QVERIFY(!t->screen("Form4"));
+        if (programScreens().contains("Form3")) QVERIFY(t->screen("Form3"));
         // Opened afresh, the board starts again from every complaint not closed.
         QWidget* again = openBoard();
         QCOMPARE(control<QLabel>(again, "Label10")->text(), QString("OPEN FAULT: 4"));

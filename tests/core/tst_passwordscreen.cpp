@@ -4,7 +4,7 @@
 #include "screens/ScreenCatalog.h"
 #include "shell/SessionFlow.h"
 #include "support/NocSim.h"
-#include "support/TestApp.h"
+#include "support/ScreenFixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -22,7 +22,7 @@ using k7t::test::control;
 class PasswordScreenTest : public QObject {
     Q_OBJECT
     NocSim sim;
-    std::unique_ptr<test::TestApp> t;
+    std::unique_ptr<test::ScreenFixture> t;
     std::unique_ptr<SessionFlow> flow;
 
     // The login screen's CHANGE PASSWORD, as the operator presses it.
@@ -55,7 +55,7 @@ private slots:
 
     void init()
     {
-        t = std::make_unique<test::TestApp>();
+        t = std::make_unique<test::ScreenFixture>();
         t->app().settings().set("SmsGatewayBaseUrl", sim.baseUrl());
         t->app().settings().set("PasswordHelpPhone", "9810012345");
         t->addOperator("RAVI KUMAR", "9876543210", "old1");
@@ -240,10 +240,7 @@ private slots:
 
     void aFailedSmsDoesNotUndoTheChange()
     {
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        t->app().settings().set("SmsGatewayBaseUrl", QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
-        closed.close();
+        t->app().settings().set("SmsGatewayBaseUrl", QStringLiteral("http://127.0.0.1:%1").arg(test::freePort()));
         QWidget* screen = openFromLogin();
         QVERIFY(screen);
         fill(screen, "9876543210", "old1", "new1", "new1");

@@ -2,7 +2,7 @@
 #include "shell/LoginScreen.h"
 #include "shell/MainWindow.h"
 #include "shell/SessionFlow.h"
-#include "support/TestApp.h"
+#include "support/ScreenFixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -14,7 +14,7 @@
 
 using namespace k7t;
 using k7t::test::control;
-using k7t::test::TestApp;
+using k7t::test::ScreenFixture;
 
 namespace {
 
@@ -51,7 +51,7 @@ class SessionTest : public QObject {
 private slots:
     void loginScreenShape()
     {
-        TestApp t;
+        ScreenFixture t;
         SessionFlow flow(t.app(), {});
         LoginScreen* login = flow.showLogin();
         QCOMPARE(login->objectName(), QString("Form13"));
@@ -72,7 +72,7 @@ private slots:
 
     void enterMovesOnWithoutLoggingIn()
     {
-        TestApp t;
+        ScreenFixture t;
         t.addOperator("ASHA", "98", "pw");
         SessionFlow flow(t.app(), {});
         LoginScreen* login = flow.showLogin();
@@ -104,7 +104,7 @@ private slots:
     {
         QFETCH(QString, id);
         QFETCH(QString, password);
-        TestApp t;
+        ScreenFixture t;
         t.addOperator("ASHA", "98", "pw");
         SessionFlow flow(t.app(), {});
         LoginScreen* login = flow.showLogin();
@@ -122,7 +122,7 @@ private slots:
 
     void loginRecordsSessionAndOpensMainWindow()
     {
-        TestApp t;
+        ScreenFixture t;
         t.addOperator("  O'NEIL KUMAR ", "98", "pw");
         SessionFlow flow(t.app(), {});
         LoginScreen* login = flow.showLogin();
@@ -144,7 +144,7 @@ private slots:
 
     void openSessionNoThenWrongPasswordThenYes()
     {
-        TestApp t;
+        ScreenFixture t;
         t.addOperator("ASHA", "98", "pw", "11:22:33:44:55:66");
         SessionFlow flow(t.app(), {});
         LoginScreen* login = flow.showLogin();
@@ -180,7 +180,7 @@ private slots:
 
     void unreachableDatabaseIsAWrongLogin()
     {
-        TestApp t;
+        ScreenFixture t;
         DatabaseConfig gone = t.app().database();
         gone.sqliteFile = t.dir() + "/gone.sqlite";
         t.app().setDatabase(gone);
@@ -194,7 +194,7 @@ private slots:
 
     void menuHasNineItemsInOrder()
     {
-        TestApp t;
+        ScreenFixture t;
         MainWindow w(t.app(), twoScreens());
         const QList<QMenu*> menus = w.menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
         QCOMPARE(menus.size(), 1);
@@ -210,10 +210,10 @@ private slots:
 
     void eachScreenAtMostOnce()
     {
-        TestApp t;
+        ScreenFixture t;
         auto* w = new MainWindow(t.app(), twoScreens());
         w->show();
-        QAction* complain = w->findChild<QAction*>("M3");
+        QAction* complain = control<QAction>(w, "M3");
         complain->trigger();
         auto* first = qobject_cast<QLineEdit*>(w->screen("Form3"));
         QVERIFY(first);
@@ -225,10 +225,10 @@ private slots:
         QCOMPARE(area->subWindowList().size(), 1);
         QVERIFY(area->subWindowList().first()->isMaximized());
 
-        w->findChild<QAction*>("m6")->trigger();
+        control<QAction>(w, "m6")->trigger();
         QWidget* separate = w->screen("Form7");
         QVERIFY(separate && separate->isWindow());
-        w->findChild<QAction*>("m6")->trigger();
+        control<QAction>(w, "m6")->trigger();
         QCOMPARE(w->screen("Form7"), separate);
 
         // Closed, then chosen again: a fresh screen.
@@ -258,7 +258,7 @@ private slots:
     {
         QFETCH(QString, mac);
         QFETCH(QStringList, after);
-        TestApp t;
+        ScreenFixture t;
         t.addOperator("A", "1", "p", "AA:BB:CC:00:00:01");
         t.addOperator("B", "2", "p", "AA:BB:CC:00:00:01");
         t.addOperator("C", "3", "p", "11:11:11:11:11:11");
@@ -272,7 +272,7 @@ private slots:
 
     void logoutErrorIsReportedAndWindowCloses()
     {
-        TestApp t;
+        ScreenFixture t;
         auto* w = new MainWindow(t.app(), {});
         QPointer<MainWindow> alive = w;
         w->show();

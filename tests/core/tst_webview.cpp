@@ -2,11 +2,10 @@
 // serving events, forms filled and submitted, the body text read back.
 #include "core/WebView.h"
 #include "support/NocSim.h"
+#include "support/TestMain.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QTcpServer>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWebEngineView>
@@ -114,11 +113,7 @@ private slots:
 
     void aFailedLoadEndsTheWaitWithFalse()
     {
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        const quint16 port = closed.serverPort();
-        closed.close();
-
+        const int port = test::freePort();
         QWidget window;
         auto* web = new WebView(&window);
         web->setWaitSeconds(20);
@@ -149,12 +144,6 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    WebViewTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+K7T_TEST_MAIN_WITH_WEBENGINE(WebViewTest)
 
 #include "tst_webview.moc"

@@ -4,7 +4,6 @@
 #include "support/NocSim.h"
 #include "support/TestApp.h"
 
-#include <QApplication>
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QtTest/QTest>
@@ -13,16 +12,6 @@ using namespace k7t;
 using k7t::test::NocSim;
 using k7t::test::SmtpSink;
 using Pairs = QList<QPair<QString, QString>>;
-
-namespace {
-// A loopback port where nothing listens.
-int closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
-} // namespace
 
 class NotifierTest : public QObject {
     Q_OBJECT
@@ -112,12 +101,12 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<int>("number");
-        const QString refused = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+        const QString refused = QStringLiteral("http://127.0.0.1:%1").arg(test::freePort());
         QTest::newRow("SMS gateway unreachable") << "sms" << "SmsGatewayBaseUrl" << refused << -1;
         QTest::newRow("SMS gateway answers 404") << "sms" << "SmsGatewayBaseUrl" << sim.baseUrl() + "/gone" << 404;
         QTest::newRow("WhatsApp API unreachable") << "whatsapp" << "WhatsAppApiBaseUrl" << refused << -1;
         QTest::newRow("WhatsApp API refuses the token") << "whatsapp" << "WhatsAppToken" << "" << 401;
-        QTest::newRow("SMTP server unreachable") << "mail" << "SmtpUrl" << QStringLiteral("smtp://127.0.0.1:%1").arg(closedPort()) << -1;
+        QTest::newRow("SMTP server unreachable") << "mail" << "SmtpUrl" << QStringLiteral("smtp://127.0.0.1:%1").arg(test::freePort()) << -1;
         QTest::newRow("mail without recipient") << "mail-nobody" << "SmtpUrl" << smtp.url() << -1;
     }
     void failuresReachTheCaller()
@@ -171,11 +160,6 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    QApplication app(argc, argv);
-    NotifierTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(NotifierTest)
 
 #include "tst_notifier.moc"

@@ -4,9 +4,7 @@
 #include "gateways/olt/OltGateway.h"
 #include "support/NocSim.h"
 #include "support/TestApp.h"
-
-#include <QApplication>
-#include <QtTest/QTest>
+#include "support/TestMain.h"
 
 using namespace k7t;
 using k7t::test::NocSim;
@@ -127,12 +125,6 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    OltGatewayTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+K7T_TEST_MAIN_WITH_WEBENGINE(OltGatewayTest)
 
 #include "tst_oltgateway.moc"

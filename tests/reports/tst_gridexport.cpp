@@ -2,7 +2,7 @@
 // workbook handed to the spreadsheet application; the failures the operator is told.
 #include "core/ResultGrid.h"
 #include "screens/reports/GridExport.h"
-#include "support/TestApp.h"
+#include "support/ScreenFixture.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -28,15 +28,13 @@ QString sheetXml(const QString& workbook)
 class GridExportTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::TestApp> t;
+    std::unique_ptr<test::ScreenFixture> t;
     std::unique_ptr<ResultGrid> grid;
 
 private slots:
     void init()
     {
-        t = std::make_unique<test::TestApp>();
-        t->app().desktop().record();
-        t->app().settings().set("ExportFolder", t->dir() + "/exports"); // workbooks go with the test's folder
+        t = std::make_unique<test::ScreenFixture>();
         t->exec("insert into engineer values('D''SOUZA & SONS','0981','<PUNE>')");
         t->exec("insert into engineer values('रवि','42','')");
         grid = std::make_unique<ResultGrid>();
@@ -100,13 +98,12 @@ private slots:
 
     void noSpreadsheetApplicationIsTold()
     {
-        t->app().settings().set("ExportFolder", t->dir() + "/exports");
         t->app().desktop().refuse(true);
         QVERIFY(!exportGrid(t->app(), *grid));
         QCOMPARE(t->dialogs().boxes().size(), 1);
         QVERIFY(t->dialogs().last().text.startsWith("NO SPREADSHEET APPLICATION COULD BE STARTED"));
         const QString file = t->app().desktop().openedUrls().first().toLocalFile();
-        QVERIFY(file.startsWith(t->dir() + "/exports/"));
+        QVERIFY(file.startsWith(t->exportFolder() + "/"));
         QVERIFY(t->dialogs().last().text.contains(QDir::toNativeSeparators(file)));
         QVERIFY(QFile::exists(file));
     }

@@ -1,8 +1,8 @@
 // The simulator of the outside services (noc-sim) and the test mail server, over real
 // HTTP and SMTP on loopback; page texts as a real web view reads them.
 #include "support/NocSim.h"
+#include "support/TestMain.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -417,12 +417,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    NocSimTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+K7T_TEST_MAIN_WITH_WEBENGINE(NocSimTest)
 
 #include "tst_nocsim.moc"

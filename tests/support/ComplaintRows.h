@@ -1,5 +1,6 @@
 #pragma once
-// Complaint rows for tests of the complaint screens, written straight to the table.
+// Complaint rows for tests of the complaint screens, written straight to the table;
+// each test names only the columns it is about.
 #include "support/TestApp.h"
 
 #include "core/SqlText.h"
@@ -21,6 +22,9 @@ struct ComplaintRow {
     QString fe = "FE ONE";
     QString feMobile = "9700000001";
     QString mobile = "9100000001";
+    QString address = "1, MAIN ROAD";
+    QString ap = "PUNE-AP-01";
+    QString cat = "NA";
 };
 
 // Inserts the complaint and returns its number.
@@ -29,7 +33,7 @@ inline QString addComplaint(TestApp& t, const ComplaintRow& c)
     auto q = [](const QString& v) { return "'" + sql::text(v) + "'"; };
     t.exec("insert into complain(name,mobile,[issue date],description,status,[close date],ssa,fe,[fe mob],pending,address,[user id],circle,ap,ne,cat,srv) values("
            + QStringList{q(c.name), q(c.mobile), q(c.issued), q(c.description), q(c.status), q(c.closed), q(c.ssa), q(c.fe), q(c.feMobile),
-                         QString::number(c.pending), q("1, MAIN ROAD"), q(c.user), q(c.circle), q("PUNE-AP-01"), q(c.ne), q("NA"), q(c.srv)}
+                         QString::number(c.pending), q(c.address), q(c.user), q(c.circle), q(c.ap), q(c.ne), q(c.cat), q(c.srv)}
                  .join(',')
            + ")");
     return t.value("select max(ID) from complain");

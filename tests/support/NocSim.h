@@ -88,4 +88,7 @@ private:
     mutable QList<QPair<QString, Mail>> cache_; // file name, decoded message
 };
 
+// A loopback port where nothing listens now: a connection to it is refused.
+int freePort();
+
 } // namespace k7t::test

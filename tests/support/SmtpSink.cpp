@@ -19,13 +19,6 @@ namespace {
 const char* const kPython = "/usr/bin/python3";
 const char* const kDecoder = K7T_SOURCE_DIR "/tests/support/maildir_to_json.py";
 
-int freePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-    return probe.serverPort();
-}
-
 bool accepts(int port)
 {
     QTcpSocket s;
@@ -41,6 +34,13 @@ QStringList strings(const QJsonValue& v)
 }
 
 } // namespace
+
+int freePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+    return probe.serverPort();
+}
 
 SmtpSink::SmtpSink() = default;
 

@@ -5,7 +5,7 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QWidget>
+#include <QtTest/QTest>
 #include <memory>
 
 namespace k7t::test {
@@ -13,6 +13,7 @@ namespace k7t::test {
 class TestApp {
 public:
     TestApp();
+    virtual ~TestApp() = default;
     AppContext& app() { return *app_; }
     ScriptedDialogs& dialogs() { return *dialogs_; }
     QString dir() const { return dir_.path(); }
@@ -32,18 +33,4 @@ private:
     std::unique_ptr<AppContext> app_;
 };
 
-// A control of a screen by its object name; fails the test when missing.
-template <typename T>
-T* control(QWidget* screen, const char* name);
-
 } // namespace k7t::test
-
-#include <QtTest/QTest>
-
-template <typename T>
-T* k7t::test::control(QWidget* screen, const char* name)
-{
-    T* w = screen->findChild<T*>(QString::fromLatin1(name));
-    if (!w) qFatal("control %s not found", name);
-    return w;
-}
