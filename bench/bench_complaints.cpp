@@ -14,6 +14,7 @@
 #include "core/SqliteDialect.h"
 #include "screens/complaints/ComplaintHistory.h"
 #include "k7t-admin/Admin.h"
+#include "PeakMemory.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,7 +31,6 @@
 #include <cstdio>
 #include <functional>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <vector>
 
 
@@ -387,9 +387,7 @@ int main(int argc, char** argv)
     complaintScreenActions(main, app, raw);
     if (!dialogs.boxes().isEmpty()) std::fprintf(stderr, "messages: %s\n", qPrintable(dialogs.texts().join(" | ")));
 
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("PEAK_RSS_MB=%ld\n", usage.ru_maxrss / 1024);
+    std::printf("PEAK_RSS_MB=%ld\n", bench::peakMemoryMB());
     main.hide();
     return 0;
 }

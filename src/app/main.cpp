@@ -4,6 +4,7 @@
 #include "core/AppIcon.h"
 #include "core/Schema.h"
 #include "shell/SessionFlow.h"
+#include "app/StartupProbe.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -29,6 +30,6 @@ int main(int argc, char* argv[])
         app.dialogs().exclamation(QStringLiteral("The database %1 could not be created: %2").arg(app.database().sqliteFile, error));
 
     k7t::SessionFlow flow(app, k7t::programScreens());
-    flow.showLogin();
+    k7t::StartupProbe::watch(flow.showLogin());
     return application.exec();
 }

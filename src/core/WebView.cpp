@@ -1,15 +1,23 @@
 #include "core/WebView.h"
 
 #include "core/LocalWait.h"
+#include "core/WebEngine.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QGuiApplication>
+#include <QLibrary>
+#include <QOpenGLContext>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <memory>
+
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
 
 namespace k7t {
 
@@ -26,6 +34,41 @@ int msLeft(const QDeadlineTimer& deadline) { return int(qMax<qint64>(0, deadline
 
 constexpr int kPollMs = 50;
 
+// The web engine shares its OpenGL contexts with the windows' through Qt's global share
+// context. An application that says so (AA_ShareOpenGLContexts) before it starts gets
+// that context made at its start, which costs the start tens of milliseconds; it is
+// made here instead, before the engine loads, as the engine itself would make it.
+void shareOpenGLContexts()
+{
+    if (QOpenGLContext::globalShareContext() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    static QOpenGLContext* context = nullptr;
+    context = new QOpenGLContext;
+    context->create();
+    qt_gl_set_global_share_context(context);
+    qAddPostRoutine([] {
+        qt_gl_set_global_share_context(nullptr);
+        delete context;
+    });
+}
+
+// The web engine module: beside the program, where it is installed, or in the build tree.
+WebEngineFactory loadEngine()
+{
+    shareOpenGLContexts();
+    const QString appDir = QCoreApplication::applicationDirPath();
+    const QStringList places{QDir(appDir).filePath(QStringLiteral("k7t-webengine")),
+                             QDir(appDir).filePath(QStringLiteral(K7T_WEBENGINE_INSTALLED)),
+                             QStringLiteral(K7T_WEBENGINE_BUILT)};
+    QStringList errors;
+    for (const QString& place : places) {
+        QLibrary module(place); // stays loaded: QLibrary unloads only when asked
+        if (auto factory = reinterpret_cast<WebEngineFactory>(module.resolve(kWebEngineFactory))) return factory;
+        errors << module.errorString();
+    }
+    qFatal("the web engine module k7t-webengine cannot be loaded: %s", qPrintable(errors.join(QStringLiteral("; "))));
+    return nullptr;
+}
+
 } // namespace
 
 WebView::WebView(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this))
@@ -33,24 +76,36 @@ WebView::WebView(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(thi
     layout_->setContentsMargins(0, 0, 0, 0);
 }
 
-WebView::~WebView() = default;
+// The browser goes first, while the members its load callbacks reach still exist.
+WebView::~WebView()
+{
+    if (engine_) delete engine_->widget();
+}
 
 void WebView::setWaitSeconds(int seconds) { waitSeconds_ = qMax(1, seconds); }
 
-QWebEngineView* WebView::view()
+WebEngineView* WebView::engine()
 {
-    if (!view_) {
-        view_ = new QWebEngineView(this);
-        layout_->addWidget(view_);
-        connect(view_, &QWebEngineView::loadStarted, this, [this] { busy_ = true; });
-        connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
-            busy_ = false;
-            lastLoadOk_ = ok;
-            requested_.clear();
-            emit pageLoaded(ok);
-        });
+    if (!engine_) {
+        static const WebEngineFactory create = loadEngine();
+        engine_ = create(this);
+        layout_->addWidget(engine_->widget());
+        engine_->onLoad([this] { busy_ = true; },
+                        [this](bool ok) {
+                            busy_ = false;
+                            lastLoadOk_ = ok;
+                            requested_.clear();
+                            emit pageLoaded(ok);
+                        });
     }
-    return view_;
+    return engine_;
+}
+
+QWidget* WebView::view() { return engine()->widget(); }
+
+void WebView::stop()
+{
+    if (engine_) engine_->stop();
 }
 
 void WebView::load(const QUrl& url)
@@ -58,13 +113,13 @@ void WebView::load(const QUrl& url)
     requested_ = url;
     busy_ = true;
     loaded_ = true;
-    view()->load(url);
+    engine()->load(url);
 }
 
 QUrl WebView::url() const
 {
     if (!requested_.isEmpty()) return requested_;
-    return view_ ? view_->url() : QUrl();
+    return engine_ ? engine_->url() : QUrl();
 }
 
 bool WebView::waitForPage()
@@ -124,7 +179,7 @@ bool WebView::submitForm()
         "  HTMLFormElement.prototype.submit.call(form);" // a field named "submit" cannot hide it
         "  return true;"
         "})()"), waitSeconds_ * 1000);
-    if (!submitted.toBool()) busy_ = view()->page()->isLoading();
+    if (!submitted.toBool()) busy_ = engine()->isLoading();
     return submitted.toBool();
 }
 
@@ -136,11 +191,10 @@ QString WebView::documentState(int milliseconds)
 QVariant WebView::evaluate(const QString& script, int milliseconds)
 {
     if (!loaded_) return {};
-    QWebEnginePage* page = view()->page();
     auto result = std::make_shared<QVariant>();
     LocalWait wait(this, milliseconds);
     QPointer<LocalWait> waiting(&wait);
-    page->runJavaScript(script, [result, waiting](const QVariant& value) {
+    engine()->runJavaScript(script, [result, waiting](const QVariant& value) {
         *result = value;
         if (waiting) waiting->finish();
     });

@@ -1,6 +1,7 @@
 #pragma once
 // The embedded web view of the screens (WebBrowser1 ...). The browser inside is
-// created when first needed, so screens that never load a page pay nothing for it.
+// created when first needed, from the web engine module (core/WebEngine.h), so the
+// program loads the web engine only when a screen first shows a page.
 //
 // Every wait here serves the window's events meanwhile and ends by the page wait
 // limit (the PageWaitSeconds setting), so the operator can go on working and no wait
@@ -10,9 +11,10 @@
 #include <QWidget>
 
 class QVBoxLayout;
-class QWebEngineView;
 
 namespace k7t {
+
+class WebEngineView;
 
 class WebView : public QWidget {
     Q_OBJECT
@@ -43,9 +45,13 @@ public:
     // when the page has no form.
     bool submitForm();
 
+    // Stops the page's load, if one runs.
+    void stop();
+
     // The address shown, or the one being loaded.
     QUrl url() const;
-    QWebEngineView* view();
+    // The browser widget (created, with the web engine loaded, on the first call).
+    QWidget* view();
 
 signals:
     void pageLoaded(bool ok);
@@ -54,9 +60,10 @@ private:
     // Runs a script in the page and waits for its result (bounded); invalid on failure.
     QVariant evaluate(const QString& script, int milliseconds);
     QString documentState(int milliseconds);
+    WebEngineView* engine();
 
     QVBoxLayout* layout_ = nullptr;
-    QWebEngineView* view_ = nullptr;
+    WebEngineView* engine_ = nullptr; // the browser: its widget is a child of this
     int waitSeconds_ = 30;
     bool busy_ = false;
     bool loaded_ = false; // a load was ever started: before that there is no document

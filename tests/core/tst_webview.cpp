@@ -50,7 +50,7 @@ private slots:
         QVERIFY2(clock.elapsed() >= 1900, "the wait ended before its limit");
         QVERIFY2(served > 5, "the window's events were not served during the wait");
         QVERIFY(web->isBusy()); // the page is still coming; the operator may see it arrive
-        web->view()->stop();
+        web->stop();
     }
 
     void fillsAndSubmitsTheFirstFormAndReadsTheAnswer()

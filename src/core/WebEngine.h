@@ -1,0 +1,34 @@
+#pragma once
+// The browser behind WebView. It lives in a module of its own (k7t-webengine, built
+// from src/webengine) that WebView loads when a screen first needs a browser, so the
+// program starts, and works on screens without pages, without loading the web engine.
+// The module exports one function, named by kWebEngineFactory, of type WebEngineFactory.
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <functional>
+
+class QWidget;
+
+namespace k7t {
+
+class WebEngineView {
+public:
+    virtual ~WebEngineView() = default;
+
+    // The browser widget; it belongs to the parent it was made with, and this with it.
+    virtual QWidget* widget() = 0;
+    virtual void load(const QUrl& url) = 0;
+    virtual QUrl url() const = 0;
+    virtual bool isLoading() const = 0;
+    virtual void stop() = 0;
+    // Runs a script in the page; `done` gets its result later, from the event loop.
+    virtual void runJavaScript(const QString& script, std::function<void(const QVariant&)> done) = 0;
+    // Called when a load starts, and when it ends (true when it succeeded).
+    virtual void onLoad(std::function<void()> started, std::function<void(bool)> finished) = 0;
+};
+
+using WebEngineFactory = WebEngineView* (*)(QWidget* parent);
+inline constexpr char kWebEngineFactory[] = "k7t_create_web_engine_view";
+
+} // namespace k7t
