@@ -106,7 +106,7 @@ public:
         for (int i = 0; i < marks; ++i) {
             const QString& v = values.at(i);
             if (v.isNull()) sqlite3_bind_null(s, i + 1);
-            else sqlite3_bind_text16(s, i + 1, v.utf16(), int(v.size() * sizeof(char16_t)), SQLITE_STATIC);
+            else sqlite3_bind_text16(s, i + 1, v.constData(), int(v.size() * sizeof(QChar)), SQLITE_STATIC);
         }
         const int rc = sqlite3_step(s);
         sqlite3_reset(s);
