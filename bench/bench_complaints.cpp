@@ -307,13 +307,13 @@ int main(int argc, char** argv)
         DatabaseConfig config;
         config.sqliteFile = file;
         Connection c(config);
-        try {
-            c.open();
+        const auto failure = c.attempt([&] {
             Schema::create(c);
             // Complaints that earlier runs registered go, so every run starts alike.
             c.execute(QStringLiteral("delete from complain where ID > %1").arg(kComplaints));
-        } catch (const ActionError& e) {
-            std::fprintf(stderr, "schema: %s\n", qPrintable(e.shown()));
+        });
+        if (failure) {
+            std::fprintf(stderr, "schema: %s\n", qPrintable(failure->shown()));
             return 1;
         }
     }

@@ -1,16 +1,15 @@
 #pragma once
 // The database gateway: one Connection per screen, opened and closed per action,
-// statements sent as complete texts, forward-only row sets read as text.
+// statements sent as complete texts, forward-only row sets read as text. The embedded
+// database is reached through the SQLite library the program links, the central
+// server through ODBC; nothing outside the gateway holds a database handle.
 #include "core/ActionError.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace k7t {
 
@@ -38,11 +37,16 @@ struct DatabaseConfig {
 };
 
 class RowCursor;
+class DatabaseBackend;
+class PreparedStatement;
+class Connection;
 
 // Forward-only rows of one statement, every value read as text.
 class RowSet {
 public:
     RowSet() = default;
+    // Made by the gateway's backends.
+    RowSet(std::shared_ptr<RowCursor> cursor, bool onRow) : cursor_(std::move(cursor)), valid_(onRow) {}
     bool atEnd() const { return !valid_; }
     QString value(const QString& column) const; // any letter case
     QString value(int position) const;          // 0-based
@@ -55,10 +59,26 @@ public:
     void appendUtf8(int position, QByteArray& out) const;
 
 private:
-    friend class Connection;
-    RowSet(std::shared_ptr<RowCursor> cursor, bool onRow) : cursor_(std::move(cursor)), valid_(onRow) {}
     std::shared_ptr<RowCursor> cursor_;
     bool valid_ = false;
+};
+
+// A statement prepared once and run once per row of values, bound in order to its
+// "?" marks (a null text binds NULL): for loading many rows. Valid while its
+// connection stays open.
+class Statement {
+public:
+    Statement() = default;
+    // Runs the statement with these values. A failure is the connection's: thrown
+    // under ReportErrors, recorded under IgnoreErrors (then false).
+    bool run(const QStringList& values);
+
+private:
+    friend class Connection;
+    Statement(Connection* connection, std::shared_ptr<PreparedStatement> prepared)
+        : connection_(connection), prepared_(std::move(prepared)) {}
+    Connection* connection_ = nullptr;
+    std::shared_ptr<PreparedStatement> prepared_;
 };
 
 class Connection {
@@ -66,6 +86,9 @@ public:
     // How an action treats failures: skip the failed step and go on, or end the
     // action at the first failure and show it.
     enum class Style { IgnoreErrors, ReportErrors };
+    // What opening does when the embedded database file is missing: fail (the program
+    // never makes an empty file by accident), or create it (a new installation).
+    enum class Missing { Fail, Create };
 
     explicit Connection(DatabaseConfig config);
     ~Connection();
@@ -74,19 +97,30 @@ public:
 
     // Under ReportErrors these throw ActionError; under IgnoreErrors a failed open
     // leaves the connection closed and a failed statement yields no rows.
-    void open();
+    void open(Missing missing = Missing::Fail);
     RowSet execute(const QString& statement);
     // Rows changed by the last statement that changes rows (-1 when unknown).
     int affectedRows() const { return affected_; }
     void close();
 
+    // A statement for many rows of values; see Statement.
+    Statement prepare(const QString& statement);
+    // The insert statement for `table`: values for `columns` in that order, or for
+    // every column of the table in its order when `columns` is empty.
+    Statement prepareInsert(const QString& table, const QStringList& columns = {});
+    // The table's column names, in its order.
+    QStringList columns(const QString& table);
+
+    // A transaction; see also Transaction. rollback() never throws (it is what runs
+    // when an action has failed); its failure is only recorded.
+    void begin();
+    void commit();
+    void rollback();
+
     bool isOpen() const;
     Style style() const { return style_; }
     void setStyle(Style s) { style_ = s; }
     const DatabaseConfig& config() const { return config_; }
-    QString connectionName() const { return name_; }
-    // The open driver connection, for bulk work with prepared statements (tools only).
-    QSqlDatabase handle() const;
     // The last failure seen under IgnoreErrors, for callers that say more than nothing.
     std::optional<ActionError> lastError() const { return lastError_; }
 
@@ -95,18 +129,43 @@ public:
     // IgnoreErrors a failed open fails each statement in turn. The connection is
     // closed at the end either way. False when it failed.
     bool run(Style style, Dialogs& dialogs, const std::function<void()>& action);
+    // The same in the ReportErrors style for callers without dialogs (tools, schema
+    // creation): the failure is returned instead of shown.
+    std::optional<ActionError> attempt(const std::function<void()>& action);
 
 private:
-    ActionError fail(const ActionError& e);
-    RowSet executeEmbedded(QSqlDatabase& db, const QString& statement);
-    void finishCursors();
+    friend class Statement;
+    void fail(const ActionError& e);
+    // Runs `work` on the open connection; its failure (or a closed connection) goes to fail().
+    bool guard(const std::function<void()>& work);
+    std::optional<ActionError> perform(Style style, const std::function<void()>& action);
     DatabaseConfig config_;
-    // Statements of the embedded database still being read; ended at close().
-    std::vector<std::weak_ptr<RowCursor>> cursors_;
-    QString name_;
+    std::unique_ptr<DatabaseBackend> backend_;
     Style style_ = Style::ReportErrors;
     std::optional<ActionError> lastError_;
     int affected_ = -1;
+};
+
+// A transaction for a scope: committed by commit(), rolled back when the scope is
+// left without it (a failure thrown through it included).
+class Transaction {
+public:
+    explicit Transaction(Connection& connection) : connection_(connection) { connection_.begin(); }
+    ~Transaction()
+    {
+        if (!committed_) connection_.rollback();
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit()
+    {
+        connection_.commit();
+        committed_ = true;
+    }
+
+private:
+    Connection& connection_;
+    bool committed_ = false;
 };
 
 } // namespace k7t

@@ -1,14 +1,9 @@
 #include "core/Schema.h"
 
-#include "core/SqliteDialect.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 
 // The schema files are resources of a static library: register them explicitly.
 static void initSchemaResources() { Q_INIT_RESOURCE(schema); }
@@ -44,32 +39,30 @@ QString ensureEmbedded(const DatabaseConfig& config)
     if (config.backend != DatabaseConfig::Backend::Sqlite || QFileInfo::exists(config.sqliteFile)) return {};
     const QFileInfo info(config.sqliteFile);
     if (!QDir().mkpath(info.absolutePath())) return QStringLiteral("cannot create the folder %1").arg(info.absolutePath());
-    const QString name = QStringLiteral("k7t-schema");
+    const QStringList schema = statements(DatabaseConfig::Backend::Sqlite);
+    if (schema.isEmpty()) return QStringLiteral("the schema is missing from the program");
     QString error;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(config.sqliteFile);
-        if (!db.open()) {
-            error = db.lastError().text();
-        } else {
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-            if (statements(DatabaseConfig::Backend::Sqlite).isEmpty()) error = QStringLiteral("the schema is missing from the program");
-            SqliteDialect::install(db, nullptr); // date-time columns name its collation
-            db.transaction();
-            for (const QString& statement : statements(DatabaseConfig::Backend::Sqlite)) {
-                if (!error.isEmpty()) break;
-                if (!q.exec(statement)) {
-                    error = q.lastError().text() + QStringLiteral(" in: ") + statement.left(60);
-                    break;
-                }
-            }
-            if (error.isEmpty()) db.commit(); else db.rollback();
-            db.close();
+        Connection c(config);
+        try {
+            c.open(Connection::Missing::Create);
+        } catch (const ActionError& e) {
+            return e.text;
         }
+        QString current = QStringLiteral("PRAGMA journal_mode=WAL"); // several programs share the file
+        const auto failure = c.attempt([&] {
+            c.execute(current); // before the transaction: it changes the file's mode
+            Transaction transaction(c);
+            for (const QString& statement : schema) {
+                current = statement;
+                c.execute(statement);
+            }
+            transaction.commit();
+        });
+        if (failure) error = failure->text + QStringLiteral(" in: ") + current.left(60);
     }
-    QSqlDatabase::removeDatabase(name);
-    if (!error.isEmpty()) QFile::remove(config.sqliteFile);
+    if (!error.isEmpty())
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(config.sqliteFile + suffix);
     return error;
 }
 

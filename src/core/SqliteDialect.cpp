@@ -3,12 +3,8 @@
 #include "core/Clock.h"
 #include "core/SqlText.h"
 
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
+#include <QDateTime>
 #include <sqlite3.h>
-
-#include <cstring>
 
 namespace k7t::SqliteDialect {
 
@@ -73,13 +69,6 @@ void getDate(sqlite3_context* ctx, int, sqlite3_value**)
 }
 
 } // namespace
-
-void install(QSqlDatabase& db, const Clock* clock)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return;
-    install(*static_cast<sqlite3* const*>(handle.constData()), clock);
-}
 
 void install(sqlite3* h, const Clock* clock)
 {

@@ -3,7 +3,6 @@
 // server run unchanged: a date-time collation, DATEDIFF and GETDATE.
 #include <QString>
 
-class QSqlDatabase;
 struct sqlite3;
 
 namespace k7t {
@@ -16,9 +15,7 @@ namespace SqliteDialect {
 // by the instant they name, whatever pattern wrote them.
 inline constexpr const char* kDateTimeCollation = "SQLDATETIME";
 
-// Registers the collation and functions on an open connection.
-void install(QSqlDatabase& db, const Clock* clock);
-// The same on a connection opened with the sqlite3 library directly (tools, benchmarks).
+// Registers the collation and functions on an open handle of the SQLite library.
 void install(sqlite3* handle, const Clock* clock);
 
 // DATEDIFF's first argument is a bare unit word on the server ("DATEDIFF(day, ...)");

@@ -1,9 +1,12 @@
 // k7t-admin: CSV import of the tables kept outside the program, demo data, operators.
+#include "core/Schema.h"
 #include "k7t-admin/Admin.h"
 #include "support/TestApp.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 
 using namespace k7t;
 using k7t::test::TestApp;
@@ -75,6 +78,45 @@ private slots:
         const QString message = admin::importCsv(t.app().database(), "VOIP", file);
         QVERIFY2(message.contains("line 3") && message.contains("address refused") && message.contains("nothing imported"), qPrintable(message));
         QCOMPARE(t.value("select count(*) from VOIP"), QString("0"));
+    }
+
+    // The central-server path: prepared rows and the transaction through ODBC. The SQLite
+    // ODBC driver stands in for the server's; the catalogue "test" is the file "test" in
+    // the working folder.
+    void importThroughOdbc()
+    {
+        TestApp t;
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(t.dir());
+        const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+        DatabaseConfig file = t.app().database();
+        file.sqliteFile = t.dir() + "/test";
+        QVERIFY(Schema::ensureEmbedded(file).isEmpty());
+        DatabaseConfig odbc = file;
+        odbc.backend = DatabaseConfig::Backend::Odbc;
+        odbc.odbcDriver = "SQLite3";
+        odbc.server = "db.noc.local";
+        auto count = [&](const QString& table) {
+            QString n;
+            admin::withDatabase(file, [&](Connection& c) {
+                n = c.execute("select count(*) from " + table).value(0);
+                return QString();
+            });
+            return n;
+        };
+
+        int imported = 0;
+        QCOMPARE(admin::importCsv(odbc, "ap_rfo", writeFile(t, "rfo.csv", "rfo\nFIBER CUT\n\"POWER, MAINS\"\n"), &imported), QString());
+        QCOMPARE(imported, 2);
+        QCOMPARE(count("AP_RFO"), QString("2"));
+
+        QCOMPARE(admin::withDatabase(file, [](Connection& c) {
+            c.execute("CREATE TRIGGER refuse BEFORE INSERT ON VOIP WHEN NEW.IP = 'bad' BEGIN SELECT RAISE(ABORT, 'address refused'); END");
+            return QString();
+        }), QString());
+        const QString message = admin::importCsv(odbc, "VOIP", writeFile(t, "voip.csv", "CIRCLE,SERVICE,BNG,IP,ID\nA,FTTH,B1,1.1.1.1,NA\nA,FTTH,B1,bad,NA\n"));
+        QVERIFY2(message.contains("line 3") && message.contains("address refused") && message.contains("nothing imported"), qPrintable(message));
+        QCOMPARE(count("VOIP"), QString("0"));
     }
 
     void demoDataServesEveryScreen()

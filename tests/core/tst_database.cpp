@@ -7,7 +7,6 @@
 #include "support/TestApp.h"
 
 #include <QDir>
-#include <QSqlQuery>
 
 using namespace k7t;
 using k7t::test::TestApp;
@@ -80,7 +79,6 @@ private slots:
         bool reachedEnd = false;
         QString kept = "kept";
         const bool clean = c.run(Connection::Style::IgnoreErrors, t.dialogs(), [&] {
-            c.open();
             c.execute("insert into engineer values('A','1','X')");
             for (RowSet rs = c.execute("select * from no_such_table"); !rs.atEnd(); rs.next()) kept = rs.value(0);
             c.execute("insert into engineer values('B','2','X')");
@@ -100,7 +98,6 @@ private slots:
         Connection c(t.app().database());
         bool afterFailure = false;
         const bool ok = c.run(Connection::Style::ReportErrors, t.dialogs(), [&] {
-            c.open();
             c.execute("insert into engineer values('A','1','X')");
             c.execute("insert into no_such_table values('B')");
             afterFailure = true;
@@ -122,16 +119,17 @@ private slots:
         Connection c(gone);
         bool reachedEnd = false;
         c.run(Connection::Style::IgnoreErrors, t.dialogs(), [&] {
-            c.open();
             QVERIFY(c.execute("select * from CRM").atEnd());
             reachedEnd = true;
         });
         QVERIFY(reachedEnd);
         QVERIFY(t.dialogs().boxes().isEmpty());
         QVERIFY(!QFile::exists(gone.sqliteFile)); // no empty file made by accident
-        QVERIFY(!c.run(Connection::Style::ReportErrors, t.dialogs(), [&] { c.open(); reachedEnd = false; }));
+        QVERIFY(!c.run(Connection::Style::ReportErrors, t.dialogs(), [&] { reachedEnd = false; }));
         QVERIFY(reachedEnd);
         QCOMPARE(t.dialogs().boxes().size(), 1);
+        QCOMPARE(t.dialogs().last().text, "Error 14: unable to open database file " + gone.sqliteFile);
+        QVERIFY(!QFile::exists(gone.sqliteFile));
     }
 
     void textComparesWithoutCase()
@@ -192,6 +190,47 @@ private slots:
         QCOMPARE(t.value("select GETDATE()").left(16), QString("2023-01-05 00:10"));
     }
 
+    // DATEDIFF counts the boundaries of its unit passed from one instant to the other.
+    void dateDiffUnits_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("day across midnight") << "day" << "4-Jan-23 11:59 PM" << "5-Jan-23 12:0 AM" << "1";
+        QTest::newRow("dd backwards") << "dd" << "5-Jan-23" << "2-Jan-23" << "-3";
+        QTest::newRow("hh within the hour") << "hh" << "4-Jan-23 10:0 AM" << "4-Jan-23 10:59 AM" << "0";
+        QTest::newRow("minute") << "minute" << "2023-01-04 10:59:59" << "2023-01-04 11:00:00" << "1";
+        QTest::newRow("mi") << "mi" << "2023-01-04 10:00:00" << "2023-01-04 12:30:00" << "150";
+        QTest::newRow("second") << "second" << "2023-01-04 10:59:59" << "2023-01-04 11:00:01" << "2";
+        QTest::newRow("week, Saturday to Sunday") << "week" << "2023-01-07 12:00:00" << "2023-01-08 12:00:00" << "1";
+        QTest::newRow("wk within the week") << "wk" << "2023-01-08 00:00:00" << "2023-01-14 23:59:59" << "0";
+        QTest::newRow("month at its end") << "month" << "31-Jan-23 11:59 PM" << "1-Feb-23 12:0 AM" << "1";
+        QTest::newRow("mm over a year") << "mm" << "12/31/2022 11:59 PM" << "3/1/2024 12:00 AM" << "15";
+        QTest::newRow("year") << "year" << "12/31/2022 11:59 PM" << "1/1/2023 12:00 AM" << "1";
+        QTest::newRow("yyyy within the year") << "yyyy" << "1-Jan-23" << "31-Dec-23" << "0";
+        QTest::newRow("no date") << "day" << QString() << "4-Jan-23" << QString();
+    }
+    void dateDiffUnits()
+    {
+        QFETCH(QString, unit);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, count);
+        const auto literal = [](const QString& v) { return v.isNull() ? QString("NULL") : "'" + v + "'"; };
+        TestApp t;
+        QCOMPARE(t.value(QString("select DATEDIFF(%1, %2, %3)").arg(unit, literal(from), literal(to))), count);
+    }
+
+    void dateDiffRefusesAnUnknownUnit()
+    {
+        TestApp t;
+        Connection c(t.app().database());
+        const auto failure = c.attempt([&] { c.execute("select DATEDIFF(fortnight, '4-Jan-23', '5-Jan-23')"); });
+        QVERIFY(failure);
+        QCOMPARE(failure->shown(), QString("Error 1: Unable to execute statement: 'fortnight' is not a recognized datediff option."));
+    }
+
     void rewriteLeavesLiteralsAlone()
     {
         const QString s = "update complain set description='DATEDIFF(day, x) noted' where DATEDIFF( day ,[issue date],GETDATE())>1";
@@ -236,7 +275,6 @@ private slots:
         {
             Connection c(odbc);
             QVERIFY(c.run(Connection::Style::ReportErrors, t.dialogs(), [&] {
-                c.open();
                 c.execute("insert into CRM(NAME,CRM_ID,PASSWORD,MAC,STATUS) values(' O''BRIEN ','98','pw','NA','INACTIVE')");
                 c.execute("UPDATE CRM SET STATUS='ACTIVE',MAC='AA:BB',crm_ip='10.0.0.1' WHERE CRM_ID='98'");
                 RowSet rs = c.execute("select * from CRM where CRM_ID='98' and PASSWORD='pw'");
@@ -245,9 +283,28 @@ private slots:
                 QCOMPARE(rs.value("mac"), QString("AA:BB"));
             }));
             QVERIFY(t.dialogs().boxes().isEmpty());
-            QVERIFY(!c.run(Connection::Style::ReportErrors, t.dialogs(), [&] { c.open(); c.execute("select * from no_such_table"); }));
+            QVERIFY(!c.run(Connection::Style::ReportErrors, t.dialogs(), [&] { c.execute("select * from no_such_table"); }));
             QCOMPARE(t.dialogs().boxes().size(), 1);
             QVERIFY(t.dialogs().last().text.contains("no such table"));
+
+            // Prepared rows and transactions through the driver.
+            QVERIFY(!c.attempt([&] {
+                {
+                    Transaction kept(c);
+                    Statement insert = c.prepareInsert("engineer");
+                    insert.run({"ODBC 1", "1", "o"});
+                    insert.run({"ODBC 2", QString(), "o"});
+                    kept.commit();
+                }
+                Transaction dropped(c);
+                c.prepareInsert("engineer", {"Engineer", "AREA"}).run({"ODBC 3", "o"});
+            }));
+            QStringList rows;
+            QVERIFY(!c.attempt([&] {
+                for (RowSet rs = c.execute("select Engineer, coalesce(Phone, 'NULL') from engineer where AREA='o' order by 1"); !rs.atEnd(); rs.next())
+                    rows << rs.value(0) + "|" + rs.value(1);
+            }));
+            QCOMPARE(rows, (QStringList{"ODBC 1|1", "ODBC 2|NULL"}));
         }
         QDir::setCurrent(previous);
     }

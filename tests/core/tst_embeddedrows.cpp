@@ -1,7 +1,10 @@
-// Row sets of the embedded database, read straight from the library: value forms,
-// failures at the first row, one statement at a time, and row sets after the close.
+// The embedded database, driven with the SQLite library alone: value forms, failures at
+// the first row, one statement at a time, row sets after the close, prepared rows and
+// transactions.
 #include "core/SqlText.h"
 #include "support/TestApp.h"
+
+#include <QSqlDatabase>
 
 using namespace k7t;
 
@@ -69,6 +72,53 @@ private slots:
         t.exec("insert into engineer values('after','1','r')");
         c.open();
         QCOMPARE(c.execute("select count(*) from engineer where AREA='r'").value(0), QString("4"));
+    }
+
+    void preparedRowsInTransactions()
+    {
+        Connection c(t.app().database());
+        c.open();
+        {
+            Transaction kept(c);
+            Statement insert = c.prepareInsert("engineer");
+            QVERIFY(insert.run({"P1", "1", "bulk"}));
+            QVERIFY(insert.run({"P2", QString(), "bulk"})); // a null text is NULL
+            QCOMPARE(c.affectedRows(), 1);
+            c.prepareInsert("complain", {"name", "issue date", "status"}).run({"P3", "4-Jan-23 9:5 PM", "NEW"});
+            kept.commit();
+        }
+        QCOMPARE(t.rows("select Engineer, coalesce(Phone, 'NULL') from engineer where AREA='bulk' order by Engineer"), (QStringList{"P1|1", "P2|NULL"}));
+        QCOMPARE(t.value("select [issue date] from complain where name='P3'"), QString("4-Jan-23 9:5 PM"));
+        {
+            Transaction dropped(c);
+            c.prepare("insert into engineer values(?,?,?)").run({"P4", "4", "bulk"});
+            c.execute("update engineer set AREA='gone' where AREA='bulk'");
+        }
+        QCOMPARE(t.value("select count(*) from engineer where AREA='bulk'"), QString("2"));
+        // A failure thrown through a transaction leaves nothing, and a wrong number of
+        // values is refused before anything runs.
+        Statement insert = c.prepareInsert("engineer");
+        try {
+            Transaction failing(c);
+            insert.run({"P5", "5", "bulk"});
+            insert.run({"P6", "6"});
+            QFAIL("no error");
+        } catch (const ActionError& e) {
+            QCOMPARE(e.text, QString("2 values for a statement with 3 parameters"));
+        }
+        QCOMPARE(t.value("select count(*) from engineer where AREA='bulk'"), QString("2"));
+    }
+
+    // The program's own library opens and drives the file; Qt's SQLite plugin, which
+    // carries a copy of its own on some platforms, takes no part.
+    void noQtSqliteConnection()
+    {
+        Connection c(t.app().database());
+        c.open();
+        QCOMPARE(c.execute("select * from CRM").columnCount(), 8);
+        QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+        c.close();
+        QVERIFY(QSqlDatabase::connectionNames().isEmpty());
     }
 };
 

@@ -4,9 +4,7 @@
 #include "core/SqlText.h"
 
 #include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <algorithm>
 
 namespace k7t::admin {
 
@@ -15,51 +13,32 @@ QStringList importableTables()
     return {"OLT", "VOIP", "BTS", "af_site", "olt_status", "AP_RFO", "NGN", "FE", "CRM", "circle", "ssa", "offline_user", "domain"};
 }
 
-namespace {
-
-// Opens the configured database (creating the embedded file with its schema when new).
-QString openDatabase(const DatabaseConfig& config, Connection& c)
+QString withDatabase(const DatabaseConfig& config, const std::function<QString(Connection&)>& work)
 {
     if (QString e = Schema::ensureEmbedded(config); !e.isEmpty()) return e;
-    try {
-        c.open();
-    } catch (const ActionError& e) {
-        return e.shown();
-    }
-    return {};
+    Connection c(config);
+    QString result;
+    const auto failure = c.attempt([&] { result = work(c); });
+    return failure ? failure->shown() : result;
 }
-
-QString queryError(const QSqlQuery& q) { return q.lastError().text().trimmed(); }
-
-} // namespace
 
 QString init(const DatabaseConfig& config)
 {
-    Connection c(config);
-    if (QString e = openDatabase(config, c); !e.isEmpty()) return e;
-    try {
+    return withDatabase(config, [](Connection& c) {
         Schema::create(c);
-    } catch (const ActionError& e) {
-        return e.shown();
-    }
-    c.close();
-    return {};
+        return QString();
+    });
 }
 
 QString addOperator(const DatabaseConfig& config, const QString& name, const QString& id, const QString& password)
 {
-    Connection c(config);
-    if (QString e = openDatabase(config, c); !e.isEmpty()) return e;
-    try {
-        RowSet existing = c.execute("select * from CRM where CRM_ID='" + sql::text(id) + "'");
-        if (!existing.atEnd()) return QStringLiteral("an operator with user ID %1 exists already").arg(id);
+    return withDatabase(config, [&](Connection& c) {
+        if (!c.execute("select * from CRM where CRM_ID='" + sql::text(id) + "'").atEnd())
+            return QStringLiteral("an operator with user ID %1 exists already").arg(id);
         c.execute("insert into CRM(NAME,CRM_ID,ROLE,PASSWORD,EMAIL,MAC,STATUS,crm_ip) values('" + sql::text(name) + "','"
                   + sql::text(id) + "','NOC','" + sql::text(password) + "','','NA','INACTIVE','')");
-    } catch (const ActionError& e) {
-        return e.shown();
-    }
-    c.close();
-    return {};
+        return QString();
+    });
 }
 
 QString parseCsv(const QString& text, QList<CsvRecord>* records)
@@ -124,48 +103,35 @@ QString importCsv(const DatabaseConfig& config, const QString& table, const QStr
     if (QString e = parseCsv(QString::fromUtf8(f.readAll()), &records); !e.isEmpty()) return file + ": " + e;
     if (records.isEmpty()) return file + QStringLiteral(": no header row");
 
-    Connection c(config);
-    if (QString e = openDatabase(config, c); !e.isEmpty()) return e;
-    QSqlDatabase db = c.handle();
-    const QSqlRecord columns = db.record(canonical);
     const QStringList header = records.first().fields;
-    QStringList names;
-    for (const QString& h : header) {
-        const QString name = h.trimmed();
-        if (columns.indexOf(name) < 0)
-            return QStringLiteral("%1: line %2: %3 has no column \"%4\"").arg(file).arg(records.first().line).arg(canonical, name);
-        names << "[" + columns.fieldName(columns.indexOf(name)) + "]";
-    }
-    QStringList marks;
-    for (int i = 0; i < names.size(); ++i) marks << "?";
-    const QString statement = QStringLiteral("insert into %1(%2) values(%3)").arg(canonical, names.join(','), marks.join(','));
-
-    if (!db.transaction()) return db.lastError().text();
-    QSqlQuery q(db);
-    if (!q.prepare(statement)) {
-        db.rollback();
-        return queryError(q);
-    }
-    QString error;
-    int count = 0;
-    for (int r = 1; r < records.size() && error.isEmpty(); ++r) {
-        const CsvRecord& rec = records.at(r);
-        if (rec.fields.size() != header.size()) {
-            error = QStringLiteral("%1: line %2: %3 values where the header names %4").arg(file).arg(rec.line).arg(rec.fields.size()).arg(header.size());
-            break;
+    return withDatabase(config, [&](Connection& c) {
+        const QStringList columns = c.columns(canonical);
+        QStringList names;
+        for (const QString& h : header) {
+            const QString name = h.trimmed();
+            const auto known = std::find_if(columns.begin(), columns.end(), [&](const QString& column) { return column.compare(name, Qt::CaseInsensitive) == 0; });
+            if (known == columns.end())
+                return QStringLiteral("%1: line %2: %3 has no column \"%4\"").arg(file).arg(records.first().line).arg(canonical, name);
+            names << *known;
         }
-        for (int i = 0; i < rec.fields.size(); ++i) q.bindValue(i, rec.fields.at(i));
-        if (!q.exec()) error = QStringLiteral("%1: line %2: %3").arg(file).arg(rec.line).arg(queryError(q));
-        ++count;
-    }
-    if (!error.isEmpty()) {
-        db.rollback();
-        return error + QStringLiteral(" (nothing imported)");
-    }
-    if (!db.commit()) return db.lastError().text();
-    if (imported) *imported = count;
-    c.close();
-    return {};
+        const QString nothing = QStringLiteral(" (nothing imported)");
+        Transaction transaction(c); // a row that fails leaves it rolled back
+        Statement insert = c.prepareInsert(canonical, names);
+        for (int r = 1; r < records.size(); ++r) {
+            const CsvRecord& rec = records.at(r);
+            const QString line = QStringLiteral("%1: line %2: ").arg(file).arg(rec.line);
+            if (rec.fields.size() != header.size())
+                return line + QStringLiteral("%1 values where the header names %2").arg(rec.fields.size()).arg(header.size()) + nothing;
+            try {
+                insert.run(rec.fields);
+            } catch (const ActionError& e) {
+                return line + e.text + nothing;
+            }
+        }
+        transaction.commit();
+        if (imported) *imported = int(records.size()) - 1;
+        return QString();
+    });
 }
 
 } // namespace k7t::admin

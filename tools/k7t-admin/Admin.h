@@ -5,11 +5,17 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace k7t::admin {
 
 // Tables that are kept by means outside the program and filled by import.
 QStringList importableTables();
+
+// Runs `work` on a connection to the configured database (the embedded file made with
+// its schema when new), in the errors-reported style. Returns the failure shown, else
+// what `work` returns: an error text of its own, empty on success.
+QString withDatabase(const DatabaseConfig& config, const std::function<QString(Connection&)>& work);
 
 // Creates the schema in the configured database. Returns an error text, empty on success.
 QString init(const DatabaseConfig& config);

@@ -5,9 +5,6 @@
 #include "core/Schema.h"
 #include "core/SqlText.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QVariantList>
 
 namespace k7t::admin {
 
@@ -28,86 +25,41 @@ const char* kLastNames[] = {"PATIL", "SHAH", "RAO", "DESAI", "KULKARNI", "MEHTA"
 const char* kCategories[] = {"NO DIAL TONE", "LINK DOWN", "SLOW SPEED", "WIFI ISSUE", "LOS RED LIGHT", "WIRE DOWN"};
 const char* kRfos[] = {"POWER FAILURE", "FIBER CUT", "EQUIPMENT FAULT", "ZEZA MEDIA DOWN", "PLANNED MAINTENANCE"};
 
-// A small inserter: one prepared statement, values bound by position.
-class Inserter {
-public:
-    Inserter(QSqlDatabase& db, const QString& statement) : q_(db) { ok_ = q_.prepare(statement); if (!ok_) error_ = q_.lastError().text(); }
-    bool operator()(const QVariantList& values)
-    {
-        if (!ok_) return false;
-        for (int i = 0; i < values.size(); ++i) q_.bindValue(i, values.at(i));
-        if (!q_.exec()) { ok_ = false; error_ = q_.lastError().text(); }
-        return ok_;
-    }
-    QString error() const { return error_; }
-
-private:
-    QSqlQuery q_;
-    bool ok_ = false;
-    QString error_;
+// A customer as the complaints generated for them name it.
+struct Customer {
+    QString id, name, mobile, address, circle, ssa, site, service;
 };
-
-QString marks(int n)
-{
-    QStringList m;
-    for (int i = 0; i < n; ++i) m << "?";
-    return m.join(',');
-}
 
 QString siteName(const QString& ssa, const char* kind, int n) { return QStringLiteral("%1-%2-%3").arg(ssa, kind).arg(n, 2, 10, QLatin1Char('0')); }
 
-} // namespace
-
-QString seedDemo(const DatabaseConfig& config, const SeedOptions& o)
+// The demo data, written on an open connection inside a transaction.
+void seed(Connection& c, const SeedOptions& o)
 {
-    Connection c(config);
-    if (QString e = Schema::ensureEmbedded(config); !e.isEmpty()) return e;
-    try {
-        c.open();
-    } catch (const ActionError& e) {
-        return e.shown();
-    }
-    QSqlDatabase db = c.handle();
-    {
-        // Bulk load: no waiting for the disk at each page and a large page cache. Both
-        // hold for this connection only; the program's own connections are unaffected.
-        QSqlQuery pragma(db);
-        pragma.exec(QStringLiteral("PRAGMA synchronous=OFF"));
-        pragma.exec(QStringLiteral("PRAGMA cache_size=-262144"));
-    }
-    if (!db.transaction()) return db.lastError().text();
+    Statement crm = c.prepareInsert("CRM", {"NAME", "CRM_ID", "ROLE", "PASSWORD", "EMAIL", "MAC", "STATUS", "crm_ip"});
+    Statement circle = c.prepareInsert("circle");
+    Statement ssa = c.prepareInsert("ssa");
+    Statement fe = c.prepareInsert("FE");
+    Statement domain = c.prepareInsert("domain");
+    Statement engineer = c.prepareInsert("engineer");
+    Statement afSite = c.prepareInsert("af_site");
+    Statement olt = c.prepareInsert("OLT");
+    Statement voip = c.prepareInsert("VOIP");
+    Statement bts = c.prepareInsert("BTS");
+    Statement ngn = c.prepareInsert("NGN");
+    Statement rfo = c.prepareInsert("AP_RFO");
+    Statement outage = c.prepareInsert("olt_status", {"status", "down_time", "up_time", "rfo", "on_the_part_of", "IP", "circle", "ssa", "equipment"});
+    Statement offline = c.prepareInsert("offline_user");
+    Statement customer = c.prepareInsert("cdata");
+    Statement complaint = c.prepareInsert("complain", {"name", "mobile", "issue date", "description", "status", "close date", "ssa", "fe", "fe mob",
+                                                       "pending", "address", "user id", "circle", "ap", "ne", "cat", "srv"});
 
-    Inserter crm(db, "insert into CRM(NAME,CRM_ID,ROLE,PASSWORD,EMAIL,MAC,STATUS,crm_ip) values(" + marks(8) + ")");
-    Inserter circle(db, "insert into circle values(" + marks(7) + ")");
-    Inserter ssa(db, "insert into ssa values(" + marks(10) + ")");
-    Inserter fe(db, "insert into FE values(" + marks(5) + ")");
-    Inserter domain(db, "insert into domain values(" + marks(6) + ")");
-    Inserter engineer(db, "insert into engineer values(" + marks(3) + ")");
-    Inserter afSite(db, "insert into af_site values(" + marks(9) + ")");
-    Inserter olt(db, "insert into OLT values(" + marks(9) + ")");
-    Inserter voip(db, "insert into VOIP values(" + marks(5) + ")");
-    Inserter bts(db, "insert into BTS values(" + marks(16) + ")");
-    Inserter ngn(db, "insert into NGN values(" + marks(4) + ")");
-    Inserter rfo(db, "insert into AP_RFO values(?)");
-    Inserter outage(db, "insert into olt_status(status,down_time,up_time,rfo,on_the_part_of,IP,circle,ssa,equipment) values(" + marks(9) + ")");
-    Inserter offline(db, "insert into offline_user values(" + marks(3) + ")");
-    Inserter customer(db, "insert into cdata values(" + marks(30) + ")");
-    Inserter complaint(db, "insert into complain(name,mobile,[issue date],description,status,[close date],ssa,fe,[fe mob],pending,address,[user id],circle,ap,ne,cat,srv) values(" + marks(17) + ")");
+    crm.run({kDemoOperatorName, kDemoOperatorId, "NOC", kDemoOperatorPassword, "noc@k7t.local", "NA", "INACTIVE", ""});
+    crm.run({"SECOND OPERATOR", "9000000002", "NOC", "demo456", "noc2@k7t.local", "NA", "INACTIVE", ""});
 
-    QList<Inserter*> all = {&crm, &circle, &ssa, &fe, &domain, &engineer, &afSite, &olt, &voip, &bts, &ngn, &rfo, &outage, &offline, &customer, &complaint};
-    auto failed = [&]() -> QString {
-        for (Inserter* i : all)
-            if (!i->error().isEmpty()) return i->error();
-        return {};
-    };
-
-    crm({kDemoOperatorName, kDemoOperatorId, "NOC", kDemoOperatorPassword, "noc@k7t.local", "NA", "INACTIVE", ""});
-    crm({"SECOND OPERATOR", "9000000002", "NOC", "demo456", "noc2@k7t.local", "NA", "INACTIVE", ""});
-
-    for (const char* r : kRfos) rfo({r});
+    for (const char* r : kRfos) rfo.run({r});
     for (const char* p : {"ZTE", "UTSTER", "CDOT"})
         for (const Circle& ci : kCircles)
-            ngn({p, ci.name, QStringLiteral("%1.%2.ims.local").arg(QString(p).toLower(), QString(ci.name).toLower()), "3000"});
+            ngn.run({p, ci.name, QStringLiteral("%1.%2.ims.local").arg(QString(p).toLower(), QString(ci.name).toLower()), "3000"});
 
     // Sites, pools and equipment: per SSA one OLT site and one air-fibre AP.
     struct Site { QString circle, ssa, name, service, ip; int vlan; };
@@ -115,7 +67,7 @@ QString seedDemo(const DatabaseConfig& config, const SeedOptions& o)
     int circleNo = 0, engineerNo = 0;
     for (const Circle& ci : kCircles) {
         ++circleNo;
-        circle({ci.name, QStringLiteral("CBH %1").arg(ci.name), QStringLiteral("98200000%1").arg(circleNo, 2, 10, QLatin1Char('0')),
+        circle.run({ci.name, QStringLiteral("CBH %1").arg(ci.name), QStringLiteral("98200000%1").arg(circleNo, 2, 10, QLatin1Char('0')),
                 QStringLiteral("cbh.%1@k7t.local").arg(QString(ci.name).toLower()), QStringLiteral("CGM %1").arg(ci.name),
                 QStringLiteral("94200000%1").arg(circleNo, 2, 10, QLatin1Char('0')), QStringLiteral("cgm.%1@zeza.local").arg(QString(ci.name).toLower())});
         int ssaNo = 0;
@@ -123,36 +75,36 @@ QString seedDemo(const DatabaseConfig& config, const SeedOptions& o)
             ++ssaNo;
             const QString S = s, mail = S.toLower();
             const QString base = QStringLiteral("%1%2").arg(circleNo).arg(ssaNo);
-            ssa({ci.name, S, "FE " + S, "98" + base + "000001", "94" + base + "000002", "sde.bb." + mail + "@zeza.local",
+            ssa.run({ci.name, S, "FE " + S, "98" + base + "000001", "94" + base + "000002", "sde.bb." + mail + "@zeza.local",
                  "94" + base + "000003", "sde.tx." + mail + "@zeza.local", "94" + base + "000004", "gm." + mail + "@zeza.local"});
-            domain({S, "DM " + S, "0" + base + "2400000", S + " TELEPHONE EXCHANGE", S + " SDCA", ci.name});
+            domain.run({S, "DM " + S, "0" + base + "2400000", S + " TELEPHONE EXCHANGE", S + " SDCA", ci.name});
             for (int e = 1; e <= 2; ++e) {
                 ++engineerNo;
                 const QString phone = QStringLiteral("97%1").arg(10000000 + engineerNo, 8, 10, QLatin1Char('0'));
-                fe({ci.name, S, S, QStringLiteral("%1 %2").arg(kFirstNames[engineerNo % 16], kLastNames[engineerNo % 9]), phone});
-                engineer({QStringLiteral("ENGINEER %1").arg(engineerNo), phone, S});
+                fe.run({ci.name, S, S, QStringLiteral("%1 %2").arg(kFirstNames[engineerNo % 16], kLastNames[engineerNo % 9]), phone});
+                engineer.run({QStringLiteral("ENGINEER %1").arg(engineerNo), phone, S});
             }
             const int vlanBase = 100 * (circleNo * 10 + ssaNo);
             sites.append({ci.name, S, siteName(S, "OLT", 1), "FTTH", QStringLiteral("10.%1.%2.1").arg(circleNo).arg(ssaNo), vlanBase});
             sites.append({ci.name, S, siteName(S, "AP", 1), "AF", QStringLiteral("10.%1.%2.2").arg(circleNo).arg(ssaNo), vlanBase + 50});
             for (int v = 1; v <= 40; ++v)
-                voip({ci.name, v % 2 ? "FTTH" : "AF", "BNG-" + S, QStringLiteral("172.%1.%2.%3").arg(16 + circleNo).arg(ssaNo).arg(v + 10), "NA"});
+                voip.run({ci.name, v % 2 ? "FTTH" : "AF", "BNG-" + S, QStringLiteral("172.%1.%2.%3").arg(16 + circleNo).arg(ssaNo).arg(v + 10), "NA"});
         }
     }
     int siteNo = 0;
     for (const Site& s : sites) {
         ++siteNo;
         const bool up = siteNo % 5 != 0;
-        afSite({s.circle, s.ssa, s.name, "ACTIVE", s.service, s.ip, QString::number(s.vlan), "0", up ? "UP" : "DOWN"});
+        afSite.run({s.circle, s.ssa, s.name, "ACTIVE", s.service, s.ip, QString::number(s.vlan), "0", up ? "UP" : "DOWN"});
         for (int p = 1; p <= 60; ++p)
-            olt({s.circle, s.ssa, s.name, s.service, QString::number(s.vlan), QString::number(1000 + p), "NA", "NA",
+            olt.run({s.circle, s.ssa, s.name, s.service, QString::number(s.vlan), QString::number(1000 + p), "NA", "NA",
                  QStringLiteral("ZTEG%1%2").arg(siteNo, 2, 10, QLatin1Char('0')).arg(p, 4, 10, QLatin1Char('0'))});
-        bts({QStringLiteral("T%1").arg(siteNo, 4, 10, QLatin1Char('0')), s.circle, s.ssa, "K7T-" + s.name, "BNG-" + s.ssa, s.ip, s.name,
+        bts.run({QStringLiteral("T%1").arg(siteNo, 4, 10, QLatin1Char('0')), s.circle, s.ssa, "K7T-" + s.name, "BNG-" + s.ssa, s.ip, s.name,
              s.service == "FTTH" ? "OLT" : "AP SECTOR", "ACTIVE", s.service == "FTTH" ? "ONU/OLT" : "OCLAN",
              QStringLiteral("10.200.%1.1").arg(siteNo), "GE-0/1/" + QString::number(siteNo), "GE OPTICAL",
              s.service == "FTTH" ? "ZEZA FTTH" : "K7T WIRELESS P2P", "0", up ? "UP" : "DOWN"});
         // One free equipment row per site, for the equipment register.
-        bts({QStringLiteral("F%1").arg(siteNo, 4, 10, QLatin1Char('0')), s.circle, s.ssa, "", "BNG-" + s.ssa,
+        bts.run({QStringLiteral("F%1").arg(siteNo, 4, 10, QLatin1Char('0')), s.circle, s.ssa, "", "BNG-" + s.ssa,
              QStringLiteral("10.250.%1.1").arg(siteNo), "NA", "AP SECTOR", "INACTIVE", "", "", "", "", "", "0", "DOWN"});
     }
 
@@ -161,13 +113,13 @@ QString seedDemo(const DatabaseConfig& config, const SeedOptions& o)
         const Site& s = sites.at(i);
         const QDateTime down = o.now.addSecs(-3600 * (6 + 20 * i));
         const char* status = i % 3 == 0 ? "OPEN" : (i % 3 == 1 ? "RESOLVED" : "CLOSED");
-        outage({status, sql::stampText(down), i % 3 == 0 ? QVariant(QString()) : QVariant(sql::stampText(down.addSecs(5400))),
+        outage.run({status, sql::stampText(down), i % 3 == 0 ? QString() : sql::stampText(down.addSecs(5400)),
                 i % 3 == 2 ? kRfos[i % 5] : "", i % 3 == 2 ? "K7T" : "", s.ip, s.circle, s.ssa, s.name});
     }
 
     // Customers: half FTTH, half AF, spread over the sites; one in ten inactive.
     const int customers = qMax(0, o.customers);
-    QList<QStringList> keys; // id, name, mobile, address, circle, cluster, site, service
+    QList<Customer> keys;
     keys.reserve(customers);
     for (int n = 0; n < customers; ++n) {
         const Site& s = sites.at(n % sites.size());
@@ -178,7 +130,7 @@ QString seedDemo(const DatabaseConfig& config, const SeedOptions& o)
         const QString address = QStringLiteral("%1, %2 ROAD, %3").arg(n % 300 + 1).arg(kLastNames[n % 10]).arg(s.ssa);
         const QString day = sql::dayText(o.now.addDays(-(n % 700)));
         const QString status = n % 10 == 9 ? "inactive" : "active";
-        customer({id, name, s.ssa, mobile, address, s.circle, day, QString::number(8000000000LL + n), QString::number(7000000000LL + n),
+        customer.run({id, name, s.ssa, mobile, address, s.circle, day, QString::number(8000000000LL + n), QString::number(7000000000LL + n),
                   "ims.local/3000", "K7T_" + id + "/wifi" + QString::number(1000 + n % 9000), phone + "/" + QString::number(1000 + n % 9000),
                   phone.mid(1), id + "@mail.local", status, n % 4 ? "YES" : "NO", phone, "0",
                   QStringLiteral("%1 / %2").arg(s.name).arg(n % 64), n % 25 == 0 ? "Zeza_Susp" : "FTTH_100M", "0", "0", "", "0",
@@ -191,27 +143,37 @@ QString seedDemo(const DatabaseConfig& config, const SeedOptions& o)
     int open = o.openComplaints < 0 ? complaints / 20 : o.openComplaints;
     open = qMin(open, qMin(complaints, customers));
     for (int n = 0; n < complaints; ++n) {
-        const QStringList& k = keys.at(n % customers);
+        const Customer& k = keys.at(n % customers);
         const QDateTime issued = o.now.addSecs(-60LL * (37 + (n * 7919LL) % (60 * 24 * 365)));
         const bool isOpen = n < open;
         const char* category = kCategories[n % 6];
         const int pending = isOpen ? int((n * 13) % 120) : int((n * 7) % 48);
         // Histories as the complaint screen writes them: category, then "@" entries.
         const QString history = QStringLiteral("%1@%2 Update by: %3@Update: CUSTOMER CONTACTED").arg(category, sql::stampText(issued.addSecs(1800)), kDemoOperatorName);
-        complaint({k[1], k[2], sql::stampText(issued), history, isOpen ? (n % 2 ? "OPEN" : "NEW") : "CLOSED",
-                   isOpen ? "4/4/1990 12:00:00 AM" : sql::stampText(issued.addSecs(3600LL * (pending + 1))), k[5],
-                   "FE " + k[5], "9800000000", QString::number(pending), k[3], k[0], k[4], k[6], kDemoOperatorName, category, k[7]});
-        if (!complaint.error().isEmpty()) break;
+        complaint.run({k.name, k.mobile, sql::stampText(issued), history, isOpen ? (n % 2 ? "OPEN" : "NEW") : "CLOSED",
+                       isOpen ? "4/4/1990 12:00:00 AM" : sql::stampText(issued.addSecs(3600LL * (pending + 1))), k.ssa,
+                       "FE " + k.ssa, "9800000000", QString::number(pending), k.address, k.id, k.circle, k.site, kDemoOperatorName, category,
+                       k.service});
     }
-    for (int n = 0; n < qMin(customers, 5); ++n) offline({keys.at(n)[0], "LINK DOWN", n % 2 ? "CLOSED" : "OPEN"});
+    for (int n = 0; n < qMin(customers, 5); ++n) offline.run({keys.at(n).id, "LINK DOWN", n % 2 ? "CLOSED" : "OPEN"});
+}
 
-    if (const QString e = failed(); !e.isEmpty()) {
-        db.rollback();
-        return e;
-    }
-    if (!db.commit()) return db.lastError().text();
-    c.close();
-    return {};
+} // namespace
+
+QString seedDemo(const DatabaseConfig& config, const SeedOptions& options)
+{
+    return withDatabase(config, [&](Connection& c) {
+        if (config.backend == DatabaseConfig::Backend::Sqlite) {
+            // Bulk load: no waiting for the disk at each page and a large page cache. Both
+            // hold for this connection only; the program's own connections are unaffected.
+            c.execute(QStringLiteral("PRAGMA synchronous=OFF"));
+            c.execute(QStringLiteral("PRAGMA cache_size=-262144"));
+        }
+        Transaction transaction(c); // a failure leaves nothing behind
+        seed(c, options);
+        transaction.commit();
+        return QString();
+    });
 }
 
 } // namespace k7t::admin

@@ -1,0 +1,225 @@
+// The embedded database: a file opened and driven with the SQLite library the program
+// links, and no other. Its handle never leaves this file.
+#include "core/DatabaseBackend.h"
+#include "core/SqliteDialect.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <sqlite3.h>
+#include <vector>
+
+namespace k7t {
+
+namespace {
+
+// One prepared statement of the library, ended at the latest when its connection closes.
+class SqliteStatement {
+public:
+    explicit SqliteStatement(sqlite3_stmt* statement) : statement_(statement) {}
+    ~SqliteStatement() { finish(); }
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+    sqlite3_stmt* get() const { return statement_; }
+    void finish()
+    {
+        if (statement_) sqlite3_finalize(statement_);
+        statement_ = nullptr;
+    }
+
+private:
+    sqlite3_stmt* statement_;
+};
+
+// Rows straight from the library: values are read only when asked for, and as the
+// text the library holds.
+class SqliteCursor : public RowCursor {
+public:
+    explicit SqliteCursor(std::shared_ptr<SqliteStatement> statement) : statement_(std::move(statement))
+    {
+        const int n = sqlite3_column_count(statement_->get());
+        for (int i = 0; i < n; ++i) names_ << QString::fromUtf8(sqlite3_column_name(statement_->get(), i)).remove(QLatin1Char('"'));
+    }
+    // Steps to the next row; the error code when the step failed.
+    int step()
+    {
+        sqlite3_stmt* s = statement_->get();
+        const int rc = s ? sqlite3_step(s) : SQLITE_DONE;
+        if (rc != SQLITE_ROW) statement_->finish(); // the rows that remain are not read
+        return rc;
+    }
+    bool next() override { return step() == SQLITE_ROW; }
+    int columnCount() const override { return int(names_.size()); }
+    QString columnName(int position) const override { return names_.value(position); }
+    int indexOf(const QString& column) const override
+    {
+        for (int i = 0; i < names_.size(); ++i)
+            if (names_.at(i).compare(column, Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    }
+    QString value(int position) const override
+    {
+        sqlite3_stmt* s = statement_->get();
+        if (!s) return {};
+        switch (sqlite3_column_type(s, position)) {
+        case SQLITE_NULL: return {};
+        case SQLITE_INTEGER: return QString::number(sqlite3_column_int64(s, position));
+        case SQLITE_FLOAT: return QString::number(sqlite3_column_double(s, position), 'g', 15);
+        default:
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, position)), sqlite3_column_bytes(s, position));
+        }
+    }
+    void appendUtf8(int position, QByteArray& out) const override
+    {
+        sqlite3_stmt* s = statement_->get();
+        if (!s) return;
+        switch (sqlite3_column_type(s, position)) {
+        case SQLITE_NULL: return;
+        case SQLITE_FLOAT: out += value(position).toUtf8(); return;
+        default: // integers read as text are their decimal digits
+            out.append(reinterpret_cast<const char*>(sqlite3_column_text(s, position)), sqlite3_column_bytes(s, position));
+        }
+    }
+
+private:
+    std::shared_ptr<SqliteStatement> statement_;
+    QStringList names_;
+};
+
+ActionError errorOf(sqlite3* h, int code, const QString& what)
+{
+    return {code, what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(h))};
+}
+
+const QString kExecuteFailed = QStringLiteral("Unable to execute statement");
+
+class SqlitePrepared : public PreparedStatement {
+public:
+    SqlitePrepared(sqlite3* h, std::shared_ptr<SqliteStatement> statement) : h_(h), statement_(std::move(statement)) {}
+    int run(const QStringList& values) override
+    {
+        sqlite3_stmt* s = statement_->get();
+        if (!s) throw ActionError{-1, QStringLiteral("the connection is not open")};
+        const int marks = sqlite3_bind_parameter_count(s);
+        if (values.size() != marks)
+            throw ActionError{-1, QStringLiteral("%1 values for a statement with %2 parameters").arg(values.size()).arg(marks)};
+        // The texts stay alive until the step is done and are unbound after it.
+        for (int i = 0; i < marks; ++i) {
+            const QString& v = values.at(i);
+            if (v.isNull()) sqlite3_bind_null(s, i + 1);
+            else sqlite3_bind_text16(s, i + 1, v.constData(), int(v.size() * sizeof(QChar)), SQLITE_STATIC);
+        }
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw errorOf(h_, rc, kExecuteFailed);
+        return sqlite3_changes(h_);
+    }
+
+private:
+    sqlite3* h_;
+    std::shared_ptr<SqliteStatement> statement_;
+};
+
+class EmbeddedBackend : public DatabaseBackend {
+public:
+    explicit EmbeddedBackend(const DatabaseConfig& config) : config_(config) {}
+    ~EmbeddedBackend() override { close(); }
+
+    void open(Connection::Missing missing) override
+    {
+        const bool create = missing == Connection::Missing::Create;
+        if (!create && !QFileInfo::exists(config_.sqliteFile)) // the schema is made by Schema::ensureEmbedded
+            throw ActionError{SQLITE_CANTOPEN, QStringLiteral("unable to open database file %1").arg(config_.sqliteFile)};
+        // A connection is used by one thread at a time: no lock around each call of the
+        // library (reading a hundred thousand rows makes millions of them).
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+        sqlite3* h = nullptr;
+        const int rc = sqlite3_open_v2(config_.sqliteFile.toUtf8().constData(), &h, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            const ActionError e = errorOf(h, rc, QStringLiteral("Error opening database"));
+            sqlite3_close(h);
+            throw e;
+        }
+        sqlite3_extended_result_codes(h, 1);
+        sqlite3_busy_timeout(h, 10000); // several programs share the file
+        SqliteDialect::install(h, config_.clock);
+        h_ = h;
+    }
+
+    bool isOpen() const override { return h_ != nullptr; }
+
+    void close() override
+    {
+        for (const auto& w : statements_)
+            if (auto s = w.lock()) s->finish();
+        statements_.clear();
+        if (h_) sqlite3_close(h_);
+        h_ = nullptr;
+    }
+
+    // A hundred thousand rows are read without a value object per cell.
+    RowSet execute(const QString& statement, int* affected) override
+    {
+        auto prepared = prepareOne(statement);
+        if (!prepared) return {}; // only blanks or a comment
+        auto cursor = std::make_shared<SqliteCursor>(prepared);
+        if (cursor->columnCount() == 0) {
+            const int rc = cursor->step();
+            if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw errorOf(h_, rc, kExecuteFailed);
+            *affected = sqlite3_changes(h_);
+            return {};
+        }
+        // A failing first step (a collation or a function that refuses a value) is the
+        // statement's failure; later rows fail only by ending.
+        const int rc = cursor->step();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw errorOf(h_, rc, kExecuteFailed);
+        return RowSet(std::move(cursor), rc == SQLITE_ROW);
+    }
+
+    std::shared_ptr<PreparedStatement> prepare(const QString& statement) override
+    {
+        auto prepared = prepareOne(statement);
+        if (!prepared) throw ActionError{-1, QStringLiteral("no statement to prepare")};
+        return std::make_shared<SqlitePrepared>(h_, std::move(prepared));
+    }
+
+    void transaction(Step step) override
+    {
+        static const char* const words[] = {"BEGIN", "COMMIT", "ROLLBACK"};
+        static const char* const failures[] = {"Unable to begin transaction", "Unable to commit transaction",
+                                               "Unable to rollback transaction"};
+        const int i = int(step);
+        if (const int rc = sqlite3_exec(h_, words[i], nullptr, nullptr, nullptr); rc != SQLITE_OK)
+            throw errorOf(h_, rc, QString::fromLatin1(failures[i]));
+    }
+
+private:
+    // Prepares one statement, in the dialect the embedded database speaks; null when
+    // the text holds none. Kept to be ended at the close.
+    std::shared_ptr<SqliteStatement> prepareOne(const QString& statement)
+    {
+        const QByteArray text = SqliteDialect::rewrite(statement).toUtf8();
+        const char* tail = nullptr;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(h_, text.constData(), int(text.size()), &s, &tail) != SQLITE_OK)
+            throw errorOf(h_, sqlite3_extended_errcode(h_), kExecuteFailed);
+        if (!s) return nullptr;
+        auto prepared = std::make_shared<SqliteStatement>(s);
+        if (tail && !QByteArray(tail).trimmed().isEmpty())
+            throw ActionError{-1, QStringLiteral("Unable to execute multiple statements at a time")};
+        statements_.erase(std::remove_if(statements_.begin(), statements_.end(), [](const auto& w) { return w.expired(); }),
+                          statements_.end());
+        statements_.push_back(prepared);
+        return prepared;
+    }
+
+    const DatabaseConfig config_;
+    sqlite3* h_ = nullptr;
+    std::vector<std::weak_ptr<SqliteStatement>> statements_;
+};
+
+} // namespace
+
+std::unique_ptr<DatabaseBackend> makeEmbeddedBackend(const DatabaseConfig& config) { return std::make_unique<EmbeddedBackend>(config); }
+
+} // namespace k7t

@@ -1,0 +1,135 @@
+// The central server: statements sent unchanged through Qt's ODBC driver.
+#include "core/DatabaseBackend.h"
+#include "core/SqlText.h"
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace k7t {
+
+namespace {
+
+ActionError fromSqlError(const QSqlError& e)
+{
+    bool ok = false;
+    int number = e.nativeErrorCode().toInt(&ok);
+    if (!ok) number = -1;
+    QString text = e.databaseText();
+    if (text.isEmpty()) text = e.text();
+    if (!e.driverText().isEmpty() && !text.contains(e.driverText())) text = e.driverText() + QStringLiteral(": ") + text;
+    return {number, text.trimmed()};
+}
+
+// Date-time values of a server read as the server's text form; everything else as is.
+QString asText(const QVariant& v)
+{
+    if (v.isNull()) return {};
+    switch (v.typeId()) {
+    case QMetaType::QDateTime: return sql::serverDateTimeText(v.toDateTime());
+    case QMetaType::QDate: return sql::serverDateTimeText(QDateTime(v.toDate(), QTime(0, 0))).section(' ', 0, 0);
+    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
+    default: return v.toString();
+    }
+}
+
+class QueryCursor : public RowCursor {
+public:
+    explicit QueryCursor(std::shared_ptr<QSqlQuery> q) : query_(std::move(q)), record_(query_->record()) {}
+    bool next() override { return query_->next(); }
+    int columnCount() const override { return record_.count(); }
+    QString columnName(int position) const override { return record_.fieldName(position); }
+    int indexOf(const QString& column) const override { return record_.indexOf(column); }
+    QString value(int position) const override { return asText(query_->value(position)); }
+
+private:
+    std::shared_ptr<QSqlQuery> query_;
+    QSqlRecord record_;
+};
+
+class OdbcPrepared : public PreparedStatement {
+public:
+    explicit OdbcPrepared(QSqlQuery query) : query_(std::move(query)) {}
+    int run(const QStringList& values) override
+    {
+        for (int i = 0; i < values.size(); ++i) query_.bindValue(i, values.at(i)); // a null text binds NULL
+        if (!query_.exec()) throw fromSqlError(query_.lastError());
+        return query_.numRowsAffected();
+    }
+
+private:
+    QSqlQuery query_;
+};
+
+class OdbcBackend : public DatabaseBackend {
+public:
+    explicit OdbcBackend(const DatabaseConfig& config) : config_(config)
+    {
+        static QAtomicInt counter;
+        name_ = QStringLiteral("k7t-%1").arg(counter.fetchAndAddRelaxed(1));
+    }
+    ~OdbcBackend() override
+    {
+        if (!QSqlDatabase::contains(name_)) return;
+        QSqlDatabase::database(name_, false).close();
+        QSqlDatabase::removeDatabase(name_);
+    }
+
+    void open(Connection::Missing) override
+    {
+        if (!QSqlDatabase::contains(name_))
+            QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_).setDatabaseName(config_.odbcConnectionText());
+        QSqlDatabase db = database();
+        if (!db.open(QString(), QString())) throw fromSqlError(db.lastError());
+    }
+
+    bool isOpen() const override { return QSqlDatabase::contains(name_) && database().isOpen(); }
+
+    void close() override
+    {
+        if (QSqlDatabase::contains(name_)) database().close();
+    }
+
+    RowSet execute(const QString& statement, int* affected) override
+    {
+        auto query = std::make_shared<QSqlQuery>(database());
+        query->setForwardOnly(true);
+        if (!query->exec(statement)) throw fromSqlError(query->lastError());
+        if (!query->isSelect()) {
+            *affected = query->numRowsAffected();
+            return {};
+        }
+        auto cursor = std::make_shared<QueryCursor>(std::move(query));
+        const bool onRow = cursor->next();
+        return RowSet(std::move(cursor), onRow);
+    }
+
+    std::shared_ptr<PreparedStatement> prepare(const QString& statement) override
+    {
+        QSqlQuery query(database());
+        if (!query.prepare(statement)) throw fromSqlError(query.lastError());
+        return std::make_shared<OdbcPrepared>(std::move(query));
+    }
+
+    void transaction(Step step) override
+    {
+        QSqlDatabase db = database();
+        const bool ok = step == Step::Begin ? db.transaction() : (step == Step::Commit ? db.commit() : db.rollback());
+        if (!ok) throw fromSqlError(db.lastError());
+    }
+
+private:
+    QSqlDatabase database() const { return QSqlDatabase::database(name_, false); }
+
+    const DatabaseConfig config_;
+    QString name_;
+};
+
+} // namespace
+
+std::unique_ptr<DatabaseBackend> makeOdbcBackend(const DatabaseConfig& config) { return std::make_unique<OdbcBackend>(config); }
+
+} // namespace k7t
