@@ -53,7 +53,7 @@ void PasswordScreen::change()
         dialogs.information("PASSWORD CHANGED SUCCESSFULLY", "K7T");
         Notifier(app_.settings(), this)
             .SendSms(userId, "DEAR " + name + " YOUR K7T CRM PASSWORD HAS BEEN CHANGED IF YOU ARE NOT PLEASE CALL "
-                                 + app_.settings().value("PasswordHelpPhone"));
+                                 + app_.settings().passwordHelpPhone());
     });
 }
 

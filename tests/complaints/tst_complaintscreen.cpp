@@ -131,8 +131,8 @@ private slots:
     void init()
     {
         t = std::make_unique<TestApp>();
-        t->app().settings().set("ComplaintHookBaseUrl", sim.baseUrl());
-        t->app().settings().set("DatabaseServer", QStringLiteral("127.0.0.1:%1").arg(sim.port()));
+        t->app().settings().set(Setting::ComplaintHookBaseUrl, sim.baseUrl());
+        t->app().settings().set(Setting::PageHost, QStringLiteral("127.0.0.1:%1").arg(sim.port()));
         sim.clearLog();
         t->app().currentUser().set("op1");
         t->app().desktop().record();
@@ -672,7 +672,7 @@ private slots:
     {
         const QString number = addComplaint(*t, "k7t0001", "9-Dec-21 10:59 AM");
         TestApp other;
-        other.app().settings().set("DatabaseFile", t->databaseFile());
+        other.app().settings().set(Setting::DatabaseFile, t->databaseFile());
         other.app().setDatabase(DatabaseConfig::fromSettings(other.app().settings()));
         other.app().currentUser().set("op2");
         RecordingNavigator otherNav;

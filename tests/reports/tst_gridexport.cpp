@@ -36,7 +36,7 @@ private slots:
     {
         t = std::make_unique<test::TestApp>();
         t->app().desktop().record();
-        t->app().settings().set("ExportFolder", t->dir() + "/exports"); // workbooks go with the test's folder
+        t->app().settings().set(Setting::ExportFolder, t->dir() + "/exports"); // workbooks go with the test's folder
         t->exec("insert into engineer values('D''SOUZA & SONS','0981','<PUNE>')");
         t->exec("insert into engineer values('रवि','42','')");
         grid = std::make_unique<ResultGrid>();
@@ -89,7 +89,7 @@ private slots:
         QFile f(plainFile);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
-        t->app().settings().set("ExportFolder", plainFile + "/exports");
+        t->app().settings().set(Setting::ExportFolder, plainFile + "/exports");
         QVERIFY(!exportGrid(t->app(), *grid));
         QVERIFY(t->app().desktop().openedUrls().isEmpty());
         QCOMPARE(t->dialogs().boxes().size(), 1);
@@ -100,7 +100,7 @@ private slots:
 
     void noSpreadsheetApplicationIsTold()
     {
-        t->app().settings().set("ExportFolder", t->dir() + "/exports");
+        t->app().settings().set(Setting::ExportFolder, t->dir() + "/exports");
         t->app().desktop().refuse(true);
         QVERIFY(!exportGrid(t->app(), *grid));
         QCOMPARE(t->dialogs().boxes().size(), 1);

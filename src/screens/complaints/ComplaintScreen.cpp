@@ -27,7 +27,7 @@ ComplaintScreen::ComplaintScreen(AppContext& app, Navigator& navigator, QWidget*
 {
     ui_->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    ui_->WebBrowser1->setWaitSeconds(app_.settings().intValue("PageWaitSeconds"));
+    ui_->WebBrowser1->setWaitSeconds(app_.settings().pageWaitSeconds());
     timer_ = new QTimer(this);
     timer_->setObjectName("Timer1");
     timer_->setInterval(1000);
