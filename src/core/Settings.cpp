@@ -37,7 +37,9 @@ QString Settings::defaultFile()
 {
     const QString env = qEnvironmentVariable("K7T_SETTINGS");
     if (!env.isEmpty()) return env;
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath("k7t-crm.ini");
+    // ~/.config/k7t/k7t-crm.ini, where scripts/run writes it; on Windows under the
+    // user's local application data.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath("k7t/k7t-crm.ini");
 }
 
 Settings Settings::load(const QString& file)

@@ -18,50 +18,50 @@ namespace k7t {
 // Secrets and addresses that the deployment fixes get their deployed values as
 // defaults; the outside services default to the local simulator. A default that names
 // another setting takes that setting's value.
-#define K7T_SETTINGS(X)                                                                    \
-    X(QString, databaseBackend, DatabaseBackend, "sqlite")                                 \
-    X(QString, databaseFile, DatabaseFile, "") /* empty: the per-user data folder */       \
-    X(QString, databaseServer, DatabaseServer, "127.0.0.1")                                \
-    X(QString, databaseUser, DatabaseUser, "sa")                                           \
-    X(QString, databasePassword, DatabasePassword, "trozvel482")                           \
-    X(QString, databaseCatalog, DatabaseCatalog, "test")                                   \
-    X(QString, odbcDriver, OdbcDriver, "FreeTDS")                                          \
-    X(QString, pageHost, PageHost, Setting::DatabaseServer) /* serves the policy and AP pages */ \
-    X(int, pageWaitSeconds, PageWaitSeconds, "30")                                         \
-    X(QString, oltGatewayBaseUrl, OltGatewayBaseUrl, "http://127.0.0.1:8765")              \
-    X(QString, sipServerAddress, SipServerAddress, "127.0.0.1")                            \
-    X(QString, customerWebPhoneUser, CustomerWebPhoneUser, "101")                          \
-    X(QString, customerWebPhonePassword, CustomerWebPhonePassword, "101")                  \
-    X(QString, onuWebPhoneUser, OnuWebPhoneUser, "102")                                    \
-    X(QString, onuWebPhonePassword, OnuWebPhonePassword, "102")                            \
-    X(QString, ldapToolBaseUrl, LdapToolBaseUrl, "http://127.0.0.1:8765")                  \
-    X(QString, registrationPortalBaseUrl, RegistrationPortalBaseUrl, "http://127.0.0.1:8765") \
-    X(QString, mtnlSipDomain, MtnlSipDomain, "mtnl.local")                                 \
-    X(QString, newSipPassword, NewSipPassword, "1234")                                     \
-    X(QString, zteSipPassword, ZteSipPassword, "123")                                      \
-    X(QString, utsterSipPassword, UtsterSipPassword, "1234")                               \
-    X(QString, cdotSipPassword, CdotSipPassword, "1234")                                   \
-    X(QString, sipPasswordPrefix, SipPasswordPrefix, "k7t")                                \
-    X(QString, defaultBroadbandPassword, DefaultBroadbandPassword, "k7t12345")             \
-    X(QString, whatsAppApiBaseUrl, WhatsAppApiBaseUrl, "http://127.0.0.1:8765")            \
-    X(QString, whatsAppInstanceId, WhatsAppInstanceId, "000000")                           \
-    X(QString, whatsAppToken, WhatsAppToken, "0000000000000000")                           \
-    X(QString, smsGatewayBaseUrl, SmsGatewayBaseUrl, "http://127.0.0.1:8765")              \
-    X(QString, smsGatewayUser, SmsGatewayUser, "k7tsmsuser1")                              \
-    X(QString, smsGatewayPassword, SmsGatewayPassword, "00000000")                         \
-    X(QString, smsSenderId, SmsSenderId, "KSEVEN")                                         \
-    X(QString, faultOpenMailCc, FaultOpenMailCc, "")                                       \
-    X(QString, faultUpdateMailCc, FaultUpdateMailCc, "")                                   \
-    X(QString, nocPhoneNumbers, NocPhoneNumbers, "")                                       \
-    X(QString, passwordHelpPhone, PasswordHelpPhone, "0000000000")                         \
-    X(QString, complaintHookBaseUrl, ComplaintHookBaseUrl, "http://127.0.0.1:8765")        \
-    X(QString, smtpUrl, SmtpUrl, "smtp://127.0.0.1:2525")                                  \
-    X(QString, smtpUser, SmtpUser, "")                                                     \
-    X(QString, smtpPassword, SmtpPassword, "")                                             \
-    X(QString, mailFrom, MailFrom, "noc@k7t.local")                                        \
-    X(QString, winboxPath, WinboxPath, "c:\\winbox.exe")                                   \
-    X(QString, winboxUser, WinboxUser, "admin")                                            \
-    X(QString, winboxPassword, WinboxPassword, "58314720695")                              \
+#define K7T_SETTINGS(X)                                                                            \
+    X(QString, databaseBackend, DatabaseBackend, "sqlite")                                         \
+    X(QString, databaseFile, DatabaseFile, "") /* empty: the per-user data folder */               \
+    X(QString, databaseServer, DatabaseServer, "127.0.0.1")                                        \
+    X(QString, databaseUser, DatabaseUser, "sa")                                                   \
+    X(QString, databasePassword, DatabasePassword, "trozvel482")                                   \
+    X(QString, databaseCatalog, DatabaseCatalog, "test")                                           \
+    X(QString, odbcDriver, OdbcDriver, "FreeTDS")                                                  \
+    X(QString, pageHost, PageHost, Setting::DatabaseServer) /* serves the policy and AP pages */   \
+    X(int, pageWaitSeconds, PageWaitSeconds, "30")                                                 \
+    X(QString, oltGatewayBaseUrl, OltGatewayBaseUrl, "http://127.0.0.1:8765")                      \
+    X(QString, sipServerAddress, SipServerAddress, "127.0.0.1")                                    \
+    X(QString, customerWebPhoneUser, CustomerWebPhoneUser, "101")                                  \
+    X(QString, customerWebPhonePassword, CustomerWebPhonePassword, "101")                          \
+    X(QString, onuWebPhoneUser, OnuWebPhoneUser, "102")                                            \
+    X(QString, onuWebPhonePassword, OnuWebPhonePassword, "102")                                    \
+    X(QString, ldapToolBaseUrl, LdapToolBaseUrl, "http://127.0.0.1:8765")                          \
+    X(QString, registrationPortalBaseUrl, RegistrationPortalBaseUrl, "http://127.0.0.1:8765")      \
+    X(QString, mtnlSipDomain, MtnlSipDomain, "mtnl.local")                                         \
+    X(QString, newSipPassword, NewSipPassword, "1234")                                             \
+    X(QString, zteSipPassword, ZteSipPassword, "123")                                              \
+    X(QString, utsterSipPassword, UtsterSipPassword, "1234")                                       \
+    X(QString, cdotSipPassword, CdotSipPassword, "1234")                                           \
+    X(QString, sipPasswordPrefix, SipPasswordPrefix, "k7t")                                        \
+    X(QString, defaultBroadbandPassword, DefaultBroadbandPassword, "k7t12345")                     \
+    X(QString, whatsAppApiBaseUrl, WhatsAppApiBaseUrl, "http://127.0.0.1:8765")                    \
+    X(QString, whatsAppInstanceId, WhatsAppInstanceId, "000000")                                   \
+    X(QString, whatsAppToken, WhatsAppToken, "0000000000000000")                                   \
+    X(QString, smsGatewayBaseUrl, SmsGatewayBaseUrl, "http://127.0.0.1:8765")                      \
+    X(QString, smsGatewayUser, SmsGatewayUser, "k7tsmsuser1")                                      \
+    X(QString, smsGatewayPassword, SmsGatewayPassword, "00000000")                                 \
+    X(QString, smsSenderId, SmsSenderId, "KSEVEN")                                                 \
+    X(QString, faultOpenMailCc, FaultOpenMailCc, "")                                               \
+    X(QString, faultUpdateMailCc, FaultUpdateMailCc, "")                                           \
+    X(QString, nocPhoneNumbers, NocPhoneNumbers, "")                                               \
+    X(QString, passwordHelpPhone, PasswordHelpPhone, "0000000000")                                 \
+    X(QString, complaintHookBaseUrl, ComplaintHookBaseUrl, "http://127.0.0.1:8765")                \
+    X(QString, smtpUrl, SmtpUrl, "smtp://127.0.0.1:2525")                                          \
+    X(QString, smtpUser, SmtpUser, "")                                                             \
+    X(QString, smtpPassword, SmtpPassword, "")                                                     \
+    X(QString, mailFrom, MailFrom, "noc@k7t.local")                                                \
+    X(QString, winboxPath, WinboxPath, "c:\\winbox.exe")                                           \
+    X(QString, winboxUser, WinboxUser, "admin")                                                    \
+    X(QString, winboxPassword, WinboxPassword, "58314720695")                                      \
     X(QString, exportFolder, ExportFolder, "") /* grid exports; empty: the temporary folder */
 
 enum class Setting {
@@ -73,7 +73,8 @@ enum class Setting {
 class Settings {
 public:
     // Reads `file`; an empty path means the file named by $K7T_SETTINGS, else the
-    // per-user config location. A file that does not exist gives the defaults.
+    // per-user file (~/.config/k7t/k7t-crm.ini). A file that does not exist gives the
+    // defaults.
     static Settings load(const QString& file = {});
     static QString defaultFile();
     QString file() const { return file_; }

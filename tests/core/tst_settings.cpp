@@ -36,9 +36,10 @@ private slots:
     {
         // The per-user file of this test, apart from the operator's own.
         QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setOrganizationName(QStringLiteral("k7t-test"));
-        QCoreApplication::setApplicationName(QStringLiteral("tst_settings"));
-        userFile_ = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath("k7t-crm.ini");
+        QCoreApplication::setOrganizationName(QStringLiteral("k7t"));
+        QCoreApplication::setApplicationName(QStringLiteral("k7t-crm"));
+        // The file the README names and scripts/run writes: ~/.config/k7t/k7t-crm.ini.
+        userFile_ = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath("k7t/k7t-crm.ini");
         QVERIFY(dir_.isValid());
     }
     void cleanup()
