@@ -319,8 +319,8 @@ int main(int argc, char** argv)
     }
 
     Settings settings = Settings::load(QDir(QFileInfo(file).absolutePath()).filePath("none.ini"));
-    settings.set("DatabaseFile", file);
-    settings.set("ComplaintHookBaseUrl", "http://127.0.0.1:9");
+    settings.set(Setting::DatabaseFile, file);
+    settings.set(Setting::ComplaintHookBaseUrl, "http://127.0.0.1:9");
     AppContext app(settings, std::make_unique<ScriptedDialogs>());
     app.clock().set(kSeedNow);
     app.desktop().record();

@@ -12,14 +12,14 @@ namespace k7t {
 DatabaseConfig DatabaseConfig::fromSettings(const Settings& s)
 {
     DatabaseConfig c;
-    const QString backend = s.value("DatabaseBackend").trimmed().toLower();
+    const QString backend = s.databaseBackend().trimmed().toLower();
     c.backend = (backend == QLatin1String("mssql") || backend == QLatin1String("odbc")) ? Backend::Odbc : Backend::Sqlite;
-    c.sqliteFile = s.value("DatabaseFile").isEmpty() ? defaultSqliteFile() : s.value("DatabaseFile");
-    c.odbcDriver = s.value("OdbcDriver");
-    c.server = s.value("DatabaseServer");
-    c.user = s.value("DatabaseUser");
-    c.password = s.value("DatabasePassword");
-    c.catalog = s.value("DatabaseCatalog");
+    c.sqliteFile = s.databaseFile().isEmpty() ? defaultSqliteFile() : s.databaseFile();
+    c.odbcDriver = s.odbcDriver();
+    c.server = s.databaseServer();
+    c.user = s.databaseUser();
+    c.password = s.databasePassword();
+    c.catalog = s.databaseCatalog();
     return c;
 }
 

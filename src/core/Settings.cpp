@@ -4,64 +4,32 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
-#include <utility>
-#include <vector>
+#include <QtGlobal>
 
 namespace k7t {
 
 namespace {
 
-// Key, default. Secrets and addresses that the deployment fixes get their deployed
-// values as defaults; the outside services default to the local simulator.
-const std::vector<std::pair<QString, QString>>& table()
-{
-    static const std::vector<std::pair<QString, QString>> t = {
-        {"DatabaseBackend", "sqlite"},
-        {"DatabaseFile", ""},
-        {"DatabaseServer", "127.0.0.1"},
-        {"DatabaseUser", "sa"},
-        {"DatabasePassword", "trozvel482"},
-        {"DatabaseCatalog", "test"},
-        {"OdbcDriver", "FreeTDS"},
-        {"PageWaitSeconds", "30"},
-        {"OltGatewayBaseUrl", "http://127.0.0.1:8765"},
-        {"SipServerAddress", "127.0.0.1"},
-        {"CustomerWebPhoneUser", "101"},
-        {"CustomerWebPhonePassword", "101"},
-        {"OnuWebPhoneUser", "102"},
-        {"OnuWebPhonePassword", "102"},
-        {"LdapToolBaseUrl", "http://127.0.0.1:8765"},
-        {"RegistrationPortalBaseUrl", "http://127.0.0.1:8765"},
-        {"MtnlSipDomain", "mtnl.local"},
-        {"NewSipPassword", "1234"},
-        {"ZteSipPassword", "123"},
-        {"UtsterSipPassword", "1234"},
-        {"CdotSipPassword", "1234"},
-        {"SipPasswordPrefix", "k7t"},
-        {"DefaultBroadbandPassword", "k7t12345"},
-        {"WhatsAppApiBaseUrl", "http://127.0.0.1:8765"},
-        {"WhatsAppInstanceId", "000000"},
-        {"WhatsAppToken", "0000000000000000"},
-        {"SmsGatewayBaseUrl", "http://127.0.0.1:8765"},
-        {"SmsGatewayUser", "k7tsmsuser1"},
-        {"SmsGatewayPassword", "00000000"},
-        {"SmsSenderId", "KSEVEN"},
-        {"FaultOpenMailCc", ""},
-        {"FaultUpdateMailCc", ""},
-        {"NocPhoneNumbers", ""},
-        {"PasswordHelpPhone", "0000000000"},
-        {"ComplaintHookBaseUrl", "http://127.0.0.1:8765"},
-        {"SmtpUrl", "smtp://127.0.0.1:2525"},
-        {"SmtpUser", ""},
-        {"SmtpPassword", ""},
-        {"MailFrom", "noc@k7t.local"},
-        {"WinboxPath", "c:\\winbox.exe"},
-        {"WinboxUser", "admin"},
-        {"WinboxPassword", "58314720695"},
-        {"ExportFolder", ""}, // grid exports; empty: the system's temporary folder
-    };
-    return t;
-}
+// A default: a text, or the value of another setting.
+struct Default {
+    constexpr Default(const char* text) : text(text) {}
+    constexpr Default(Setting other) : sameAs(other) {}
+    const char* text = "";
+    std::optional<Setting> sameAs;
+};
+
+struct Descriptor {
+    const char* key;
+    Default fallback;
+};
+
+const Descriptor kDescriptors[] = {
+#define K7T_SETTING_DESCRIPTOR(type, accessor, key, fallback) {#key, Default(fallback)},
+    K7T_SETTINGS(K7T_SETTING_DESCRIPTOR)
+#undef K7T_SETTING_DESCRIPTOR
+};
+
+const Descriptor& descriptor(Setting setting) { return kDescriptors[static_cast<int>(setting)]; }
 
 } // namespace
 
@@ -69,7 +37,9 @@ QString Settings::defaultFile()
 {
     const QString env = qEnvironmentVariable("K7T_SETTINGS");
     if (!env.isEmpty()) return env;
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath("k7t-crm.ini");
+    // ~/.config/k7t/k7t-crm.ini, where scripts/run writes it; on Windows under the
+    // user's local application data.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath("k7t/k7t-crm.ini");
 }
 
 Settings Settings::load(const QString& file)
@@ -80,35 +50,40 @@ Settings Settings::load(const QString& file)
         QSettings ini(s.file_, QSettings::IniFormat);
         for (const QString& key : ini.allKeys()) {
             // Keys may stand at the top or under a [K7T] group.
-            const QString name = key.section('/', -1);
-            s.values_.insert(name, ini.value(key).toString());
+            if (const auto setting = find(key.section('/', -1))) s.set(*setting, ini.value(key).toString());
+            else s.unknownKeys_ << key;
         }
+        if (!s.unknownKeys_.isEmpty())
+            qWarning("%s: keys that name no setting, ignored: %s", qPrintable(s.file_), qPrintable(s.unknownKeys_.join(", ")));
     }
     return s;
 }
 
-QString Settings::value(const QString& key) const
+QString Settings::value(Setting setting) const
 {
-    const auto it = values_.constFind(key);
-    return it != values_.constEnd() ? it->toString() : defaultValue(key);
+    const auto& stored = values_[static_cast<int>(setting)];
+    const Default& fallback = descriptor(setting).fallback;
+    // A setting that defaults to another one takes it also when it is set empty.
+    if (stored && !(fallback.sameAs && stored->isEmpty())) return *stored;
+    return fallback.sameAs ? value(*fallback.sameAs) : QString::fromUtf8(fallback.text);
 }
 
-int Settings::intValue(const QString& key) const { return value(key).toInt(); }
+void Settings::set(Setting setting, const QString& value) { values_[static_cast<int>(setting)] = value; }
 
-void Settings::set(const QString& key, const QString& value) { values_.insert(key, value); }
+QString Settings::key(Setting setting) { return QString::fromLatin1(descriptor(setting).key); }
 
-QStringList Settings::keys()
+std::optional<Setting> Settings::find(const QString& key)
 {
-    QStringList k;
-    for (const auto& [key, value] : table()) k << key;
-    return k;
+    for (int i = 0; i < kCount; ++i)
+        if (key == QLatin1String(kDescriptors[i].key)) return static_cast<Setting>(i);
+    return std::nullopt;
 }
 
-QString Settings::defaultValue(const QString& key)
+QList<Setting> Settings::all()
 {
-    for (const auto& [k, v] : table())
-        if (k == key) return v;
-    return {};
+    QList<Setting> settings;
+    for (int i = 0; i < kCount; ++i) settings << static_cast<Setting>(i);
+    return settings;
 }
 
 } // namespace k7t

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/FieldKeys.h"
 #include "core/SqlText.h"
+#include "shell/OperatorRecord.h"
 #include "ui_LoginScreen.h"
 
 namespace k7t {
@@ -31,8 +32,9 @@ void LoginScreen::login()
         RowSet rs = db_->execute("select * from CRM where CRM_ID='" + sql::text(ui_->Text1->text()) + "' and PASSWORD='"
                                  + sql::text(ui_->Text2->text()) + "'");
         for (; !rs.atEnd(); rs.next()) {
-            name = rs.trimmed(0);
-            sessionMac = rs.trimmed(5);
+            const OperatorRecord op = OperatorRecord::from(rs);
+            name = op.name;
+            sessionMac = op.sessionMac;
         }
         if (name.isEmpty()) {
             app_.dialogs().plain("INVALID USER ID OR PASSWORD");

@@ -4,6 +4,7 @@
 #include "core/FieldKeys.h"
 #include "core/SqlText.h"
 #include "gateways/notify/Notifier.h"
+#include "shell/OperatorRecord.h"
 #include "ui_PasswordScreen.h"
 
 namespace k7t {
@@ -35,15 +36,16 @@ void PasswordScreen::change()
     db_->run(Connection::Style::ReportErrors, dialogs, [&] {
         const QString lookup = "SELECT * FROM CRM WHERE CRM_ID='" + sql::text(userId) + "'";
         QString name;
-        for (RowSet rs = db_->execute(lookup); !rs.atEnd(); rs.next()) name = rs.trimmed(0);
+        for (RowSet rs = db_->execute(lookup); !rs.atEnd(); rs.next()) name = OperatorRecord::from(rs).name;
         if (name.isEmpty()) {
             dialogs.information("INCORRECT USER ID PLEASE TRY AGAIN", "K7T");
             return;
         }
         QString stored;
         if (RowSet rs = db_->execute(lookup); !rs.atEnd()) {
-            stored = rs.trimmed(3);
-            name = rs.trimmed(0);
+            const OperatorRecord op = OperatorRecord::from(rs);
+            stored = op.password;
+            name = op.name;
         }
         if (ui_->Text2->text() != stored) {
             dialogs.information("INCORRECT OLD PASSWORD TRY AGAIN", "K7T");
@@ -53,7 +55,7 @@ void PasswordScreen::change()
         dialogs.information("PASSWORD CHANGED SUCCESSFULLY", "K7T");
         Notifier(app_.settings(), this)
             .SendSms(userId, "DEAR " + name + " YOUR K7T CRM PASSWORD HAS BEEN CHANGED IF YOU ARE NOT PLEASE CALL "
-                                 + app_.settings().value("PasswordHelpPhone"));
+                                 + app_.settings().passwordHelpPhone());
     });
 }
 

@@ -128,8 +128,8 @@ private slots:
     void init()
     {
         t = std::make_unique<test::ScreenFixture>();
-        t->app().settings().set("ComplaintHookBaseUrl", sim.baseUrl());
-        t->app().settings().set("DatabaseServer", QStringLiteral("127.0.0.1:%1").arg(sim.port()));
+        t->app().settings().set(Setting::ComplaintHookBaseUrl, sim.baseUrl());
+        t->app().settings().set(Setting::PageHost, QStringLiteral("127.0.0.1:%1").arg(sim.port()));
         sim.clearLog();
         t->app().currentUser().set("op1");
         seed(*t);
@@ -344,6 +344,61 @@ private slots:
         QCOMPARE(t->value("select count(*) from complain"), QString("0"));
         QCOMPARE(t->rows("select name,mobile,status from cdata order by id"),
                  QStringList({" RAHUL PATIL |9100000001|active", "PRIYA SHAH|9100000002|inactive", "AMIT RAO|9100000003|active"}));
+    }
+
+    // The search, the lookup by number and Submit's check show one stored complaint,
+    // each in its own way: trimmed or as stored, the status in the category box or not,
+    // the complaint's circle or not, the ID and status boxes or not.
+    void threeWaysShowAComplaint_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("trimmed");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("circle");
+        QTest::addColumn<QString>("customerId");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("search") << "search" << false << " OTHER " << "MAHARASHTRA" << "k7t0003" << "OPEN-FE";
+        QTest::newRow("lookup by number") << "lookup" << true << "OTHER" << " GUJARAT " << "k7t0003" << "OPEN-FE";
+        QTest::newRow("Submit's check") << "submit" << false << "OPEN-FE" << "untouched" << "untouched" << "untouched";
+    }
+    void threeWaysShowAComplaint()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, trimmed);
+        QFETCH(QString, category);
+        QFETCH(QString, circle);
+        QFETCH(QString, customerId);
+        QFETCH(QString, status);
+        t->exec("insert into complain(name,mobile,[issue date],description,status,[close date],ssa,fe,[fe mob],pending,address,[user id],circle,ap,ne,cat,srv)"
+                " values(' PADDED ',' 9100000009 ',' 9-Dec-21 10:59 AM ',' PADDED HISTORY ','OPEN-FE','4/4/1990 12:00:00 AM','SURAT',"
+                "' ZED ENGINEER ',' 9700000002 ','0',' 9, PADDED ROAD ','k7t0003',' GUJARAT ','PUNE-AP-01','op0',' OTHER ','FTTH')");
+        const QString number = t->value("select max(ID) from complain");
+        text("Text15")->setText("untouched");
+        c<QLabel>("Label34")->setText("untouched");
+        combo("Combo4")->setEditText("untouched");
+        if (way == "search") {
+            search("k7t0003");
+        } else if (way == "lookup") {
+            text("Text1")->setText("k7t0003");
+            lookUp(number);
+        } else {
+            text("Text1")->setText("k7t0003");
+            click("Command1");
+            QCOMPARE(boxes(), QStringList({" HAS ALREADY AN OPEN COMPLAIN"}));
+        }
+        const auto shown = [trimmed](const QString& v) { return trimmed ? v.trimmed() : v; };
+        QCOMPARE(text("Text6")->text(), number);
+        QCOMPARE(text("Text7")->text(), shown(" PADDED "));
+        QCOMPARE(text("Text9")->text(), shown(" 9100000009 "));
+        QCOMPARE(text("Text14")->text(), shown(" 9-Dec-21 10:59 AM "));
+        QCOMPARE(text("Text8")->text(), shown(" 9, PADDED ROAD "));
+        QCOMPARE(combo("Combo3")->currentText(), shown(" ZED ENGINEER "));
+        QCOMPARE(text("Text5")->text(), shown(" 9700000002 "));
+        QCOMPARE(c<QLabel>("Label7")->text(), QString("PADDED HISTORY"));
+        QCOMPARE(combo("Combo2")->currentText(), category);
+        QCOMPARE(combo("Combo4")->currentText(), circle);
+        QCOMPARE(text("Text15")->text(), customerId);
+        QCOMPARE(c<QLabel>("Label34")->text(), status);
     }
 
     void lookupByNumber()
@@ -665,7 +720,7 @@ private slots:
     {
         const QString number = addComplaint(*t, "k7t0001", "9-Dec-21 10:59 AM");
         TestApp other;
-        other.app().settings().set("DatabaseFile", t->databaseFile());
+        other.app().settings().set(Setting::DatabaseFile, t->databaseFile());
         other.app().setDatabase(DatabaseConfig::fromSettings(other.app().settings()));
         other.app().currentUser().set("op2");
         RecordingNavigator otherNav;

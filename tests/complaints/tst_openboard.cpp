@@ -197,6 +197,44 @@ private slots:
         QCOMPARE(end->text(), QString("9-Dec-21 3:5 PM"));
     }
 
+    // Enter in the status box and the two lookup boxes moves on as Tab and does nothing
+    // else; moving on from a lookup box looks it up.
+    void enterInTheBoxesMovesOnAndLooksUp()
+    {
+        QWidget* board = openBoard();
+        QApplication::setActiveWindow(board->window());
+        QTRY_VERIFY(board->window()->isActiveWindow());
+        auto* status = control<QComboBox>(board, "Combo2");
+        auto* number = control<QLineEdit>(board, "Text1");
+        auto* user = control<QLineEdit>(board, "Text2");
+        auto* grid = control<ResultGrid>(board, "MSHFlexGrid1");
+
+        status->setFocus();
+        QTRY_VERIFY(status->hasFocus());
+        QTest::keyClick(status->lineEdit(), Qt::Key_Return);
+        QTRY_VERIFY(control<QComboBox>(board, "Combo1")->hasFocus());
+        QCOMPARE(status->currentText(), QString("SELECT STATUS"));
+        QCOMPARE(grid->rows() - 1, 4); // no filter ran
+        QCOMPARE(items(status), QStringList({"ALL", "CLOSED", "NEW", "OPEN", "OPEN-FE", "VOIP"}));
+
+        number->setFocus();
+        QTRY_VERIFY(number->hasFocus());
+        number->setText(ids["OPEN NASHIK"]);
+        QTest::keyClick(number, Qt::Key_Return);
+        QTRY_VERIFY(user->hasFocus());
+        QCOMPARE(number->text(), ids["OPEN NASHIK"]);
+        QCOMPARE(control<QLabel>(board, "Label3")->text(), QString("OPEN NASHIK"));
+        QCOMPARE(user->text(), QString("u3"));
+
+        user->setText("u4");
+        QTest::keyClick(user, Qt::Key_Return);
+        QTRY_VERIFY(control<QComboBox>(board, "Combo4")->hasFocus());
+        QCOMPARE(user->text(), QString("u4"));
+        QCOMPARE(number->text(), ids["FE SURAT"]);
+        QCOMPARE(control<QLabel>(board, "Label3")->text(), QString("FE SURAT"));
+        QVERIFY(t->dialogs().boxes().isEmpty());
+    }
+
     void backClosesTheBoardAndOpensTheComplaintScreen()
     {
         QPointer<QWidget> board = openBoard();

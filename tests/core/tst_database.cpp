@@ -266,9 +266,9 @@ private slots:
         QVERIFY(Schema::ensureEmbedded(file).isEmpty());
 
         Settings s = Settings::load(t.dir() + "/none.ini");
-        s.set("DatabaseBackend", "mssql");
-        s.set("OdbcDriver", "SQLite3");
-        s.set("DatabaseServer", "db.noc.local");
+        s.set(Setting::DatabaseBackend, "mssql");
+        s.set(Setting::OdbcDriver, "SQLite3");
+        s.set(Setting::DatabaseServer, "db.noc.local");
         DatabaseConfig odbc = DatabaseConfig::fromSettings(s);
         QCOMPARE(odbc.odbcConnectionText(),
                  QString("DRIVER={SQLite3};SERVER=db.noc.local;DATABASE=test;UID=sa;PWD=trozvel482;Packet Size=4096;APP=K7T CRM"));

@@ -56,8 +56,8 @@ private slots:
     void init()
     {
         t = std::make_unique<test::ScreenFixture>();
-        t->app().settings().set("SmsGatewayBaseUrl", sim.baseUrl());
-        t->app().settings().set("PasswordHelpPhone", "9810012345");
+        t->app().settings().set(Setting::SmsGatewayBaseUrl, sim.baseUrl());
+        t->app().settings().set(Setting::PasswordHelpPhone, "9810012345");
         t->addOperator("RAVI KUMAR", "9876543210", "old1");
         t->addOperator("ASHA RANI", "AshaNoc", "secret  "); // stored with trailing blanks
         flow = std::make_unique<SessionFlow>(t->app(), programScreens());
@@ -221,8 +221,8 @@ private slots:
     {
         QTcpServer silent; // takes the request and never answers
         QVERIFY(silent.listen(QHostAddress::LocalHost));
-        t->app().settings().set("SmsGatewayBaseUrl", QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
-        t->app().settings().set("PageWaitSeconds", "120");
+        t->app().settings().set(Setting::SmsGatewayBaseUrl, QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
+        t->app().settings().set(Setting::PageWaitSeconds, "120");
         QPointer<QWidget> screen = openFromLogin();
         QVERIFY(screen);
         fill(screen, "9876543210", "old1", "new1", "new1");
@@ -240,7 +240,7 @@ private slots:
 
     void aFailedSmsDoesNotUndoTheChange()
     {
-        t->app().settings().set("SmsGatewayBaseUrl", QStringLiteral("http://127.0.0.1:%1").arg(test::freePort()));
+        t->app().settings().set(Setting::SmsGatewayBaseUrl, QStringLiteral("http://127.0.0.1:%1").arg(test::freePort()));
         QWidget* screen = openFromLogin();
         QVERIFY(screen);
         fill(screen, "9876543210", "old1", "new1", "new1");

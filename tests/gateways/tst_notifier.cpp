@@ -42,16 +42,16 @@ private slots:
     void init()
     {
         t = std::make_unique<test::TestApp>();
-        settings().set("SmsGatewayBaseUrl", sim.baseUrl());
-        settings().set("SmsGatewayUser", "k7tsmsuser1");
-        settings().set("SmsGatewayPassword", "12345678");
-        settings().set("SmsSenderId", "KSEVEN");
-        settings().set("WhatsAppApiBaseUrl", sim.baseUrl());
-        settings().set("WhatsAppInstanceId", "123456");
-        settings().set("WhatsAppToken", "abcd1234efgh5678");
-        settings().set("SmtpUrl", smtp.url());
-        settings().set("MailFrom", "noc@k7t.test");
-        settings().set("PageWaitSeconds", "10");
+        settings().set(Setting::SmsGatewayBaseUrl, sim.baseUrl());
+        settings().set(Setting::SmsGatewayUser, "k7tsmsuser1");
+        settings().set(Setting::SmsGatewayPassword, "12345678");
+        settings().set(Setting::SmsSenderId, "KSEVEN");
+        settings().set(Setting::WhatsAppApiBaseUrl, sim.baseUrl());
+        settings().set(Setting::WhatsAppInstanceId, "123456");
+        settings().set(Setting::WhatsAppToken, "abcd1234efgh5678");
+        settings().set(Setting::SmtpUrl, smtp.url());
+        settings().set(Setting::MailFrom, "noc@k7t.test");
+        settings().set(Setting::PageWaitSeconds, "10");
         sim.clearLog();
     }
 
@@ -98,21 +98,21 @@ private slots:
     void failuresReachTheCaller_data()
     {
         QTest::addColumn<QString>("service");
-        QTest::addColumn<QString>("key");
+        QTest::addColumn<Setting>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<int>("number");
         const QString refused = QStringLiteral("http://127.0.0.1:%1").arg(test::freePort());
-        QTest::newRow("SMS gateway unreachable") << "sms" << "SmsGatewayBaseUrl" << refused << -1;
-        QTest::newRow("SMS gateway answers 404") << "sms" << "SmsGatewayBaseUrl" << sim.baseUrl() + "/gone" << 404;
-        QTest::newRow("WhatsApp API unreachable") << "whatsapp" << "WhatsAppApiBaseUrl" << refused << -1;
-        QTest::newRow("WhatsApp API refuses the token") << "whatsapp" << "WhatsAppToken" << "" << 401;
-        QTest::newRow("SMTP server unreachable") << "mail" << "SmtpUrl" << QStringLiteral("smtp://127.0.0.1:%1").arg(test::freePort()) << -1;
-        QTest::newRow("mail without recipient") << "mail-nobody" << "SmtpUrl" << smtp.url() << -1;
+        QTest::newRow("SMS gateway unreachable") << "sms" << Setting::SmsGatewayBaseUrl << refused << -1;
+        QTest::newRow("SMS gateway answers 404") << "sms" << Setting::SmsGatewayBaseUrl << sim.baseUrl() + "/gone" << 404;
+        QTest::newRow("WhatsApp API unreachable") << "whatsapp" << Setting::WhatsAppApiBaseUrl << refused << -1;
+        QTest::newRow("WhatsApp API refuses the token") << "whatsapp" << Setting::WhatsAppToken << "" << 401;
+        QTest::newRow("SMTP server unreachable") << "mail" << Setting::SmtpUrl << QStringLiteral("smtp://127.0.0.1:%1").arg(test::freePort()) << -1;
+        QTest::newRow("mail without recipient") << "mail-nobody" << Setting::SmtpUrl << smtp.url() << -1;
     }
     void failuresReachTheCaller()
     {
         QFETCH(QString, service);
-        QFETCH(QString, key);
+        QFETCH(Setting, key);
         QFETCH(QString, value);
         QFETCH(int, number);
         settings().set(key, value);
@@ -133,9 +133,9 @@ private slots:
     {
         QTcpServer silent; // takes the connection and never answers
         QVERIFY(silent.listen(QHostAddress::LocalHost));
-        settings().set("SmsGatewayBaseUrl", QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
-        settings().set("WhatsAppApiBaseUrl", QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
-        settings().set("PageWaitSeconds", "1");
+        settings().set(Setting::SmsGatewayBaseUrl, QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
+        settings().set(Setting::WhatsAppApiBaseUrl, QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
+        settings().set(Setting::PageWaitSeconds, "1");
         Notifier notifier(settings());
         QVERIFY_THROWS_EXCEPTION(ActionError, notifier.SendSms("919876543210", "TEST"));
         QVERIFY_THROWS_EXCEPTION(ActionError, notifier.SendWhatsApp("919876543210", "TEST"));

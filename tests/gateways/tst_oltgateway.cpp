@@ -35,12 +35,12 @@ private slots:
     {
         QVERIFY2(sim.start(), qPrintable(sim.errorText()));
         t = std::make_unique<test::TestApp>();
-        t->app().settings().set("OltGatewayBaseUrl", sim.baseUrl() + "/");
-        t->app().settings().set("SipServerAddress", "10.9.9.9");
-        t->app().settings().set("CustomerWebPhoneUser", "201");
-        t->app().settings().set("CustomerWebPhonePassword", "p&1");
-        t->app().settings().set("OnuWebPhoneUser", "301");
-        t->app().settings().set("OnuWebPhonePassword", "3#1");
+        t->app().settings().set(Setting::OltGatewayBaseUrl, sim.baseUrl() + "/");
+        t->app().settings().set(Setting::SipServerAddress, "10.9.9.9");
+        t->app().settings().set(Setting::CustomerWebPhoneUser, "201");
+        t->app().settings().set(Setting::CustomerWebPhonePassword, "p&1");
+        t->app().settings().set(Setting::OnuWebPhoneUser, "301");
+        t->app().settings().set(Setting::OnuWebPhonePassword, "3#1");
         window = std::make_unique<QWidget>();
         web = new WebView(window.get());
         web->setWaitSeconds(20);

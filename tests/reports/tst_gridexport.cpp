@@ -87,7 +87,7 @@ private slots:
         QFile f(plainFile);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
-        t->app().settings().set("ExportFolder", plainFile + "/exports");
+        t->app().settings().set(Setting::ExportFolder, plainFile + "/exports");
         QVERIFY(!exportGrid(t->app(), *grid));
         QVERIFY(t->app().desktop().openedUrls().isEmpty());
         QCOMPARE(t->dialogs().boxes().size(), 1);

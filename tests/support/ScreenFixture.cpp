@@ -8,7 +8,7 @@ namespace k7t::test {
 ScreenFixture::ScreenFixture()
 {
     desktop().record();
-    app().settings().set("ExportFolder", exportFolder());
+    app().settings().set(Setting::ExportFolder, exportFolder());
 }
 
 ScreenFixture::~ScreenFixture()

@@ -13,8 +13,8 @@ namespace k7t::test {
 TestApp::TestApp()
 {
     Settings settings = Settings::load(dir_.filePath("none.ini"));
-    settings.set("DatabaseFile", databaseFile());
-    settings.set("PageWaitSeconds", "5");
+    settings.set(Setting::DatabaseFile, databaseFile());
+    settings.set(Setting::PageWaitSeconds, "5");
     auto dialogs = std::make_unique<ScriptedDialogs>();
     dialogs_ = dialogs.get();
     app_ = std::make_unique<AppContext>(settings, std::move(dialogs));

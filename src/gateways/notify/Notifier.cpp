@@ -36,23 +36,23 @@ QByteArray jsonString(const QString& text)
 
 Notifier::Notifier(const Settings& settings, QWidget* owner) : settings_(settings), owner_(owner) {}
 
-int Notifier::limitMs() const { return qMax(1, settings_.intValue("PageWaitSeconds")) * 1000; }
+int Notifier::limitMs() const { return qMax(1, settings_.pageWaitSeconds()) * 1000; }
 
 QUrl Notifier::smsAddress(const QString& number, const QString& text) const
 {
-    return gatewayAddress(settings_.value("SmsGatewayBaseUrl"), "/api/swsendSingle.asp",
-                          {{"username", settings_.value("SmsGatewayUser")},
-                           {"password", settings_.value("SmsGatewayPassword")},
-                           {"sender", settings_.value("SmsSenderId")},
+    return gatewayAddress(settings_.smsGatewayBaseUrl(), "/api/swsendSingle.asp",
+                          {{"username", settings_.smsGatewayUser()},
+                           {"password", settings_.smsGatewayPassword()},
+                           {"sender", settings_.smsSenderId()},
                            {"sendto", number},
                            {"message", text}});
 }
 
 QUrl Notifier::whatsAppAddress() const
 {
-    const QString instance = settings_.value("WhatsAppInstanceId");
-    return gatewayAddress(settings_.value("WhatsAppApiBaseUrl"), "/instance" + instance + "/sendMessage",
-                          {{"token", settings_.value("WhatsAppToken")}});
+    const QString instance = settings_.whatsAppInstanceId();
+    return gatewayAddress(settings_.whatsAppApiBaseUrl(), "/instance" + instance + "/sendMessage",
+                          {{"token", settings_.whatsAppToken()}});
 }
 
 QByteArray Notifier::whatsAppBody(const QString& number, const QString& text)
@@ -71,16 +71,16 @@ void Notifier::SendWhatsApp(const QString& number, const QString& text)
 {
     QNetworkRequest request(whatsAppAddress());
     request.setRawHeader("Content-type", "application/json");
-    request.setRawHeader("X-WM-CLIENT-ID", settings_.value("WhatsAppInstanceId").toUtf8());
+    request.setRawHeader("X-WM-CLIENT-ID", settings_.whatsAppInstanceId().toUtf8());
     request.setTransferTimeout(limitMs());
     finish(network().post(request, whatsAppBody(number, text)), true, QStringLiteral("WhatsApp API"));
 }
 
 void Notifier::SendMail(const QString& to, const QString& cc, const QString& subject, const QString& htmlBody)
 {
-    MailTransport transport(settings_.value("SmtpUrl"), settings_.value("SmtpUser"), settings_.value("SmtpPassword"),
+    MailTransport transport(settings_.smtpUrl(), settings_.smtpUser(), settings_.smtpPassword(),
                             limitMs());
-    transport.send(owner_, MailMessage::compose(settings_.value("MailFrom"), to, cc, subject, htmlBody));
+    transport.send(owner_, MailMessage::compose(settings_.mailFrom(), to, cc, subject, htmlBody));
 }
 
 void Notifier::finish(QNetworkReply* reply, bool blockInput, const QString& service)

@@ -9,7 +9,7 @@ OltGateway::OltGateway(const Settings& settings) : settings_(settings) {}
 
 QUrl OltGateway::address(const QString& path, const QueryItems& query) const
 {
-    return gatewayAddress(settings_.value("OltGatewayBaseUrl"), path, query);
+    return gatewayAddress(settings_.oltGatewayBaseUrl(), path, query);
 }
 
 QUrl OltGateway::onu(const char* path, const QString& ip, const QString& mac) const
@@ -55,18 +55,18 @@ QUrl OltGateway::wifiConfig(const QString& ip, const QString& mac, const QString
 
 QUrl OltGateway::customerWebPhone(const QString& telephone) const
 {
-    return address("/webphone/click2call.html", {{"wp_serveraddress", settings_.value("SipServerAddress") + ":5060"},
-                                                 {"wp_username", settings_.value("CustomerWebPhoneUser")},
-                                                 {"wp_password", settings_.value("CustomerWebPhonePassword")},
+    return address("/webphone/click2call.html", {{"wp_serveraddress", settings_.sipServerAddress() + ":5060"},
+                                                 {"wp_username", settings_.customerWebPhoneUser()},
+                                                 {"wp_password", settings_.customerWebPhonePassword()},
                                                  {"wp_callto", "0" + telephone},
                                                  {"wp_autoaction", "1"}});
 }
 
 QUrl OltGateway::onuWebPhone(const QString& telephone) const
 {
-    return address("/webphone/click2call.html", {{"wp_serveraddress", settings_.value("SipServerAddress")},
-                                                 {"wp_username", settings_.value("OnuWebPhoneUser")},
-                                                 {"wp_password", settings_.value("OnuWebPhonePassword")},
+    return address("/webphone/click2call.html", {{"wp_serveraddress", settings_.sipServerAddress()},
+                                                 {"wp_username", settings_.onuWebPhoneUser()},
+                                                 {"wp_password", settings_.onuWebPhonePassword()},
                                                  {"wp_md5", "MD5AUTH"},
                                                  {"wp_callto", "0" + telephone}});
 }

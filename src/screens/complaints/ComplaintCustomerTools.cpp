@@ -1,5 +1,5 @@
 // The customer card's tools: store the edited card, give a voice IP address, open
-// the customer's AP, and the policy and AP pages of the database host.
+// the customer's AP, and the policy and AP pages of the page host.
 #include "core/AppContext.h"
 #include "core/SqlText.h"
 #include "gateways/GatewayAddress.h"
@@ -47,15 +47,15 @@ void ComplaintScreen::openAp()
         return;
     }
     if (ui_->Label22->text().trimmed() != QLatin1String("FTTH")) {
-        const QString tool = app_.settings().value("WinboxPath");
-        if (!app_.desktop().startProgram(tool, {apAddress_, app_.settings().value("WinboxUser"), app_.settings().value("WinboxPassword")}))
+        const QString tool = app_.settings().winboxPath();
+        if (!app_.desktop().startProgram(tool, {apAddress_, app_.settings().winboxUser(), app_.settings().winboxPassword()}))
             app_.dialogs().plain(ActionError{-1, "the router tool " + tool + " could not be started"}.shown());
     } else if (!app_.desktop().openUrl(QUrl("https://" + apAddress_))) {
         app_.dialogs().plain(ActionError{-1, "no web browser could open https://" + apAddress_}.shown());
     }
 }
 
-// Loads the database host's page `path` for the customer in the card and waits for
+// Loads the page host's page `path` for the customer in the card and waits for
 // it. The ID and NAS address read last stay when the customer is not found.
 void ComplaintScreen::loadCustomerPage(const QString& path)
 {
@@ -66,7 +66,7 @@ void ComplaintScreen::loadCustomerPage(const QString& path)
             pageUserId_ = rs.trimmed("id");
         }
     });
-    ui_->WebBrowser1->load(gatewayAddress("http://" + app_.settings().value("DatabaseServer"), path, {{"bb", pageUserId_}, {"ip", pageNasIp_}}));
+    ui_->WebBrowser1->load(gatewayAddress("http://" + app_.settings().pageHost(), path, {{"bb", pageUserId_}, {"ip", pageNasIp_}}));
     ui_->WebBrowser1->waitForPage();
 }
 

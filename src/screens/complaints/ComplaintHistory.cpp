@@ -11,17 +11,6 @@ namespace {
 constexpr int kAttempts = 50;
 } // namespace
 
-Stored read(Connection& db, const QString& select)
-{
-    Stored s;
-    for (RowSet rs = db.execute(select); !rs.atEnd(); rs.next()) {
-        s.found = true;
-        s.issueDate = rs.trimmed(3);
-        s.description = rs.value(4);
-    }
-    return s;
-}
-
 QString unchangedHistory(const QString& asRead)
 {
     // coalesce: a history that was never written reads as the empty text.
@@ -43,8 +32,8 @@ Stored writeOnStored(Connection& db, const QString& select, Stored stored, const
 
 qint64 pendingHours(const QString& issueDate, const QDateTime& end)
 {
-    const auto issued = sql::parseDateTime(issueDate);
-    if (!issued) throw ActionError{-1, QStringLiteral("the issue date \"%1\" is not a date").arg(issueDate)};
+    const auto issued = sql::parseDateTime(issueDate.trimmed());
+    if (!issued) throw ActionError{-1, QStringLiteral("the issue date \"%1\" is not a date").arg(issueDate.trimmed())};
     const auto until = sql::parseDateTime(sql::stampText(end));
     const QDateTime issuedToMinute(issued->date(), QTime(issued->time().hour(), issued->time().minute()));
     return sql::hourBoundaries(issuedToMinute, until.value_or(end));

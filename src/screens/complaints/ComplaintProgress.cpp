@@ -68,7 +68,7 @@ void ComplaintScreen::closeComplaint()
         closed = true;
     });
     if (!closed) return;
-    ui_->WebBrowser1->load(gatewayAddress(app_.settings().value("ComplaintHookBaseUrl"), "/waba_complaint_closed.php",
+    ui_->WebBrowser1->load(gatewayAddress(app_.settings().complaintHookBaseUrl(), "/waba_complaint_closed.php",
                                    {{"mobile", ui_->Text9->text()}, {"cn", ui_->Text6->text()}}));
     app_.dialogs().information("CLOSED SUCCESSFULLY", "K7T");
     ui_->Command2->setEnabled(false);

@@ -5,7 +5,7 @@
 #include "core/FieldKeys.h"
 #include "shell/Navigator.h"
 #include "core/SqlText.h"
-#include "screens/complaints/ComplaintHistory.h"
+#include "screens/complaints/ComplaintRecords.h"
 #include "ui_ComplaintScreen.h"
 
 #include <QTimer>
@@ -20,6 +20,12 @@ const QStringList kCategories = {"SITE DOWN", "WIRE DOWN", "BILLING ISSUE", "VOI
 // Close date of a complaint that is not closed.
 const QString kNotClosed = QStringLiteral("4/4/1990 12:00:00 AM");
 
+// The customer's complaint that is not closed.
+QString openComplaintOf(const QString& userId)
+{
+    return "select * from complain WHERE [User ID]= '" + sql::text(userId) + "'AND STATUS<>'CLOSED'";
+}
+
 } // namespace
 
 ComplaintScreen::ComplaintScreen(AppContext& app, Navigator& navigator, QWidget* parent)
@@ -27,7 +33,7 @@ ComplaintScreen::ComplaintScreen(AppContext& app, Navigator& navigator, QWidget*
 {
     ui_->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    ui_->WebBrowser1->setWaitSeconds(app_.settings().intValue("PageWaitSeconds"));
+    ui_->WebBrowser1->setWaitSeconds(app_.settings().pageWaitSeconds());
     timer_ = new QTimer(this);
     timer_->setObjectName("Timer1");
     timer_->setInterval(1000);
@@ -116,21 +122,18 @@ void ComplaintScreen::ssaChosen()
 void ComplaintScreen::engineerChosen()
 {
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        RowSet rs = db_->execute("select * from FE where circle='" + sql::text(ui_->Combo4->currentText()) + "' and CLUSTER='"
-                                 + sql::text(ui_->Combo5->currentText()) + "'and name='" + sql::text(ui_->Combo7->currentText()) + "'");
-        for (; !rs.atEnd(); rs.next()) {
-            ui_->Text12->setText(ui_->Combo7->currentText());
-            ui_->Text13->setText(rs.trimmed("MOBILE"));
-        }
+        const auto named = complaint::fieldEngineersNamed(*db_, ui_->Combo4->currentText(), ui_->Combo5->currentText(), ui_->Combo7->currentText());
+        if (named.empty()) return;
+        ui_->Text12->setText(ui_->Combo7->currentText());
+        ui_->Text13->setText(named.back().mobile.trimmed());
     });
 }
 
 void ComplaintScreen::complaintEngineerChosen()
 {
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        RowSet rs = db_->execute("select * from FE where circle='" + sql::text(ui_->Combo4->currentText()) + "' and CLUSTER='"
-                                 + sql::text(ui_->Combo5->currentText()) + "'and name='" + sql::text(ui_->Combo3->currentText()) + "'");
-        for (; !rs.atEnd(); rs.next()) ui_->Text5->setText(rs.trimmed("MOBILE"));
+        const auto named = complaint::fieldEngineersNamed(*db_, ui_->Combo4->currentText(), ui_->Combo5->currentText(), ui_->Combo3->currentText());
+        if (!named.empty()) ui_->Text5->setText(named.back().mobile.trimmed());
     });
 }
 
@@ -143,36 +146,18 @@ void ComplaintScreen::searchUser()
     apAddress_.clear();
     const QString q = sql::text(ui_->Text1->text().toLower());
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        RowSet rs = db_->execute("select * from cdata where id = '" + q + "' OR indicator='" + q + "' OR BA='" + q + "'OR MOBILE='" + q
-                                 + "' and status='active'");
-        for (; !rs.atEnd(); rs.next()) {
-            ui_->Text2->setText(rs.trimmed(1));
-            combo::setText(ui_->Combo5, rs.trimmed("CLUSTER"));
-            ui_->Text4->setText(rs.trimmed(3));
-            ui_->Text8->setText(rs.trimmed(4));
-            combo::setText(ui_->Combo4, rs.trimmed(5));
-            ui_->Label22->setText(rs.value("SERVICE"));
-            ui_->Text3->setText(rs.trimmed("ba"));
-            ui_->Label27->setText(rs.trimmed("policy"));
-            ui_->Text16->setText(rs.trimmed("CBA"));
-            ui_->Text17->setText(rs.trimmed("EMAIL"));
-            combo::setText(ui_->Combo6, rs.trimmed("PAID"));
-            ui_->Text1->setText(rs.trimmed(0));
-            ui_->Text18->setText(rs.trimmed("AP"));
-            ui_->Text19->setText(rs.trimmed("PORT"));
-            ui_->Text20->setText(rs.trimmed("OTC"));
-        }
+        const complaint::Customer customer = complaint::readCustomer(
+            *db_, "select * from cdata where id = '" + q + "' OR indicator='" + q + "' OR BA='" + q + "'OR MOBILE='" + q + "' and status='active'");
+        if (customer.found) showCustomer(customer);
 
-        rs = db_->execute("select * from FE where circle='" + sql::text(ui_->Combo4->currentText()) + "' and CLUSTER='"
-                          + sql::text(ui_->Combo5->currentText()) + "'");
-        for (; !rs.atEnd(); rs.next()) {
-            ui_->Text12->setText(rs.trimmed("NAME"));
-            ui_->Text13->setText(rs.trimmed("MOBILE"));
-            combo::addItem(ui_->Combo7, rs.value("NAME"), true);
+        for (const complaint::Engineer& engineer : complaint::fieldEngineers(*db_, ui_->Combo4->currentText(), ui_->Combo5->currentText())) {
+            ui_->Text12->setText(engineer.name.trimmed());
+            ui_->Text13->setText(engineer.mobile.trimmed());
+            combo::addItem(ui_->Combo7, engineer.name, true);
         }
 
         QString live;
-        for (rs = db_->execute("SELECT IP,LIVE FROM af_site WHERE site='" + sql::text(ui_->Text18->text()) + "'"); !rs.atEnd(); rs.next()) {
+        for (RowSet rs = db_->execute("SELECT IP,LIVE FROM af_site WHERE site='" + sql::text(ui_->Text18->text()) + "'"); !rs.atEnd(); rs.next()) {
             apAddress_ = rs.trimmed("IP");
             live = rs.trimmed("LIVE");
         }
@@ -180,25 +165,62 @@ void ComplaintScreen::searchUser()
         palette.setColor(QPalette::Base, live == QLatin1String("UP") ? Qt::green : Qt::red);
         ui_->Text18->setPalette(palette);
 
-        const QString user = sql::text(ui_->Text1->text());
-        for (rs = db_->execute("select * from complain WHERE [User ID]= '" + user + "'AND STATUS<>'CLOSED'"); !rs.atEnd(); rs.next()) {
-            ui_->Text6->setText(rs.value(0));
-            ui_->Text7->setText(rs.value(1));
-            ui_->Text9->setText(rs.value(2));
-            combo::setText(ui_->Combo2, rs.value("cat"));
-            ui_->Label7->setText(rs.trimmed(4));
-            combo::setText(ui_->Combo3, rs.value(8));
-            ui_->Text5->setText(rs.value(9));
-            ui_->Text8->setText(rs.value(11));
-            ui_->Text14->setText(rs.value(3));
-            ui_->Text15->setText(rs.value(12));
-            ui_->Label34->setText(rs.value(5));
-        }
+        const complaint::Stored open = complaint::read(*db_, openComplaintOf(ui_->Text1->text()));
+        if (open.found) showComplaint(open, Shown::BySearch);
 
         showHistoryOf(ui_->Text1->text());
 
-        for (rs = db_->execute("select * from olt WHERE ID= '" + user + "'"); !rs.atEnd(); rs.next()) ui_->Text21->setText(rs.value("MAC"));
+        const QString user = sql::text(ui_->Text1->text());
+        for (RowSet rs = db_->execute("select * from olt WHERE ID= '" + user + "'"); !rs.atEnd(); rs.next()) ui_->Text21->setText(rs.value("MAC"));
     });
+}
+
+// The customer card. Setting a list box's text runs none of its choices.
+void ComplaintScreen::showCustomer(const complaint::Customer& c)
+{
+    ui_->Text2->setText(c.name.trimmed());
+    combo::setText(ui_->Combo5, c.cluster.trimmed());
+    ui_->Text4->setText(c.mobile.trimmed());
+    ui_->Text8->setText(c.address.trimmed());
+    combo::setText(ui_->Combo4, c.circle.trimmed());
+    ui_->Label22->setText(c.service); // the service as stored: OPEN AP compares it trimmed
+    ui_->Text3->setText(c.ba.trimmed());
+    ui_->Label27->setText(c.policy.trimmed());
+    ui_->Text16->setText(c.cba.trimmed());
+    ui_->Text17->setText(c.email.trimmed());
+    combo::setText(ui_->Combo6, c.paid.trimmed());
+    ui_->Text1->setText(c.id.trimmed());
+    ui_->Text18->setText(c.ap.trimmed());
+    ui_->Text19->setText(c.port.trimmed());
+    ui_->Text20->setText(c.voiceIp.trimmed());
+}
+
+// The complaint section. The three ways here show a complaint differently, each on
+// purpose; the differences are all below.
+void ComplaintScreen::showComplaint(const complaint::Stored& c, Shown how)
+{
+    // Intended: the lookup by number shows the values trimmed, the search and Submit as stored.
+    const auto shown = [how](const QString& value) { return how == Shown::ByLookup ? value.trimmed() : value; };
+    // Intended: the lookup leaves the number box as the operator typed it.
+    if (how != Shown::ByLookup) ui_->Text6->setText(c.id);
+    ui_->Text7->setText(shown(c.name));
+    ui_->Text9->setText(shown(c.mobile));
+    // Intended: Submit shows the status in the category box.
+    combo::setText(ui_->Combo2, how == Shown::BySubmit ? c.status : shown(c.category));
+    ui_->Label7->setText(c.description.trimmed());
+    combo::setText(ui_->Combo3, shown(c.fe));
+    ui_->Text5->setText(shown(c.feMobile));
+    ui_->Text8->setText(shown(c.address));
+    ui_->Text14->setText(shown(c.issueDate));
+    // Intended: Submit leaves the customer ID box and the status label alone.
+    if (how == Shown::BySubmit) return;
+    ui_->Text15->setText(shown(c.userId));
+    ui_->Label34->setText(c.status);
+    // Intended: only the lookup by number moves the circle and SSA to the complaint's.
+    if (how == Shown::ByLookup) {
+        combo::setText(ui_->Combo4, c.circle);
+        combo::setText(ui_->Combo5, c.ssa);
+    }
 }
 
 // The customer's complaints in the grid, newest first.
@@ -214,25 +236,11 @@ void ComplaintScreen::lookUpComplaint()
     combo::clearList(ui_->Combo3);
     ui_->Command3->setEnabled(true);
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        RowSet rs = db_->execute("select * from complain WHERE ID= '" + sql::text(ui_->Text6->text()) + "'");
-        for (; !rs.atEnd(); rs.next()) {
-            ui_->Text7->setText(rs.trimmed(1));
-            ui_->Text9->setText(rs.trimmed(2));
-            combo::setText(ui_->Combo2, rs.trimmed("CAT"));
-            ui_->Label7->setText(rs.trimmed(4));
-            combo::setText(ui_->Combo3, rs.trimmed(8));
-            ui_->Text5->setText(rs.trimmed(9));
-            ui_->Text8->setText(rs.trimmed(11));
-            ui_->Text15->setText(rs.trimmed(12));
-            ui_->Text14->setText(rs.trimmed(3));
-            combo::setText(ui_->Combo4, rs.value("CIRCLE"));
-            combo::setText(ui_->Combo5, rs.value("SSA"));
-            ui_->Label34->setText(rs.value(5));
-        }
+        const complaint::Stored found = complaint::read(*db_, "select * from complain WHERE ID= '" + sql::text(ui_->Text6->text()) + "'");
+        if (found.found) showComplaint(found, Shown::ByLookup);
         showHistoryOf(ui_->Text15->text());
-        rs = db_->execute("select * from FE where circle='" + sql::text(ui_->Combo4->currentText()) + "' and CLUSTER='"
-                          + sql::text(ui_->Combo5->currentText()) + "'");
-        for (; !rs.atEnd(); rs.next()) combo::addItem(ui_->Combo3, rs.value("NAME"), true);
+        for (const complaint::Engineer& engineer : complaint::fieldEngineers(*db_, ui_->Combo4->currentText(), ui_->Combo5->currentText()))
+            combo::addItem(ui_->Combo3, engineer.name, true);
         const bool open = ui_->Combo2->currentText().trimmed() != QLatin1String("CLOSED");
         ui_->Command2->setEnabled(open);
         ui_->Command3->setEnabled(open);
@@ -254,18 +262,8 @@ void ComplaintScreen::submitComplaint()
     bool stored = false;
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
         const QString user = sql::text(ui_->Text1->text());
-        RowSet rs = db_->execute("select * from complain WHERE [User ID]= '" + user + "'AND STATUS<>'CLOSED'");
-        for (; !rs.atEnd(); rs.next()) {
-            ui_->Text6->setText(rs.value(0));
-            ui_->Text7->setText(rs.value(1));
-            ui_->Text9->setText(rs.value(2));
-            combo::setText(ui_->Combo2, rs.value(5));
-            ui_->Label7->setText(rs.trimmed(4));
-            combo::setText(ui_->Combo3, rs.value(8));
-            ui_->Text5->setText(rs.value(9));
-            ui_->Text8->setText(rs.value(11));
-            ui_->Text14->setText(rs.value(3));
-        }
+        const complaint::Stored open = complaint::read(*db_, openComplaintOf(ui_->Text1->text()));
+        if (open.found) showComplaint(open, Shown::BySubmit);
         if (!ui_->Text6->text().isEmpty()) {
             app_.dialogs().information(" HAS ALREADY AN OPEN COMPLAIN", "ZEZA");
             return;
@@ -290,7 +288,7 @@ void ComplaintScreen::submitComplaint()
                      "[user id],circle,ap,ne,cat,srv) values('" + quoted.join("','") + "')");
         db_->execute("update cdata set name='" + sql::text(ui_->Text2->text()) + "',Mobile=" + phone + ",Address='"
                      + sql::text(ui_->Text8->text()) + "',OTC='" + sql::text(ui_->Text20->text()) + "'where id='" + user + "'");
-        rs = db_->execute("select id from complain WHERE [user id]='" + user + "' and status<>'CLOSED'");
+        RowSet rs = db_->execute("select id from complain WHERE [user id]='" + user + "' and status<>'CLOSED'");
         if (!rs.atEnd()) number = rs.value("ID");
         stored = true;
     });

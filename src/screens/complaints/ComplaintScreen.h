@@ -10,6 +10,11 @@ class QTimer;
 
 namespace k7t {
 
+namespace complaint {
+struct Customer;
+struct Stored;
+} // namespace complaint
+
 class AppContext;
 class Connection;
 class Navigator;
@@ -38,6 +43,10 @@ private:
     void lookUpComplaint();
     void submitComplaint();
     void showHistoryOf(const QString& userId);
+    // How a complaint came to the complaint section.
+    enum class Shown { BySearch, ByLookup, BySubmit };
+    void showCustomer(const complaint::Customer& customer);
+    void showComplaint(const complaint::Stored& complaint, Shown how);
 
     // Update and closure
     void updateComplaint();

@@ -4,6 +4,7 @@
 #include "core/AppIcon.h"
 #include "core/ComboLists.h"
 #include "core/SqlText.h"
+#include "screens/complaints/ComplaintRecords.h"
 #include "ui_EngineerRegister.h"
 
 namespace k7t {
@@ -38,7 +39,7 @@ void EngineerRegister::load()
 {
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
         QStringList names;
-        for (RowSet rs = db_->execute("SELECT * FROM engineer"); !rs.atEnd(); rs.next()) names << rs.trimmed(0);
+        for (RowSet rs = db_->execute("SELECT * FROM engineer"); !rs.atEnd(); rs.next()) names << complaint::registeredEngineer(rs).name.trimmed();
         combo::addItems(ui_->Combo1, names);
     });
     combo::setText(ui_->Combo1, "Engineer List");
@@ -50,9 +51,10 @@ void EngineerRegister::choose()
     const QString chosen = ui_->Combo1->currentText();
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
         for (RowSet rs = db_->execute("SELECT * FROM engineer"); !rs.atEnd(); rs.next()) {
-            if (rs.trimmed(0) != chosen) continue;
-            ui_->Text1->setText(rs.trimmed(0));
-            ui_->Text2->setText(rs.trimmed(1));
+            const complaint::Engineer engineer = complaint::registeredEngineer(rs);
+            if (engineer.name.trimmed() != chosen) continue;
+            ui_->Text1->setText(engineer.name.trimmed());
+            ui_->Text2->setText(engineer.mobile.trimmed());
         }
     });
 }
@@ -61,8 +63,10 @@ void EngineerRegister::search()
 {
     const QString name = ui_->Text1->text();
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        for (RowSet rs = db_->execute("select * from engineer"); !rs.atEnd(); rs.next())
-            if (rs.trimmed(0) == name) ui_->Text2->setText(rs.trimmed(1));
+        for (RowSet rs = db_->execute("select * from engineer"); !rs.atEnd(); rs.next()) {
+            const complaint::Engineer engineer = complaint::registeredEngineer(rs);
+            if (engineer.name.trimmed() == name) ui_->Text2->setText(engineer.mobile.trimmed());
+        }
     });
 }
 

@@ -5,6 +5,7 @@
 #include "core/FieldKeys.h"
 #include "shell/Navigator.h"
 #include "core/SqlText.h"
+#include "screens/complaints/ComplaintRecords.h"
 #include "screens/complaints/NocPerformanceReport.h"
 #include "screens/reports/GridExport.h"
 #include "ui_OpenComplaintBoard.h"
@@ -117,16 +118,8 @@ void OpenComplaintBoard::chooseService()
 void OpenComplaintBoard::lookupNumber()
 {
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        for (RowSet rs = db_->execute("select * from complain WHERE ID= '" + sql::text(ui_->Text1->text()) + "'"); !rs.atEnd(); rs.next()) {
-            ui_->Label3->setText(rs.trimmed(1));
-            combo::setText(ui_->Combo3, rs.trimmed(5));
-            combo::setText(ui_->Combo4, rs.trimmed(8));
-            ui_->Text4->setText(rs.trimmed(9));
-            ui_->Text2->setText(rs.trimmed(12));
-            ui_->Label4->setText(rs.trimmed(2));
-            ui_->Text6->setPlainText(rs.trimmed(4));
-            ui_->Text3->clear();
-        }
+        const complaint::Stored c = complaint::read(*db_, "select * from complain WHERE ID= '" + sql::text(ui_->Text1->text()) + "'");
+        if (c.found) showComplaint(c, Lookup::ByNumber);
     });
 }
 
@@ -134,15 +127,29 @@ void OpenComplaintBoard::lookupNumber()
 void OpenComplaintBoard::lookupUser()
 {
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        for (RowSet rs = db_->execute("select * from complain WHERE [User ID]= '" + sql::text(ui_->Text2->text()) + "'"); !rs.atEnd(); rs.next()) {
-            ui_->Label3->setText(rs.value(1));
-            combo::setText(ui_->Combo3, rs.trimmed(5));
-            combo::setText(ui_->Combo4, rs.value(8));
-            ui_->Text1->setText(rs.trimmed(0));
-            ui_->Label4->setText(rs.value(2));
-            ui_->Text4->setText(rs.value(9));
-        }
+        const complaint::Stored c = complaint::read(*db_, "select * from complain WHERE [User ID]= '" + sql::text(ui_->Text2->text()) + "'");
+        if (c.found) showComplaint(c, Lookup::ByUser);
     });
+}
+
+// The detail boxes. The two lookups show a complaint differently, each on purpose;
+// the differences are all below.
+void OpenComplaintBoard::showComplaint(const complaint::Stored& c, Lookup by)
+{
+    // Intended: the lookup by number shows every value trimmed, the one by user some as stored.
+    const auto shown = [by](const QString& value) { return by == Lookup::ByNumber ? value.trimmed() : value; };
+    ui_->Label3->setText(shown(c.name));
+    combo::setText(ui_->Combo3, c.status.trimmed());
+    combo::setText(ui_->Combo4, shown(c.fe));
+    ui_->Text4->setText(shown(c.feMobile));
+    ui_->Label4->setText(shown(c.mobile));
+    if (by == Lookup::ByUser) {
+        ui_->Text1->setText(c.id.trimmed());
+        return; // intended: the lookup by user leaves the history and the action box alone
+    }
+    ui_->Text2->setText(c.userId.trimmed());
+    ui_->Text6->setPlainText(c.description.trimmed());
+    ui_->Text3->clear();
 }
 
 void OpenComplaintBoard::stampNow(QLineEdit* box) { box->setText(sql::stampText(app_.clock().now())); }

@@ -13,6 +13,10 @@ class QLineEdit;
 
 namespace k7t {
 
+namespace complaint {
+struct Stored;
+} // namespace complaint
+
 class AppContext;
 class Connection;
 class Navigator;
@@ -32,6 +36,8 @@ private:
     void chooseService();
     void lookupNumber();
     void lookupUser();
+    enum class Lookup { ByNumber, ByUser };
+    void showComplaint(const complaint::Stored& complaint, Lookup by);
     void stampNow(QLineEdit* box);
     void nocPerformance();
     void exportList();

@@ -31,7 +31,7 @@ bool isCount(const QString& v)
 // A new folder for one export, under ExportFolder or the system's temporary folder.
 QString newExportFolder(AppContext& app, QString* error)
 {
-    const QString base = app.settings().value("ExportFolder").isEmpty() ? QDir::tempPath() : app.settings().value("ExportFolder");
+    const QString base = app.settings().exportFolder().isEmpty() ? QDir::tempPath() : app.settings().exportFolder();
     if (!QDir().mkpath(base)) {
         *error = QStringLiteral("the folder %1 cannot be created").arg(QDir::toNativeSeparators(base));
         return {};
