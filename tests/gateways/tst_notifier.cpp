@@ -152,10 +152,17 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ActionError, notifier.SendWhatsApp("919876543210", "TEST"));
     }
 
+    void mailArrivesWithItsHeadersAndHtmlBody_data()
+    {
+        QTest::addColumn<QString>("subject");
+        QTest::newRow("non-ASCII subject") << QString::fromUtf8("FAULT OPENED: SITE \"DLH-042\" & more – ₹");
+        QTest::newRow("subject over several header lines")
+            << QString::fromUtf8("FAULT UPDATED: SITE DLH-042 – लिंक फ्लैपिंग, ₹500 \"BTS\" & OLT 12 😀 ").repeated(4).trimmed();
+    }
     void mailArrivesWithItsHeadersAndHtmlBody()
     {
+        QFETCH(QString, subject);
         const int before = smtp.messages().size();
-        const QString subject = QString::fromUtf8("FAULT OPENED: SITE \"DLH-042\" & more – ₹");
         const QString html = QString::fromUtf8("<html><body><p>Dear team,</p>\n<p>.\n.leading dot &amp; <b>₹500</b></p>"
                                                "<p>") + QString(1200, 'x') + "</p></body></html>";
         Notifier(settings()).SendMail("sdo@zeza.test; ; je@zeza.test ;", " noc@k7t.test;;", subject, html);
