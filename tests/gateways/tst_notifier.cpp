@@ -41,6 +41,8 @@ class NotifierTest : public QObject {
         QTest::newRow("query characters") << "+91 98765 43210" << "A&B #7 +1 =2 50% ?x/y";
         QTest::newRow("line breaks and tab") << "919876543210" << "LINE 1\nLINE 2\r\nLINE\t3";
         QTest::newRow("non-ASCII") << "919876543210" << QString::fromUtf8("नमस्ते – ₹500 ✓");
+        QTest::newRow("emoji, controls and script text")
+            << "919876543210" << QString::fromUtf8("😀 \"q\" \\ \n\u0001 </script> \u2028 %1");
     }
 
 private slots:
