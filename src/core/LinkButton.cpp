@@ -15,6 +15,8 @@ constexpr int kTextFlags = int(kAlignment) | Qt::TextShowMnemonic;
 LinkButton::LinkButton(QWidget* parent) : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
+    // Tab reaches it; a click leaves the focus where it was, as a label's click does.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 

@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(text("Text20")->text(), QString("VOIP IP ADDRESS"));
         // Captions name their fields.
         QCOMPARE(c<QLabel>("Text1Caption")->buddy(), text("Text1"));
-        QCOMPARE(c<QLabel>("Label29")->buddy(), text("Text18"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(text("Text18"))->text(QAccessible::Name), c<LinkButton>("Label29")->text());
 
         QCOMPARE(text("Text11")->text(), QString("4-Jan-23 21:15"));
         auto* timer = screen->findChild<QTimer*>("Timer1");
@@ -702,13 +702,18 @@ private slots:
         QVERIFY(seen);
         QCOMPARE(seen->role(), QAccessible::Button);
         QCOMPARE(seen->text(QAccessible::Name), caption);
-        // The AP box keeps the name its caption gave it.
-        QCOMPARE(QAccessible::queryAccessibleInterface(text("Text18"))->text(QAccessible::Name), QString("AP"));
 
         QCOMPARE(sim.requestsTo(page).size(), 0);
         QTest::keyClick(link, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         QTRY_COMPARE_WITH_TIMEOUT(sim.requestsTo(page).size(), 1, 30000);
         QCOMPARE(NocSim::queryValue(sim.requestsTo(page).first(), "bb"), QString("k7t0001"));
+
+        // A click runs it as well and leaves the focus in the box, as a label's click did.
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QTest::mouseClick(link, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(sim.requestsTo(page).size(), 2, 30000);
+        QVERIFY(box->hasFocus());
     }
 
     // Two workstations on one complaint: each entry goes onto the history as stored,
