@@ -1,7 +1,7 @@
 // k7t-crm: the NOC's desktop program. Starts at the login screen.
 #include "screens/ScreenCatalog.h"
 #include "core/AppContext.h"
-#include "core/AppIcon.h"
+#include "core/Resources.h"
 #include "core/Schema.h"
 #include "shell/SessionFlow.h"
 #include "app/StartupProbe.h"
@@ -15,7 +15,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("k7t-crm"));
     QApplication::setOrganizationName(QStringLiteral("k7t"));
-    QApplication::setWindowIcon(k7t::appIcon());
+    QApplication::setWindowIcon(k7t::programIcon()); // every window shows it
 
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("K7T CRM"));

@@ -6,9 +6,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLibrary>
 #include <QOpenGLContext>
 #include <QPointer>
@@ -22,13 +22,6 @@ QT_END_NAMESPACE
 namespace k7t {
 
 namespace {
-
-// A text as a JavaScript string literal.
-QString scriptText(const QString& text)
-{
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
 
 int msLeft(const QDeadlineTimer& deadline) { return int(qMax<qint64>(0, deadline.remainingTime())); }
 
@@ -154,16 +147,18 @@ QString WebView::bodyText()
 
 bool WebView::setFormField(const QString& name, const QString& value)
 {
+    // Name and value reach the script as one JSON object, a valid literal whatever they hold.
+    const QByteArray wanted = QJsonDocument(QJsonObject{{"name", name}, {"value", value}}).toJson(QJsonDocument::Compact);
     const QString script = QStringLiteral(
-        "(function() {"
+        "(function(wanted) {"
         "  var form = document.forms[0];"
         "  if (!form) return false;"
-        "  var field = form.elements.namedItem(%1);"
+        "  var field = form.elements.namedItem(wanted.name);"
         "  if (!field) return false;"
         "  if (!field.tagName && field.length) field = field[0];"
-        "  field.value = %2;"
+        "  field.value = wanted.value;"
         "  return true;"
-        "})()").arg(scriptText(name), scriptText(value));
+        "})(%1)").arg(QString::fromUtf8(wanted));
     return evaluate(script, waitSeconds_ * 1000).toBool();
 }
 

@@ -1,7 +1,6 @@
 #include "shell/MainWindow.h"
 
 #include "core/AppContext.h"
-#include "core/AppIcon.h"
 #include "core/SqlText.h"
 #include "ui_MainWindow.h"
 
@@ -28,7 +27,6 @@ MainWindow::MainWindow(AppContext& app, ScreenCatalog screens, QWidget* parent)
 {
     ui_->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowIcon(appIcon());
     setCentralWidget(ui_->mdiArea);
     for (QAction* item : ui_->M->actions()) {
         const QString form = menuForms().value(item->objectName());

@@ -1,7 +1,5 @@
 #include "shell/MdiFrame.h"
 
-#include "core/AppIcon.h"
-
 #include <QPainter>
 
 namespace k7t {
@@ -15,7 +13,8 @@ void MdiFrame::paintEvent(QPaintEvent* event)
     const int size = qMin(viewport()->width(), viewport()->height()) / 3;
     if (size < 32) return;
     p.setOpacity(0.08);
-    p.drawPixmap(QRect(viewport()->rect().center() - QPoint(size / 2, size / 2), QSize(size, size)), appIcon().pixmap(128).scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // The window's icon, which is the program's.
+    windowIcon().paint(&p, QRect(viewport()->rect().center() - QPoint(size / 2, size / 2), QSize(size, size)));
 }
 
 } // namespace k7t

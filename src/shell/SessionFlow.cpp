@@ -1,6 +1,5 @@
 #include "shell/SessionFlow.h"
 
-#include "core/AppIcon.h"
 #include "shell/LoginScreen.h"
 #include "shell/MainWindow.h"
 
@@ -37,7 +36,6 @@ SessionFlow::SessionFlow(AppContext& app, ScreenCatalog screens, QObject* parent
 LoginScreen* SessionFlow::showLogin()
 {
     login_ = new LoginScreen(app_);
-    login_->setWindowIcon(appIcon());
     login_->setChangePasswordAvailable(screens_.contains(kPasswordScreen));
     connect(login_, &LoginScreen::loggedIn, this, &SessionFlow::showMainWindow);
     connect(login_, &LoginScreen::changePasswordRequested, this, &SessionFlow::showPasswordChange);
@@ -59,7 +57,6 @@ void SessionFlow::showPasswordChange()
     if (entry == screens_.constEnd()) return;
     password_ = entry->create(app_, none);
     password_->setAttribute(Qt::WA_DeleteOnClose);
-    password_->setWindowIcon(appIcon());
     password_->installEventFilter(this); // its close brings the login screen back
     centre(password_);
     password_->show();

@@ -1,7 +1,7 @@
 // The complaint screen on a real database file: search, registration, lookup,
 // update and closure, the customer tools, and the history shared by workstations.
 #include "screens/ScreenCatalog.h"
-#include "core/ClickableLabel.h"
+#include "core/LinkButton.h"
 #include "shell/MainWindow.h"
 #include "core/ResultGrid.h"
 #include "shell/Navigator.h"
@@ -13,6 +13,7 @@
 #include "support/ScreenFixture.h"
 #include "support/TestMain.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QJsonObject>
 #include <QComboBox>
@@ -164,7 +165,7 @@ private slots:
         QCOMPARE(text("Text20")->text(), QString("VOIP IP ADDRESS"));
         // Captions name their fields.
         QCOMPARE(c<QLabel>("Text1Caption")->buddy(), text("Text1"));
-        QCOMPARE(c<QLabel>("Label29")->buddy(), text("Text18"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(text("Text18"))->text(QAccessible::Name), c<LinkButton>("Label29")->text());
 
         QCOMPARE(text("Text11")->text(), QString("4-Jan-23 21:15"));
         auto* timer = c<QTimer>("Timer1");
@@ -681,14 +682,14 @@ private slots:
         t->exec(cols + "'k7t0000002','PRIYA PATIL','9100000012','active','AF','OLD-AP','10.9.9.12')");
         t->exec(cols + "'k7t0000007','SURESH PATIL','9100000017','active','AF','RAJKOT-OLT-01','10.9.9.17')");
         search("k7t0000002");
-        QTest::mouseClick(c<ClickableLabel>("Label26"), Qt::LeftButton);
+        QTest::mouseClick(c<LinkButton>("Label26"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(sim.requestsTo("/policy.php").size(), 1, 30000);
         QCOMPARE(NocSim::query(sim.requestsTo("/policy.php").first()),
                  (QList<QPair<QString, QString>>{{"bb", "k7t0000002"}, {"ip", "10.9.9.12"}}));
         QCOMPARE(boxes(), QStringList());
 
         // AP: the page's text becomes the customer's AP.
-        QTest::mouseClick(c<ClickableLabel>("Label29"), Qt::LeftButton);
+        QTest::mouseClick(c<LinkButton>("Label29"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(boxes(), QStringList({"AP UPDATED"}), 30000);
         QCOMPARE(t->dialogs().last().title, QString("TORVALE KIRSO"));
         QCOMPARE(text("Text18")->text(), QString("PUNE-AP-01"));
@@ -698,7 +699,7 @@ private slots:
         // An offline customer: an empty page, nothing stored.
         search("k7t0000007");
         t->dialogs().clear();
-        QTest::mouseClick(c<ClickableLabel>("Label29"), Qt::LeftButton);
+        QTest::mouseClick(c<LinkButton>("Label29"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(boxes(), QStringList({"OFFLINE"}), 30000);
         QCOMPARE(t->dialogs().last().kind, MessageKind::Plain);
         QCOMPARE(t->dialogs().last().title, QString("K7T CRM"));
@@ -709,9 +710,58 @@ private slots:
         text("Text1")->setText("nobody");
         sim.clearLog();
         t->dialogs().clear();
-        QTest::mouseClick(c<ClickableLabel>("Label29"), Qt::LeftButton);
+        QTest::mouseClick(c<LinkButton>("Label29"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(boxes(), QStringList({"OFFLINE"}), 30000);
         QCOMPARE(NocSim::queryValue(sim.requestsTo("/ap.php").first(), "bb"), QString("k7t0000007"));
+    }
+
+    // Status and AP work from the keyboard: Tab reaches each after the box before it,
+    // Space or Enter runs its action, and assistive technology sees a button.
+    void statusAndApFromTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("Status, Space") << "Text3" << "Label26" << "Status" << int(Qt::Key_Space) << "/policy.php";
+        QTest::newRow("Status, Return") << "Text3" << "Label26" << "Status" << int(Qt::Key_Return) << "/policy.php";
+        QTest::newRow("AP, Space") << "Text17" << "Label29" << "AP" << int(Qt::Key_Space) << "/ap.php";
+        QTest::newRow("AP, keypad Enter") << "Text17" << "Label29" << "AP" << int(Qt::Key_Enter) << "/ap.php";
+    }
+    void statusAndApFromTheKeyboard()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, control);
+        QFETCH(QString, caption);
+        QFETCH(int, key);
+        QFETCH(QString, page);
+        search("k7t0001");
+        QApplication::setActiveWindow(screen);
+        QTRY_VERIFY(screen->isActiveWindow());
+        QLineEdit* box = text(qPrintable(before));
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_Tab);
+        auto* link = c<LinkButton>(qPrintable(control));
+        QTRY_VERIFY(link->hasFocus());
+
+        QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(link);
+        QVERIFY(seen);
+        QCOMPARE(seen->role(), QAccessible::Button);
+        QCOMPARE(seen->text(QAccessible::Name), caption);
+
+        QCOMPARE(sim.requestsTo(page).size(), 0);
+        QTest::keyClick(link, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(sim.requestsTo(page).size(), 1, 30000);
+        QCOMPARE(NocSim::queryValue(sim.requestsTo(page).first(), "bb"), QString("k7t0001"));
+
+        // A click runs it as well and leaves the focus in the box, as a label's click did.
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QTest::mouseClick(link, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(sim.requestsTo(page).size(), 2, 30000);
+        QVERIFY(box->hasFocus());
     }
 
     // Two workstations on one complaint: each entry goes onto the history as stored,

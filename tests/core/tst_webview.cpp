@@ -53,8 +53,24 @@ private slots:
         web->stop();
     }
 
+    // Any text reaches the field as typed; a text box drops line breaks, as it does
+    // for a user's paste.
+    void fillsAndSubmitsTheFirstFormAndReadsTheAnswer_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent");
+        const QString quotes = QStringLiteral("it's a&b c#d+e=\"f\"");
+        QTest::newRow("quotes and query characters") << quotes << quotes;
+        const QString backslash = QStringLiteral("C:\\noc\\ \\\" \\n </script><!-- ${x} %1");
+        QTest::newRow("backslashes and script text") << backslash << backslash;
+        const QString emoji = QString::fromUtf8("😀 नमस्ते ₹500 \u2028\u2029 end");
+        QTest::newRow("emoji and line separators") << emoji << emoji;
+        QTest::newRow("line breaks") << QStringLiteral("LINE 1\nLINE 2\r\nLINE 3") << QStringLiteral("LINE 1LINE 2LINE 3");
+    }
     void fillsAndSubmitsTheFirstFormAndReadsTheAnswer()
     {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
         QWidget window;
         auto* web = new WebView(&window);
         web->setWaitSeconds(20);
@@ -66,7 +82,6 @@ private slots:
         QVERIFY(!web->isBusy());
         QCOMPARE(web->bodyText().size(), 227);
 
-        const QString typed = QStringLiteral("it's a&b c#d+e=\"f\"");
         QVERIFY(web->setFormField("UserName", typed));
         QVERIFY(!web->setFormField("NoSuchField", "x"));
         QVERIFY(web->submitForm());
@@ -78,7 +93,7 @@ private slots:
 
         const auto searches = sim.requestsTo("/easyldapbeta/search");
         QCOMPARE(searches.size(), 1);
-        QCOMPARE(NocSim::queryValue(searches.first(), "UserName"), typed);
+        QCOMPARE(NocSim::queryValue(searches.first(), "UserName"), sent);
     }
 
     // An answer that the page writes in later: the wait goes on while the page

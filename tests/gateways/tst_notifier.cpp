@@ -30,6 +30,8 @@ class NotifierTest : public QObject {
         QTest::newRow("query characters") << "+91 98765 43210" << "A&B #7 +1 =2 50% ?x/y";
         QTest::newRow("line breaks and tab") << "919876543210" << "LINE 1\nLINE 2\r\nLINE\t3";
         QTest::newRow("non-ASCII") << "919876543210" << QString::fromUtf8("नमस्ते – ₹500 ✓");
+        QTest::newRow("emoji, controls and script text")
+            << "919876543210" << QString::fromUtf8("😀 \"q\" \\ \n\u0001 </script> \u2028 %1");
     }
 
 private slots:
@@ -141,10 +143,17 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ActionError, notifier.SendWhatsApp("919876543210", "TEST"));
     }
 
+    void mailArrivesWithItsHeadersAndHtmlBody_data()
+    {
+        QTest::addColumn<QString>("subject");
+        QTest::newRow("non-ASCII subject") << QString::fromUtf8("FAULT OPENED: SITE \"DLH-042\" & more – ₹");
+        QTest::newRow("subject over several header lines")
+            << QString::fromUtf8("FAULT UPDATED: SITE DLH-042 – लिंक फ्लैपिंग, ₹500 \"BTS\" & OLT 12 😀 ").repeated(4).trimmed();
+    }
     void mailArrivesWithItsHeadersAndHtmlBody()
     {
+        QFETCH(QString, subject);
         const int before = smtp.messages().size();
-        const QString subject = QString::fromUtf8("FAULT OPENED: SITE \"DLH-042\" & more – ₹");
         const QString html = QString::fromUtf8("<html><body><p>Dear team,</p>\n<p>.\n.leading dot &amp; <b>₹500</b></p>"
                                                "<p>") + QString(1200, 'x') + "</p></body></html>";
         Notifier(settings()).SendMail("sdo@zeza.test; ; je@zeza.test ;", " noc@k7t.test;;", subject, html);

@@ -52,39 +52,30 @@ QString mailbox(const QString& address)
     return address.trimmed();
 }
 
-QByteArray base64Lines(const QByteArray& data)
-{
-    const QByteArray all = data.toBase64();
-    QByteArray out;
-    for (qsizetype i = 0; i < all.size(); i += 76) out += all.mid(i, 76) + "\r\n";
-    return out;
-}
-
-struct Upload {
-    QByteArray data;
-    qsizetype offset = 0;
-};
-
-size_t readUpload(char* buffer, size_t size, size_t count, void* userData)
-{
-    auto* upload = static_cast<Upload*>(userData);
-    const size_t room = size * count;
-    const size_t left = size_t(upload->data.size() - upload->offset);
-    const size_t n = qMin(room, left);
-    memcpy(buffer, upload->data.constData() + upload->offset, n);
-    upload->offset += qsizetype(n);
-    return n;
-}
-
 struct Outcome {
     CURLcode code = CURLE_OK;
     long response = 0;
     QString detail;
 };
 
+// The message as libcurl's MIME structure: the headers, then the HTML body as the
+// one part, base64-encoded by libcurl.
+CURLcode buildMime(CURL* curl, curl_mime* mime, const MailMessage& message, curl_slist** headers)
+{
+    for (const QByteArray& h : message.headers) *headers = curl_slist_append(*headers, h.constData());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, *headers);
+    curl_mimepart* part = curl_mime_addpart(mime);
+    if (!part) return CURLE_OUT_OF_MEMORY;
+    CURLcode code = curl_mime_data(part, message.html.constData(), size_t(message.html.size()));
+    if (code == CURLE_OK) code = curl_mime_type(part, "text/html; charset=UTF-8");
+    if (code == CURLE_OK) code = curl_mime_encoder(part, "base64");
+    if (code == CURLE_OK) code = curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
+    return code;
+}
+
 // One SMTP transfer; runs on a worker thread.
 Outcome transfer(const QByteArray& url, const QByteArray& user, const QByteArray& password, const QByteArray& from,
-                 const QList<QByteArray>& recipients, const QByteArray& text, long limitMs)
+                 const QList<QByteArray>& recipients, const MailMessage& message, long limitMs)
 {
     Outcome outcome;
     CURL* curl = curl_easy_init();
@@ -95,7 +86,8 @@ Outcome transfer(const QByteArray& url, const QByteArray& user, const QByteArray
     char error[CURL_ERROR_SIZE] = {};
     curl_slist* rcpt = nullptr;
     for (const QByteArray& r : recipients) rcpt = curl_slist_append(rcpt, r.constData());
-    Upload upload{text};
+    curl_slist* headers = nullptr;
+    curl_mime* mime = curl_mime_init(curl);
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     if (!user.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
@@ -104,19 +96,18 @@ Outcome transfer(const QByteArray& url, const QByteArray& user, const QByteArray
     curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readUpload);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(text.size()));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limitMs);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limitMs);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    outcome.code = curl_easy_perform(curl);
+    outcome.code = mime ? buildMime(curl, mime, message, &headers) : CURLE_OUT_OF_MEMORY;
+    if (outcome.code == CURLE_OK) outcome.code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &outcome.response);
     outcome.detail = QString::fromUtf8(error[0] ? error : curl_easy_strerror(outcome.code));
-    curl_slist_free_all(rcpt);
     curl_easy_cleanup(curl);
+    curl_mime_free(mime);
+    curl_slist_free_all(headers);
+    curl_slist_free_all(rcpt);
     return outcome;
 }
 
@@ -139,21 +130,15 @@ MailMessage MailMessage::compose(const QString& from, const QString& to, const Q
     m.from = oneLine(from).trimmed();
     m.to = addresses(to);
     m.cc = addresses(cc);
-    QByteArray text;
-    text += "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1() + "\r\n";
-    text += "From: " + headerText(m.from) + "\r\n";
-    if (!m.to.isEmpty()) text += "To: " + headerText(m.to.join(", ")) + "\r\n";
-    if (!m.cc.isEmpty()) text += "Cc: " + headerText(m.cc.join(", ")) + "\r\n";
-    text += "Subject: " + headerText(subject) + "\r\n";
+    m.headers << "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1();
+    m.headers << "From: " + headerText(m.from);
+    if (!m.to.isEmpty()) m.headers << "To: " + headerText(m.to.join(", "));
+    if (!m.cc.isEmpty()) m.headers << "Cc: " + headerText(m.cc.join(", "));
+    m.headers << "Subject: " + headerText(subject);
     const QString host = m.from.section('@', 1).remove('>').trimmed();
-    text += "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@"
-            + (host.isEmpty() ? QByteArray("k7t.local") : host.toLatin1()) + ">\r\n";
-    text += "MIME-Version: 1.0\r\n";
-    text += "Content-Type: text/html; charset=UTF-8\r\n";
-    text += "Content-Transfer-Encoding: base64\r\n";
-    text += "\r\n";
-    text += base64Lines(htmlBody.toUtf8());
-    m.text = text;
+    m.headers << "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@"
+                     + (host.isEmpty() ? QByteArray("k7t.local") : host.toLatin1()) + ">";
+    m.html = htmlBody.toUtf8();
     return m;
 }
 
@@ -173,8 +158,8 @@ void MailTransport::send(QWidget* owner, const MailMessage& message) const
     const QByteArray from = ("<" + mailbox(message.from) + ">").toUtf8();
     auto outcome = std::make_shared<Outcome>();
     QThread* worker = QThread::create([=, url = url_.toUtf8(), user = user_.toUtf8(), password = password_.toUtf8(),
-                                       text = message.text, limit = long(limitMs_)] {
-        *outcome = transfer(url, user, password, from, recipients, text, limit);
+                                       limit = long(limitMs_)] {
+        *outcome = transfer(url, user, password, from, recipients, message, limit);
     });
     // The transfer has its own time limit; the window paints meanwhile.
     LocalWait wait(owner, limitMs_ + 2000, QEventLoop::ExcludeUserInputEvents);

@@ -1,6 +1,7 @@
 #pragma once
-// E-mail: a MIME message with an HTML body, sent over SMTP (libcurl).
+// E-mail: a MIME message with an HTML body, built and sent over SMTP by libcurl.
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +13,8 @@ struct MailMessage {
     QString from;
     QStringList to;
     QStringList cc;
-    QByteArray text; // the whole message: headers, blank line, body
+    QByteArrayList headers; // Date, From, To, Cc, Subject, Message-ID; non-ASCII text as encoded words
+    QByteArray html;        // the body, UTF-8
 
     // Recipients are separated by ";"; empty places and blanks are left out.
     static MailMessage compose(const QString& from, const QString& to, const QString& cc, const QString& subject,

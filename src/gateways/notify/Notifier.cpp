@@ -25,7 +25,7 @@ QNetworkAccessManager& network()
     return *manager;
 }
 
-// A text as a JSON string, quotes included.
+// A text as a JSON string, quotes and escapes included, written by Qt's JSON writer.
 QByteArray jsonString(const QString& text)
 {
     const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
@@ -55,6 +55,9 @@ QUrl Notifier::whatsAppAddress() const
                           {{"token", settings_.whatsAppToken()}});
 }
 
+// The API's shape: "phone" before "body", one blank after each colon and comma. A
+// QJsonObject would sort the keys and leave out the blanks, so only the values are
+// written by the JSON writer.
 QByteArray Notifier::whatsAppBody(const QString& number, const QString& text)
 {
     return "{\"phone\": " + jsonString(number) + ", \"body\": " + jsonString(text) + "}";

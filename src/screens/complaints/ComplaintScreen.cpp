@@ -58,8 +58,8 @@ ComplaintScreen::ComplaintScreen(AppContext& app, Navigator& navigator, QWidget*
     connect(ui_->Command5, &QPushButton::clicked, this, &ComplaintScreen::updateCustomer);
     connect(ui_->Command10, &QPushButton::clicked, this, &ComplaintScreen::updateVoiceIp);
     connect(ui_->Command4, &QPushButton::clicked, this, &ComplaintScreen::openAp);
-    connect(ui_->Label26, &ClickableLabel::clicked, this, &ComplaintScreen::showPolicyPage);
-    connect(ui_->Label29, &ClickableLabel::clicked, this, &ComplaintScreen::fetchAp);
+    connect(ui_->Label26, &LinkButton::clicked, this, &ComplaintScreen::showPolicyPage);
+    connect(ui_->Label29, &LinkButton::clicked, this, &ComplaintScreen::fetchAp);
 
     load();
     timer_->start();

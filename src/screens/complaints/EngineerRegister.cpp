@@ -1,7 +1,6 @@
 #include "screens/complaints/EngineerRegister.h"
 
 #include "core/AppContext.h"
-#include "core/AppIcon.h"
 #include "core/ComboLists.h"
 #include "core/SqlText.h"
 #include "screens/complaints/ComplaintRecords.h"
@@ -19,7 +18,6 @@ EngineerRegister::EngineerRegister(AppContext& app, QWidget* parent)
     : QWidget(parent), app_(app), ui_(std::make_unique<Ui::EngineerRegister>()), db_(app.connection())
 {
     ui_->setupUi(this);
-    setWindowIcon(appIcon());
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
