@@ -124,6 +124,14 @@ RowSet Connection::execute(const QString& statement)
     return rows;
 }
 
+QString Connection::executeInsert(const QString& statement)
+{
+    affected_ = -1;
+    QString id;
+    guard([&] { id = backend_->insert(statement, &affected_); });
+    return id;
+}
+
 Statement Connection::prepare(const QString& statement)
 {
     std::shared_ptr<PreparedStatement> prepared;

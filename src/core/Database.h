@@ -101,6 +101,11 @@ public:
     RowSet execute(const QString& statement);
     // Rows changed by the last statement that changes rows (-1 when unknown).
     int affectedRows() const { return affected_; }
+    // Runs an insert of one row and returns the identity the database gave that row,
+    // as text: the identity of this connection's own insert, whatever other
+    // workstations insert at the same moment. Empty when no row was inserted or the
+    // statement failed under IgnoreErrors.
+    QString executeInsert(const QString& statement);
     void close();
 
     // A statement for many rows of values; see Statement.

@@ -44,6 +44,9 @@ public:
     virtual void close() = 0;
     // `affected` receives the rows a statement changed (-1 for a query).
     virtual RowSet execute(const QString& statement, int* affected) = 0;
+    // Runs an insert and returns the identity of the row it inserted, taken on this
+    // connection (empty when it inserted none); `affected` as for execute().
+    virtual QString insert(const QString& statement, int* affected) = 0;
     virtual std::shared_ptr<PreparedStatement> prepare(const QString& statement) = 0;
     virtual void transaction(Step step) = 0;
 };

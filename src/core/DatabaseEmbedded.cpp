@@ -176,6 +176,14 @@ public:
         return RowSet(std::move(cursor), rc == SQLITE_ROW);
     }
 
+    // The row ID the library gave this handle's last insert: another connection's
+    // inserts, and rows that triggers insert, leave it as it is.
+    QString insert(const QString& statement, int* affected) override
+    {
+        execute(statement, affected);
+        return *affected > 0 ? QString::number(sqlite3_last_insert_rowid(h_)) : QString();
+    }
+
     std::shared_ptr<PreparedStatement> prepare(const QString& statement) override
     {
         auto prepared = prepareOne(statement);

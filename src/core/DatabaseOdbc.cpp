@@ -5,6 +5,7 @@
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -105,6 +106,35 @@ public:
         auto cursor = std::make_shared<QueryCursor>(std::move(query));
         const bool onRow = cursor->next();
         return RowSet(std::move(cursor), onRow);
+    }
+
+    // On SQL Server the identity of this insert is SCOPE_IDENTITY() in the same batch:
+    // a later batch is another scope, @@IDENTITY also counts rows that triggers insert
+    // and IDENT_CURRENT other sessions' rows. The batch answers with the insert's row
+    // count first, then the identity. The SQLite ODBC driver, which stands in for the
+    // server in tests, has no such function: there it is last_insert_rowid() of the
+    // same connection.
+    QString insert(const QString& statement, int* affected) override
+    {
+        if (database().driver()->dbmsType() != QSqlDriver::MSSqlServer) {
+            execute(statement, affected);
+            if (*affected <= 0) return {};
+            int none = -1;
+            return execute(QStringLiteral("SELECT last_insert_rowid() AS id"), &none).value(0);
+        }
+        QString batch = statement;
+        while (!batch.isEmpty() && (batch.back().isSpace() || batch.back() == QLatin1Char(';'))) batch.chop(1);
+        QSqlQuery query(database());
+        query.setForwardOnly(true);
+        if (!query.exec(batch + QStringLiteral(";\nSELECT CAST(SCOPE_IDENTITY() AS bigint) AS id")))
+            throw fromSqlError(query.lastError());
+        *affected = query.numRowsAffected();
+        while (!query.isSelect())
+            if (!query.nextResult()) {
+                if (query.lastError().isValid()) throw fromSqlError(query.lastError());
+                return {};
+            }
+        return query.next() ? asText(query.value(0)) : QString();
     }
 
     std::shared_ptr<PreparedStatement> prepare(const QString& statement) override

@@ -308,6 +308,63 @@ private slots:
         }
         QDir::setCurrent(previous);
     }
+
+    // An insert's identity is the row this connection inserted: not another
+    // connection's later row, not a row a trigger added, not the table's highest. On
+    // the embedded database and through ODBC (the SQLite ODBC driver in the server's
+    // place, reaching the file "test" in the working folder).
+    void insertedIdIsThisConnections_data()
+    {
+        QTest::addColumn<bool>("odbc");
+        QTest::newRow("embedded") << false;
+        QTest::newRow("odbc") << true;
+    }
+    void insertedIdIsThisConnections()
+    {
+        QFETCH(bool, odbc);
+        TestApp t;
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(t.dir());
+        DatabaseConfig config = t.app().database();
+        config.sqliteFile = t.dir() + "/test";
+        Connection setup(config);
+        setup.open(Connection::Missing::Create);
+        QVERIFY(!setup.attempt([&] {
+            setup.execute("create table tally(ID integer primary key autoincrement, who text)");
+            setup.execute("create trigger echo after insert on tally when NEW.who='a' begin insert into tally(who) values('echo of a'); end");
+        }));
+        if (odbc) {
+            config.backend = DatabaseConfig::Backend::Odbc;
+            config.odbcDriver = "SQLite3";
+        }
+
+        Connection a(config), b(config);
+        QString first, second, again, none;
+        QVERIFY(!a.attempt([&] {
+            b.open();
+            first = a.executeInsert("insert into tally(who) values('a')");
+            QCOMPARE(a.affectedRows(), 1);
+            second = b.executeInsert("insert into tally(who) values('b')");
+            again = a.executeInsert("insert into tally(who) values('a again')");
+            none = b.executeInsert("insert into tally(who) select 'x' where 1=0");
+            b.close();
+        }));
+        const auto who = [&](const QString& id) {
+            QString name;
+            setup.attempt([&] { name = setup.execute("select who from tally where ID=" + id).value(0); });
+            return name;
+        };
+        QCOMPARE(who(first), QString("a"));
+        QCOMPARE(who(second), QString("b"));
+        QCOMPARE(who(again), QString("a again"));
+        QCOMPARE(none, QString());
+
+        // A failed insert under IgnoreErrors has no identity.
+        QString failed = "?";
+        a.run(Connection::Style::IgnoreErrors, t.dialogs(), [&] { failed = a.executeInsert("insert into no_such_table(who) values('c')"); });
+        QCOMPARE(failed, QString());
+        QDir::setCurrent(previous);
+    }
 };
 
 QTEST_GUILESS_MAIN(DatabaseTest)

@@ -23,19 +23,28 @@ void ComplaintScreen::updateCustomer()
     if (stored) app_.dialogs().information("DATA UPDATED", "ZEZA");
 }
 
-// Stores the voice IP address unless a customer (this one included) holds it.
+// Stores the voice IP address unless a customer (this one included) holds it. The
+// write itself is conditional on the address being free of other customers, so that
+// of two workstations giving one address out at the same moment only one succeeds;
+// the other finds the address taken since its check and names the new holder.
 void ComplaintScreen::updateVoiceIp()
 {
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
         const QString address = sql::text(ui_->Text20->text());
-        QString owner;
-        for (RowSet rs = db_->execute("SELECT ID FROM CDATA WHERE OTC='" + address + "'"); !rs.atEnd(); rs.next()) owner = rs.value("ID");
+        const QString user = sql::text(ui_->Text1->text().trimmed());
+        const auto holder = [&] {
+            QString owner; // the last row's
+            for (RowSet rs = db_->execute("SELECT ID FROM CDATA WHERE OTC='" + address + "'"); !rs.atEnd(); rs.next()) owner = rs.value("ID");
+            return owner;
+        };
+        QString owner = holder();
         if (owner.isEmpty()) {
-            db_->execute("update cdata set  OTC='" + address + "'where id='" + sql::text(ui_->Text1->text().trimmed()) + "'");
-            app_.dialogs().information("DATA UPDATED", "ZEZA");
-        } else {
-            app_.dialogs().information("IP ALREADY IN USE FOR USER " + owner, "K7T CRM");
+            db_->execute("update cdata set  OTC='" + address + "'where id='" + user + "' and not exists (select 1 from cdata where OTC='"
+                         + address + "' and id<>'" + user + "')");
+            if (db_->affectedRows() == 0) owner = holder(); // empty too when no customer has this ID
         }
+        if (owner.isEmpty()) app_.dialogs().information("DATA UPDATED", "ZEZA");
+        else app_.dialogs().information("IP ALREADY IN USE FOR USER " + owner, "K7T CRM");
     });
 }
 

@@ -284,12 +284,12 @@ void ComplaintScreen::submitComplaint()
                                     app_.currentUser().name(), "NA", ui_->Label22->text()};
         QStringList quoted;
         for (const QString& v : values) quoted << sql::text(v);
-        db_->execute("insert into complain(name,mobile,[issue date],description,status,[close date],ssa,fe,[fe mob],pending,address,"
-                     "[user id],circle,ap,ne,cat,srv) values('" + quoted.join("','") + "')");
+        // The number is the identity of the row this workstation inserted: another
+        // workstation registering for the same customer at the same moment has its own.
+        number = db_->executeInsert("insert into complain(name,mobile,[issue date],description,status,[close date],ssa,fe,[fe mob],pending,"
+                                    "address,[user id],circle,ap,ne,cat,srv) values('" + quoted.join("','") + "')");
         db_->execute("update cdata set name='" + sql::text(ui_->Text2->text()) + "',Mobile=" + phone + ",Address='"
                      + sql::text(ui_->Text8->text()) + "',OTC='" + sql::text(ui_->Text20->text()) + "'where id='" + user + "'");
-        RowSet rs = db_->execute("select id from complain WHERE [user id]='" + user + "' and status<>'CLOSED'");
-        if (!rs.atEnd()) number = rs.value("ID");
         stored = true;
     });
     if (!stored) return;
