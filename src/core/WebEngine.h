@@ -12,6 +12,13 @@ class QWidget;
 
 namespace k7t {
 
+// How a load ended.
+struct LoadEnd {
+    QUrl url;            // the address that was loaded
+    bool ok = false;     // the page arrived: not failed, stopped or replaced, and not an error page
+    int httpStatus = 0;  // the HTTP status of the answer; 0 when none came
+};
+
 class WebEngineView {
 public:
     virtual ~WebEngineView() = default;
@@ -24,8 +31,8 @@ public:
     virtual void stop() = 0;
     // Runs a script in the page; `done` gets its result later, from the event loop.
     virtual void runJavaScript(const QString& script, std::function<void(const QVariant&)> done) = 0;
-    // Called when a load starts, and when it ends (true when it succeeded).
-    virtual void onLoad(std::function<void()> started, std::function<void(bool)> finished) = 0;
+    // Called when a load starts, and when it ends (also when it is stopped or replaced).
+    virtual void onLoad(std::function<void()> started, std::function<void(const LoadEnd&)> finished) = 0;
 };
 
 using WebEngineFactory = WebEngineView* (*)(QWidget* parent);

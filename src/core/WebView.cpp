@@ -12,6 +12,7 @@
 #include <QLibrary>
 #include <QOpenGLContext>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -26,6 +27,31 @@ namespace {
 int msLeft(const QDeadlineTimer& deadline) { return int(qMax<qint64>(0, deadline.remainingTime())); }
 
 constexpr int kPollMs = 50;
+
+// An address as its server reads it: the escapes of characters that separate nothing
+// are decoded, so two encodings of one address compare equal (the browser escapes
+// some characters that QUrl leaves alone, and the other way round).
+QByteArray serverForm(const QUrl& url)
+{
+    static const QByteArray separators("%&=+#?/;");
+    const QByteArray text = url.adjusted(QUrl::NormalizePathSegments).toEncoded();
+    QByteArray out;
+    const auto hexDigit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) && hexDigit(text[i + 2])) {
+            const int byte = text.mid(i + 1, 2).toInt(nullptr, 16);
+            out += separators.contains(char(byte)) ? text.mid(i, 3).toUpper() : QByteArray(1, char(byte));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+bool sameAddress(const QUrl& a, const QUrl& b) { return serverForm(a) == serverForm(b); }
+
+bool httpOk(int status) { return status == 0 || (status >= 200 && status < 300); }
 
 // The web engine shares its OpenGL contexts with the windows' through Qt's global share
 // context. An application that says so (AA_ShareOpenGLContexts) before it starts gets
@@ -83,13 +109,7 @@ WebEngineView* WebView::engine()
         static const WebEngineFactory create = loadEngine();
         engine_ = create(this);
         layout_->addWidget(engine_->widget());
-        engine_->onLoad([this] { busy_ = true; },
-                        [this](bool ok) {
-                            busy_ = false;
-                            lastLoadOk_ = ok;
-                            requested_.clear();
-                            emit pageLoaded(ok);
-                        });
+        engine_->onLoad([this] { started(); }, [this](const LoadEnd& end) { finished(end); });
     }
     return engine_;
 }
@@ -101,12 +121,103 @@ void WebView::stop()
     if (engine_) engine_->stop();
 }
 
-void WebView::load(const QUrl& url)
+void WebView::started()
+{
+    busy_ = true;
+    ++loads_;
+}
+
+void WebView::finished(const LoadEnd& end)
+{
+    const bool asked = requested_.isEmpty() || sameAddress(end.url, requested_);
+    // The end of a load that a newer one replaced: the newer one is still under way.
+    if (!asked && engine_->isLoading()) return;
+    busy_ = false;
+    lastEnd_ = end;
+    lastEndAsked_ = asked;
+    requested_.clear();
+    emit pageLoaded(end.ok);
+}
+
+void WebView::start(const QUrl& url)
 {
     requested_ = url;
     busy_ = true;
     loaded_ = true;
     engine()->load(url);
+}
+
+void WebView::load(const QUrl& url)
+{
+    if (held_) {
+        deferred_ = url;
+        return;
+    }
+    start(url);
+    unread_ = true;
+}
+
+LoadResult WebView::loadAndWait(const QUrl& url)
+{
+    if (held_) return {LoadOutcome::InUse, {}};
+    held_ = true;
+    const auto release = qScopeGuard([this] {
+        held_ = false;
+        if (!deferred_.isEmpty()) load(std::exchange(deferred_, QUrl()));
+    });
+    const int limit = waitSeconds_ * 1000;
+    // A page that load() started and nobody reads (a notification) is let finish, as
+    // replacing it could cancel its request. One whose reader gave up is replaced.
+    if (busy_ && unread_ && waitWhileBusy(limit) == LocalWait::End::Closing) return {LoadOutcome::Closing, {}};
+    if (LocalWait::closing(this)) return {LoadOutcome::Closing, {}};
+    const QDeadlineTimer deadline(limit);
+    start(url);
+    unread_ = false;
+    switch (waitWhileBusy(limit)) {
+    case LocalWait::End::Closing:
+        return {LoadOutcome::Closing, {}};
+    case LocalWait::End::TimeLimit:
+        return {LoadOutcome::TimedOut, {}};
+    case LocalWait::End::Done:
+        break;
+    }
+    LoadResult result;
+    result.outcome = readPage(url, msLeft(deadline), &result.body);
+    return result;
+}
+
+LocalWait::End WebView::waitWhileBusy(int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (busy_) {
+        LocalWait wait(this, msLeft(deadline));
+        connect(this, &WebView::pageLoaded, &wait, &LocalWait::finish);
+        if (const LocalWait::End end = wait.exec(); end != LocalWait::End::Done) return end;
+    }
+    return LocalWait::End::Done;
+}
+
+// The page of the load that has just ended, if it is the one asked for: complete, from
+// that address, with an answer that is not an HTTP error, and not replaced meanwhile.
+LoadOutcome WebView::readPage(const QUrl& url, int milliseconds, QString* body)
+{
+    if (!lastEnd_.ok || !lastEndAsked_ || !httpOk(lastEnd_.httpStatus)) return LoadOutcome::Failed;
+    const QDeadlineTimer deadline(milliseconds);
+    const quint64 loads = loads_;
+    for (;;) {
+        const QVariant read = evaluate(QStringLiteral("JSON.stringify({state: document.readyState,"
+                                                      " body: document.body ? document.body.innerText : ''})"),
+                                       msLeft(deadline));
+        if (LocalWait::closing(this)) return LoadOutcome::Closing;
+        if (busy_ || loads_ != loads || !sameAddress(engine()->url(), url)) return LoadOutcome::Failed;
+        const QJsonObject page = QJsonDocument::fromJson(read.toString().toUtf8()).object();
+        if (page.value("state").toString() == QLatin1String("complete")) {
+            *body = page.value("body").toString();
+            return LoadOutcome::Loaded;
+        }
+        if (deadline.hasExpired()) return LoadOutcome::TimedOut;
+        if (!pauseServingEvents(this, qMin(kPollMs, msLeft(deadline)))) return LoadOutcome::Closing;
+    }
 }
 
 QUrl WebView::url() const
@@ -120,13 +231,9 @@ bool WebView::waitForPage()
     if (!loaded_) return true; // nothing to wait for
     const QDeadlineTimer deadline(qint64(waitSeconds_) * 1000);
     for (;;) {
-        while (busy_) {
-            LocalWait wait(this, msLeft(deadline));
-            connect(this, &WebView::pageLoaded, &wait, &LocalWait::finish);
-            if (wait.exec() != LocalWait::End::Done) return false;
-        }
+        if (waitWhileBusy(msLeft(deadline)) != LocalWait::End::Done) return false;
         // The load has ended; the document may still be finishing.
-        if (documentState(msLeft(deadline)) == QLatin1String("complete") && !busy_) return lastLoadOk_;
+        if (documentState(msLeft(deadline)) == QLatin1String("complete") && !busy_) return lastEnd_.ok;
         if (deadline.hasExpired() || !pauseServingEvents(this, qMin(kPollMs, msLeft(deadline)))) return false;
     }
 }

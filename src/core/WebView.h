@@ -6,6 +6,12 @@
 // Every wait here serves the window's events meanwhile and ends by the page wait
 // limit (the PageWaitSeconds setting), so the operator can go on working and no wait
 // hangs. A wait also ends early when the screen's window is being closed.
+//
+// An action that reads a page uses loadAndWait(): while it waits, the view is its
+// own; nothing else loads into it until the wait ends.
+#include "core/LocalWait.h"
+#include "core/WebEngine.h"
+
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
@@ -14,7 +20,20 @@ class QVBoxLayout;
 
 namespace k7t {
 
-class WebEngineView;
+// How loadAndWait() ended.
+enum class LoadOutcome {
+    Loaded,   // the page came, complete, from the address asked for
+    TimedOut, // the wait limit passed first (the page may still arrive and be shown)
+    Failed,   // refused, unreachable, an HTTP error, another address, or replaced
+    Closing,  // the window is being closed
+    InUse,    // another action is waiting for a page of this view; nothing was loaded
+};
+
+struct LoadResult {
+    LoadOutcome outcome = LoadOutcome::Failed;
+    QString body; // the loaded page's body text; empty unless Loaded
+    bool loaded() const { return outcome == LoadOutcome::Loaded; }
+};
 
 class WebView : public QWidget {
     Q_OBJECT
@@ -25,7 +44,14 @@ public:
     void setWaitSeconds(int seconds);
     int waitSeconds() const { return waitSeconds_; }
 
+    // Loads the address and waits for it, then reads its body's text: the body of
+    // exactly this page, or nothing. Refused (InUse) while another action waits here.
+    LoadResult loadAndWait(const QUrl& url);
+    // True while an action waits in loadAndWait().
+    bool isHeld() const { return held_; }
+
     // Starts loading the address and returns at once; the view is busy from now on.
+    // While an action waits in loadAndWait(), the load starts when that wait ends.
     void load(const QUrl& url);
     bool isBusy() const { return busy_; }
 
@@ -61,14 +87,25 @@ private:
     QVariant evaluate(const QString& script, int milliseconds);
     QString documentState(int milliseconds);
     WebEngineView* engine();
+    void started();
+    void finished(const LoadEnd& end);
+    void start(const QUrl& url);
+    // Serves events while the view is busy; Done when it no longer is.
+    LocalWait::End waitWhileBusy(int milliseconds);
+    LoadOutcome readPage(const QUrl& url, int milliseconds, QString* body);
 
     QVBoxLayout* layout_ = nullptr;
     WebEngineView* engine_ = nullptr; // the browser: its widget is a child of this
     int waitSeconds_ = 30;
     bool busy_ = false;
     bool loaded_ = false; // a load was ever started: before that there is no document
-    bool lastLoadOk_ = true;
+    LoadEnd lastEnd_{{}, true, 0};
+    bool lastEndAsked_ = true; // the last load ended on the address asked for
     QUrl requested_; // while its load has not finished
+    bool unread_ = false; // the load under way was started by load(): let it finish
+    bool held_ = false;   // an action waits in loadAndWait()
+    QUrl deferred_;       // asked by load() while held
+    quint64 loads_ = 0;   // loads started, the page's own included
 };
 
 } // namespace k7t

@@ -3,6 +3,7 @@
 #include "core/WebEngine.h"
 
 #include <QQuickWindow>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -21,10 +22,19 @@ public:
     {
         page()->runJavaScript(script, [done = std::move(done)](const QVariant& value) { done(value); });
     }
-    void onLoad(std::function<void()> started, std::function<void(bool)> finished) override
+    void onLoad(std::function<void()> started, std::function<void(const k7t::LoadEnd&)> finished) override
     {
-        connect(this, &QWebEngineView::loadStarted, this, std::move(started));
-        connect(this, &QWebEngineView::loadFinished, this, std::move(finished));
+        // The engine ends an answer with an HTTP error status as failed; the status goes along.
+        connect(page(), &QWebEnginePage::loadingChanged, this,
+                [started = std::move(started), finished = std::move(finished)](const QWebEngineLoadingInfo& info) {
+                    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+                        started();
+                        return;
+                    }
+                    const bool ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && !info.isErrorPage();
+                    const bool http = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
+                    finished({info.url(), ok, http ? info.errorCode() : 0});
+                });
     }
 };
 

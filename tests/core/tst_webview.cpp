@@ -1,5 +1,6 @@
 // The embedded web view against the simulator's pages: bounded waits that keep
-// serving events, forms filled and submitted, the body text read back.
+// serving events, forms filled and submitted, the body text read back, and page
+// reads that give exactly the page asked for.
 #include "core/WebView.h"
 #include "support/NocSim.h"
 #include "support/TestMain.h"
@@ -137,22 +138,117 @@ private slots:
         QVERIFY(!web->isBusy());
     }
 
+    // loadAndWait() gives the body of exactly the page asked for, or says how it
+    // ended, though the view still shows the page before.
+    void loadAndWaitTellsHowThePageEnded_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("body");
+        const auto loaded = int(LoadOutcome::Loaded), failed = int(LoadOutcome::Failed), late = int(LoadOutcome::TimedOut);
+        QTest::newRow("loaded") << at("/ap.php?bb=k7t0000008&ip=10.1.1.8").toString() << loaded << "RAJKOT-AP-01";
+        const QString odd = QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8("a b'~\"<>é&#+%|")));
+        QTest::newRow("loaded, escaped characters") << at("/ap.php?bb=" + odd + "&ip=1").toString() << loaded << "";
+        QTest::newRow("loaded, characters the browser escapes") << at("/ap.php?bb=o'neil|`x`&ip=1").toString() << loaded << "";
+        QTest::newRow("nothing sent") << at("/ap.php?bb=test-ap-late&ip=1").toString() << late << "";
+        QTest::newRow("trickling") << at("/sim/hang?seconds=10").toString() << late << "";
+        QTest::newRow("HTTP 500") << at("/ap.php?bb=test-ap-error&ip=1").toString() << failed << "";
+        QTest::newRow("not found") << at("/nowhere/ap.php?bb=k7t0000008&ip=1").toString() << failed << "";
+        QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/ap.php?bb=k7t0000008").arg(test::freePort()) << failed << "";
+    }
+    void loadAndWaitTellsHowThePageEnded()
+    {
+        QFETCH(QString, address);
+        QFETCH(int, outcome);
+        QFETCH(QString, body);
+        QWidget window;
+        auto* web = new WebView(&window);
+        web->setWaitSeconds(2);
+        window.show();
+        const LoadResult earlier = web->loadAndWait(at("/ap.php?bb=k7t0000002&ip=1"));
+        QCOMPARE(int(earlier.outcome), int(LoadOutcome::Loaded));
+        QCOMPARE(earlier.body, QString("PUNE-AP-01"));
+
+        const LoadResult result = web->loadAndWait(QUrl(address));
+        QCOMPARE(int(result.outcome), outcome);
+        QCOMPARE(result.body, body);
+        QVERIFY(!web->isHeld());
+        web->stop();
+    }
+
+    // While an action waits for its page, the view is its own: another loadAndWait()
+    // is refused without loading, and a load() starts when the wait has ended.
+    void aViewWaitedForIsTheWaitersAlone()
+    {
+        QWidget window;
+        auto* web = new WebView(&window);
+        web->setWaitSeconds(20);
+        window.show();
+        sim.clearLog();
+        bool nested = false;
+        QTimer::singleShot(300, web, [&] {
+            QVERIFY(web->isHeld());
+            QCOMPARE(int(web->loadAndWait(at("/ap.php?bb=k7t0000002&ip=1")).outcome), int(LoadOutcome::InUse));
+            web->load(at("/waba_complaint_closed.php?mobile=1&cn=2"));
+            nested = true;
+        });
+        const LoadResult result = web->loadAndWait(at("/ap.php?bb=test-ap-slow&ip=1"));
+        QVERIFY(nested);
+        QCOMPARE(int(result.outcome), int(LoadOutcome::Loaded));
+        QCOMPARE(result.body, QString("SLOW-AP-01"));
+        QCOMPARE(sim.requestsTo("/ap.php").size(), 1);
+        QCOMPARE(sim.requestsTo("/waba_complaint_closed.php").size(), 0);
+        QVERIFY(!web->isHeld());
+        QVERIFY(web->waitForPage());
+        QCOMPARE(web->url().path(), QString("/waba_complaint_closed.php"));
+        QCOMPARE(sim.requestsTo("/waba_complaint_closed.php").size(), 1);
+    }
+
+    // A page that load() started and nobody reads (a notification) finishes before
+    // loadAndWait() loads its own page in its place.
+    void aPageLoadedForNobodyFinishesFirst()
+    {
+        QWidget window;
+        auto* web = new WebView(&window);
+        web->setWaitSeconds(20);
+        QStringList ended;
+        connect(web, &WebView::pageLoaded, web, [&](bool ok) { ended << web->url().path() + (ok ? " ok" : " failed"); });
+        web->load(at("/sim/hang?seconds=2&mode=silent"));
+        const LoadResult result = web->loadAndWait(at("/ap.php?bb=k7t0000002&ip=1"));
+        QCOMPARE(int(result.outcome), int(LoadOutcome::Loaded));
+        QCOMPARE(ended, QStringList({"/sim/hang ok", "/ap.php ok"}));
+    }
+
     // Closing the window while an action waits must not destroy the screen under the
     // action: the wait ends, the action goes on to its end, then the window closes.
+    void closingTheWindowEndsTheWaitAndClosesAfterwards_data()
+    {
+        QTest::addColumn<bool>("reading");
+        QTest::newRow("waiting for a page") << false;
+        QTest::newRow("reading a page") << true;
+    }
     void closingTheWindowEndsTheWaitAndClosesAfterwards()
     {
+        QFETCH(bool, reading);
         QPointer<QWidget> window = new QWidget;
         window->setAttribute(Qt::WA_DeleteOnClose);
         auto* web = new WebView(window);
         web->setWaitSeconds(120);
         window->show();
-        web->load(at("/sim/hang?seconds=60"));
         QTimer::singleShot(300, window, [window] { window->close(); });
 
-        QVERIFY(!web->waitForPage()); // ended by the close, long before its limit
+        // Ended by the close, long before its limit.
+        if (reading) {
+            QCOMPARE(int(web->loadAndWait(at("/ap.php?bb=test-ap-late&ip=3")).outcome), int(LoadOutcome::Closing));
+        } else {
+            web->load(at("/sim/hang?seconds=60"));
+            QVERIFY(!web->waitForPage());
+        }
         QVERIFY(window);
         QVERIFY(window->isVisible());
-        QVERIFY(!web->waitForPage()); // later waits of the closing window end at once
+        // Later waits of the closing window end at once.
+        QVERIFY(!web->waitForPage());
+        QCOMPARE(int(web->loadAndWait(at("/ap.php?bb=k7t0000002&ip=1")).outcome), int(LoadOutcome::Closing));
         QCOMPARE(web->bodyText(), QString());
 
         QTRY_VERIFY_WITH_TIMEOUT(!window, 20000); // closed and gone once the action returned

@@ -176,8 +176,16 @@ void installRoutes(httplib::Server& server, World& world)
     server.Get("/policy.php", logged([&world](const Incoming& r, const Request&, Response& res) {
         send(res, pages::policy(r.param("bb"), r.param("ip"), world.data.person(r.param("bb"))));
     }));
+    // A user's entry can make the AP page late (nothing at all is sent meanwhile) or
+    // answer with an HTTP error.
     server.Get("/ap.php", logged([&world](const Incoming& r, const Request&, Response& res) {
-        send(res, pages::ap(world.data.person(r.param("bb"))));
+        const auto person = world.data.person(r.param("bb"));
+        if (person && person->apDelaySeconds > 0) std::this_thread::sleep_for(std::chrono::seconds(qMin(person->apDelaySeconds, kMaxHangSeconds)));
+        if (person && person->apStatus != 200)
+            send(res, pages::page("Server error", QStringLiteral("<p>The AP of %1 cannot be read (HTTP %2).</p>").arg(pages::escape(person->userId)).arg(person->apStatus)),
+                 "text/html; charset=utf-8", person->apStatus);
+        else
+            send(res, pages::ap(person));
     }));
 
     // The simulator's own pages.

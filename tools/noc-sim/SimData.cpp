@@ -45,6 +45,8 @@ bool SimData::load(const QString& file, QString* error)
         e.policy = o.value("policy").toString();
         e.ap = o.value("ap").toString();
         e.online = o.value("online").toBool(true);
+        e.apStatus = o.value("apStatus").toInt(200);
+        e.apDelaySeconds = o.value("apDelaySeconds").toInt(0);
         if (e.userId.isEmpty()) {
             *error = file + ": a directory entry without userId";
             return false;

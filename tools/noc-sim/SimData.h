@@ -21,6 +21,8 @@ struct DirectoryEntry {
     QString policy;          // empty: no session on the BNG
     QString ap;              // the AP (site) the user hangs on
     bool online = false;
+    int apStatus = 200;      // the HTTP status of the user's AP page
+    int apDelaySeconds = 0;  // how long the AP page sends nothing at all
 };
 
 struct Onu {

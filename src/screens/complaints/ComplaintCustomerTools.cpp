@@ -6,8 +6,6 @@
 #include "screens/complaints/ComplaintScreen.h"
 #include "ui_ComplaintScreen.h"
 
-#include <QPointer>
-
 namespace k7t {
 
 void ComplaintScreen::updateCustomer()
@@ -64,10 +62,23 @@ void ComplaintScreen::openAp()
     }
 }
 
-// Loads the page host's page `path` for the customer in the card and waits for
-// it. The ID and NAS address read last stay when the customer is not found.
-void ComplaintScreen::loadCustomerPage(const QString& path)
+namespace {
+
+// A second page action while one waits for the view is refused with this.
+const QString kPageStillLoading = QStringLiteral("PAGE STILL LOADING, PLEASE WAIT");
+
+} // namespace
+
+// Loads the page host's page `path` for the customer in the card and waits for it.
+// The ID and NAS address read last stay when the customer is not found. The action
+// goes on with the ID it loaded the page for (`userId`), whatever happens meanwhile;
+// while another page action waits for the view, this one is refused.
+LoadResult ComplaintScreen::loadCustomerPage(const QString& path, QString& userId)
 {
+    if (ui_->WebBrowser1->isHeld()) {
+        app_.dialogs().plain(kPageStillLoading);
+        return {LoadOutcome::InUse, {}};
+    }
     db_->run(Connection::Style::IgnoreErrors, app_.dialogs(), [&] {
         RowSet rs = db_->execute("select ID, NAS_IP from CDATA WHERE  id='" + sql::text(ui_->Text1->text()) + "'");
         if (!rs.atEnd()) {
@@ -75,23 +86,34 @@ void ComplaintScreen::loadCustomerPage(const QString& path)
             pageUserId_ = rs.trimmed("id");
         }
     });
-    ui_->WebBrowser1->load(gatewayAddress("http://" + app_.settings().pageHost(), path, {{"bb", pageUserId_}, {"ip", pageNasIp_}}));
-    ui_->WebBrowser1->waitForPage();
+    userId = pageUserId_;
+    const LoadResult page = ui_->WebBrowser1->loadAndWait(gatewayAddress("http://" + app_.settings().pageHost(), path, {{"bb", userId}, {"ip", pageNasIp_}}));
+    if (page.outcome == LoadOutcome::InUse) app_.dialogs().plain(kPageStillLoading);
+    return page;
 }
 
-void ComplaintScreen::showPolicyPage() { loadCustomerPage("/policy.php"); }
+void ComplaintScreen::showPolicyPage()
+{
+    QString userId;
+    loadCustomerPage("/policy.php", userId);
+}
 
 // The AP page's body is the name of the customer's AP, empty while the customer is
-// offline; a name is stored as the customer's AP.
+// offline; a name is stored as the customer's AP. Only the page asked for, loaded
+// completely, counts: one that did not come in time, failed, or was cut short by the
+// window closing changes nothing and shows nothing.
 void ComplaintScreen::fetchAp()
 {
-    const QPointer<ComplaintScreen> self(this);
-    loadCustomerPage("/ap.php");
-    if (!self) return; // the screen was closed during the wait
-    ui_->Text18->setText(ui_->WebBrowser1->bodyText().trimmed());
-    if (!ui_->Text18->text().isEmpty() && ui_->Text1->text().size() < 50) {
+    const QString shownId = ui_->Text1->text();
+    QString userId;
+    const LoadResult page = loadCustomerPage("/ap.php", userId);
+    if (!page.loaded()) return;
+    const QString ap = page.body.trimmed();
+    // The card may show another customer by now: it gets this customer's AP only if not.
+    if (ui_->Text1->text() == shownId) ui_->Text18->setText(ap);
+    if (!ap.isEmpty() && shownId.size() < 50) {
         db_->run(Connection::Style::IgnoreErrors, app_.dialogs(), [&] {
-            db_->execute("update cdata set ap='" + sql::text(ui_->Text18->text()) + "' WHERE ID='" + sql::text(pageUserId_) + "'");
+            db_->execute("update cdata set ap='" + sql::text(ap) + "' WHERE ID='" + sql::text(userId) + "'");
         });
         app_.dialogs().information("AP UPDATED", "TORVALE KIRSO");
     } else {

@@ -68,6 +68,7 @@ void ComplaintScreen::closeComplaint()
         closed = true;
     });
     if (!closed) return;
+    // While a page action of the screen waits for the view, this loads once it is done.
     ui_->WebBrowser1->load(gatewayAddress(app_.settings().complaintHookBaseUrl(), "/waba_complaint_closed.php",
                                    {{"mobile", ui_->Text9->text()}, {"cn", ui_->Text6->text()}}));
     app_.dialogs().information("CLOSED SUCCESSFULLY", "K7T");

@@ -18,6 +18,7 @@ struct Stored;
 class AppContext;
 class Connection;
 class Navigator;
+struct LoadResult;
 
 class ComplaintScreen : public QWidget {
     Q_OBJECT
@@ -62,7 +63,7 @@ private:
     void showPolicyPage();
     void fetchAp();
     bool phoneIsNumber(const QString& phone);
-    void loadCustomerPage(const QString& path);
+    LoadResult loadCustomerPage(const QString& path, QString& userId);
 
     AppContext& app_;
     Navigator& navigator_;
@@ -71,7 +72,8 @@ private:
     QTimer* timer_ = nullptr;
     bool closing_ = false; // a screen going away looks nothing up when its number box loses the focus
     QString apAddress_;
-    // What the Status and AP labels read last: the customer's ID and NAS address.
+    // What the Status and AP labels read last: the customer's ID and NAS address. An
+    // action reads them once, at its start.
     QString pageUserId_;
     QString pageNasIp_;
 };
