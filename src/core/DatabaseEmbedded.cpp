@@ -209,10 +209,12 @@ private:
         const QByteArray text = SqliteDialect::rewrite(statement).toUtf8();
         const char* tail = nullptr;
         sqlite3_stmt* s = nullptr;
+        SqliteDialect::NumberCheck numbers(h_, text);
         if (sqlite3_prepare_v2(h_, text.constData(), int(text.size()), &s, &tail) != SQLITE_OK)
             throw errorOf(h_, sqlite3_extended_errcode(h_), kExecuteFailed);
         if (!s) return nullptr;
         auto prepared = std::make_shared<SqliteStatement>(s);
+        numbers.check();
         if (tail && !QByteArray(tail).trimmed().isEmpty())
             throw ActionError{-1, QStringLiteral("Unable to execute multiple statements at a time")};
         statements_.erase(std::remove_if(statements_.begin(), statements_.end(), [](const auto& w) { return w.expired(); }),

@@ -3,22 +3,37 @@
 #include "core/Clock.h"
 #include "core/SqlText.h"
 
+#include <QChar>
 #include <QDateTime>
+#include <mutex>
 #include <sqlite3.h>
 
 namespace k7t::SqliteDialect {
 
 namespace {
 
-int compareNoCase(const char* a, int la, const char* b, int lb)
+constexpr unsigned char kAsciiEnd = 0x80;
+
+inline unsigned char lowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+// The next code point of UTF-8 text. A byte that starts no valid sequence stands for
+// itself, above every code point, so that any bytes still order consistently.
+char32_t nextCodePoint(const unsigned char*& p, const unsigned char* end)
 {
-    const int n = la < lb ? la : lb;
-    const int c = sqlite3_strnicmp(a, b, n);
-    if (c != 0) return c;
-    return la - lb;
+    const unsigned char c = *p++;
+    if (c < kAsciiEnd) return c;
+    const int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (more < 0 || end - p < more) return 0x110000 + c;
+    char32_t cp = c & (0x3F >> more);
+    for (int i = 0; i < more; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0x110000 + c;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    p += more;
+    return cp;
 }
 
-// Dates first in time order, then texts that name no date, those without case.
+// Dates first in time order, then texts that name no date, as texts compare.
 int compareDateTimes(void*, int la, const void* va, int lb, const void* vb)
 {
     const char* a = static_cast<const char*>(va);
@@ -28,7 +43,25 @@ int compareDateTimes(void*, int la, const void* va, int lb, const void* vb)
     if (ia && ib) return *ia < *ib ? -1 : (*ia > *ib ? 1 : 0);
     if (ia) return -1;
     if (ib) return 1;
-    return compareNoCase(a, la, b, lb);
+    return compareText(a, la, b, lb);
+}
+
+int compareTexts(void*, int la, const void* a, int lb, const void* b)
+{
+    return compareText(static_cast<const char*>(a), la, static_cast<const char*>(b), lb);
+}
+
+void installCollations(sqlite3* h)
+{
+    sqlite3_create_collation_v2(h, kTextCollation, SQLITE_UTF8, nullptr, compareTexts, nullptr);
+    sqlite3_create_collation_v2(h, kDateTimeCollation, SQLITE_UTF8, nullptr, compareDateTimes, nullptr);
+}
+
+// Called by the library for each connection it opens after the first install().
+int installOnEveryConnection(sqlite3* h, char**, const void*)
+{
+    installCollations(h);
+    return SQLITE_OK;
 }
 
 std::optional<qint64> instantOf(sqlite3_value* v)
@@ -70,10 +103,38 @@ void getDate(sqlite3_context* ctx, int, sqlite3_value**)
 
 } // namespace
 
+int compareText(const char* a, int la, const char* b, int lb)
+{
+    // Blanks at the end do not count, as on the server.
+    while (la > 0 && a[la - 1] == ' ') --la;
+    while (lb > 0 && b[lb - 1] == ' ') --lb;
+    auto p = reinterpret_cast<const unsigned char*>(a);
+    auto q = reinterpret_cast<const unsigned char*>(b);
+    const unsigned char* const pe = p + la;
+    const unsigned char* const qe = q + lb;
+    while (p < pe && q < qe) {
+        const unsigned char x = *p, y = *q;
+        if ((x | y) < kAsciiEnd) { // most texts are ASCII all along
+            ++p, ++q;
+            if (x == y) continue;
+            const unsigned char fx = lowerAscii(x), fy = lowerAscii(y);
+            if (fx != fy) return fx < fy ? -1 : 1;
+            continue;
+        }
+        // Folding may take a letter beyond ASCII to one within it (the Kelvin sign to k).
+        const char32_t cx = QChar::toCaseFolded(nextCodePoint(p, pe));
+        const char32_t cy = QChar::toCaseFolded(nextCodePoint(q, qe));
+        if (cx != cy) return cx < cy ? -1 : 1;
+    }
+    return (p < pe) - (q < qe);
+}
+
 void install(sqlite3* h, const Clock* clock)
 {
     if (!h) return;
-    sqlite3_create_collation_v2(h, kDateTimeCollation, SQLITE_UTF8, nullptr, compareDateTimes, nullptr);
+    static std::once_flag everyConnection;
+    std::call_once(everyConnection, [] { sqlite3_auto_extension(reinterpret_cast<void (*)()>(installOnEveryConnection)); });
+    installCollations(h);
     sqlite3_create_function_v2(h, "DATEDIFF", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, dateDiff, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "GETDATE", 0, SQLITE_UTF8, const_cast<Clock*>(clock), getDate, nullptr, nullptr, nullptr);
 }
