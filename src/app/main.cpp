@@ -2,8 +2,8 @@
 #include "screens/ScreenCatalog.h"
 #include "core/AppContext.h"
 #include "core/Resources.h"
-#include "core/Schema.h"
 #include "shell/SessionFlow.h"
+#include "app/StartDatabase.h"
 #include "app/StartupProbe.h"
 
 #include <QApplication>
@@ -25,9 +25,7 @@ int main(int argc, char* argv[])
 
     k7t::AppContext app(k7t::Settings::load(options.value(QStringLiteral("settings"))),
                         std::make_unique<k7t::MessageBoxDialogs>());
-    const QString error = k7t::Schema::ensureEmbedded(app.database());
-    if (!error.isEmpty())
-        app.dialogs().exclamation(QStringLiteral("The database %1 could not be created: %2").arg(app.database().sqliteFile, error));
+    if (!k7t::startDatabase(app)) return 1;
 
     k7t::SessionFlow flow(app, k7t::programScreens());
     k7t::StartupProbe::watch(flow.showLogin());

@@ -3,7 +3,7 @@
 namespace k7t {
 
 AppContext::AppContext(Settings settings, std::unique_ptr<Dialogs> dialogs)
-    : settings_(std::move(settings)), dialogs_(std::move(dialogs))
+    : settings_(std::move(settings)), dialogs_(std::move(dialogs)), workstation_(dialogs_.get())
 {
     setDatabase(DatabaseConfig::fromSettings(settings_));
 }

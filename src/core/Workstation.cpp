@@ -1,5 +1,7 @@
 #include "core/Workstation.h"
 
+#include "core/Dialogs.h"
+
 #include <QNetworkInterface>
 
 namespace k7t {
@@ -17,6 +19,21 @@ bool qualifies(const Workstation::Adapter& a)
     for (const char* prefix : virtualPrefixes)
         if (name.startsWith(QLatin1String(prefix))) return false;
     return true;
+}
+
+// The instrumentation service's own filter: adapters with a MAC address, not made by
+// the operating system's maker (its virtual switch, Wi-Fi Direct and tunnel adapters).
+const wchar_t kMacQuery[] = L"SELECT MACAddress FROM Win32_NetworkAdapter "
+                            L"WHERE ((MACAddress Is Not NULL) AND (Manufacturer <> 'Microsoft'))";
+const wchar_t kIpQuery[] = L"SELECT IPAddress FROM Win32_NetworkAdapterConfiguration WHERE IPEnabled = TRUE";
+
+// The first value of the last row that has one.
+QString lastValue(const wmi::Answer& answer)
+{
+    QString result;
+    for (const auto& row : answer.rows)
+        if (!row.empty()) result = QString::fromStdWString(row.front());
+    return result;
 }
 
 } // namespace
@@ -56,8 +73,30 @@ QString Workstation::ipOf(const QList<Adapter>& adapters)
     return result;
 }
 
-QString Workstation::MACAddressWMI() const { return mac_ ? *mac_ : macOf(adapters()); }
+QString Workstation::macOfService(const wmi::Answer& answer, Dialogs* dialogs)
+{
+    if (answer.failed()) {
+        qWarning("MAC address: the management instrumentation service: %s", answer.error.c_str());
+        if (dialogs) dialogs->plain(QStringLiteral("Error! WMI not found!"));
+        return {};
+    }
+    return lastValue(answer);
+}
 
-QString Workstation::ipAddress() const { return ip_ ? *ip_ : ipOf(adapters()); }
+QString Workstation::ipOfService(const wmi::Answer& answer) { return answer.failed() ? QString() : lastValue(answer); }
+
+QString Workstation::MACAddressWMI() const
+{
+    if (mac_) return *mac_;
+    if (wmi::available()) return macOfService(wmi::query(kMacQuery, L"MACAddress"), dialogs_);
+    return macOf(adapters());
+}
+
+QString Workstation::ipAddress() const
+{
+    if (ip_) return *ip_;
+    if (wmi::available()) return ipOfService(wmi::query(kIpQuery, L"IPAddress"));
+    return ipOf(adapters());
+}
 
 } // namespace k7t

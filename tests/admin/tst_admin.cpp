@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 
@@ -142,25 +143,72 @@ private slots:
         QCOMPARE(t.value("select count(*) from complain where [issue date] between '2022-01-01 00:00:01' and '2023-01-04 23:59:59'"), QString("120"));
     }
 
+    // A database with operators is in use or seeded already: no demo operator with its
+    // known password, no second set of demo rows, unless forced.
+    void seedRefusesADatabaseWithOperators()
+    {
+        TestApp t;
+        admin::SeedOptions o;
+        o.customers = 20;
+        o.complaints = 5;
+        t.addOperator("RITA D'SOUZA", "9811111111", "s3cret");
+        QString message = admin::seedDemo(t.app().database(), o);
+        QVERIFY2(message.contains(t.databaseFile()) && message.contains("1 operator(s)") && message.contains("--force"), qPrintable(message));
+        QCOMPARE(t.value("select count(*) from CRM where CRM_ID='9000000001'"), QString("0"));
+        QCOMPARE(t.value("select count(*) from cdata"), QString("0"));
+
+        o.force = true;
+        QCOMPARE(admin::seedDemo(t.app().database(), o), QString());
+        QCOMPARE(t.value("select count(*) from CRM"), QString("3"));
+
+        o.force = false;
+        message = admin::seedDemo(t.app().database(), o);
+        QVERIFY2(message.contains("3 operator(s)"), qPrintable(message));
+        QCOMPARE(t.value("select count(*) from cdata"), QString("20"));
+        QCOMPARE(t.value("select count(*) from CRM where CRM_ID='9000000001'"), QString("1"));
+    }
+
+    // The administrators' tool makes and fills no embedded file on a network share.
+    void refusesAFileOnANetworkShare()
+    {
+        TestApp t;
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(t.dir()); // where the share's path would land on this machine
+        const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+        DatabaseConfig share = t.app().database();
+        share.sqliteFile = "\\\\fileserver\\noc\\k7t.sqlite";
+        const QString message = admin::init(share);
+        QVERIFY2(message.contains(share.sqliteFile) && message.contains("network share"), qPrintable(message));
+        QVERIFY(!QFileInfo::exists(share.sqliteFile));
+    }
+
     void commandLine()
     {
         TestApp t;
         const QString settings = writeFile(t, "k7t.ini", QString("[K7T]\nDatabaseFile=%1/cli.sqlite\n").arg(t.dir()).toUtf8());
-        auto run = [&](const QStringList& args, QString* out = nullptr) {
+        auto runOn = [&](const QString& ini, const QStringList& args, QString* out = nullptr) {
             QProcess p;
-            p.start(K7T_ADMIN_EXE, QStringList{"--settings", settings} + args);
+            p.start(K7T_ADMIN_EXE, QStringList{"--settings", ini} + args);
             p.waitForFinished(120000);
             if (out) *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
             return p.exitCode();
         };
+        auto run = [&](const QStringList& args, QString* out = nullptr) { return runOn(settings, args, out); };
         QString out;
+        // A first start (scripts/run): the file is made and seeded.
+        const QString fresh = writeFile(t, "fresh.ini", QString("[K7T]\nDatabaseFile=%1/fresh/k7t.sqlite\n").arg(t.dir()).toUtf8());
+        QCOMPARE(runOn(fresh, {"seed-demo", "--customers", "20", "--complaints", "5"}, &out), 0);
+        QVERIFY2(out.contains("demo data ready"), qPrintable(out));
+
         QCOMPARE(run({"init"}, &out), 0);
         QCOMPARE(run({"add-operator", "--name", "RITA D'SOUZA", "--id", "9811111111", "--password", "x'y"}, &out), 0);
         QCOMPARE(run({"add-operator", "--name", "AGAIN", "--id", "9811111111", "--password", "z"}, &out), 1);
         QVERIFY(out.contains("exists already"));
         QCOMPARE(run({"import", "AP_RFO", writeFile(t, "rfo.csv", "RFO\nFIBER CUT\nPOWER\n")}, &out), 0);
         QVERIFY(out.contains("2 rows imported into AP_RFO"));
-        QCOMPARE(run({"seed-demo", "--customers", "20", "--complaints", "5"}, &out), 0);
+        QCOMPARE(run({"seed-demo", "--customers", "20", "--complaints", "5"}, &out), 1); // RITA is an operator
+        QVERIFY2(out.contains("holds 1 operator(s) already") && out.contains("--force"), qPrintable(out));
+        QCOMPARE(run({"seed-demo", "--customers", "20", "--complaints", "5", "--force"}, &out), 0);
 
         DatabaseConfig cli = t.app().database();
         cli.sqliteFile = t.dir() + "/cli.sqlite";

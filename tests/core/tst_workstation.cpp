@@ -1,4 +1,5 @@
 // The workstation's identity and the keyboard conventions of the screens.
+#include "core/Dialogs.h"
 #include "core/FieldKeys.h"
 #include "core/Workstation.h"
 
@@ -42,10 +43,52 @@ private slots:
         QCOMPARE(Workstation::ipOf(adapters), ip);
     }
 
+    // Windows: the instrumentation service's answers, the adapters that do not count
+    // already left out by its query.
+    void serviceAnswers_data()
+    {
+        QTest::addColumn<wmi::Answer>("answer");
+        QTest::addColumn<QString>("mac");
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<QStringList>("shown");
+        using Rows = std::vector<std::vector<std::wstring>>;
+        QTest::newRow("the last adapter")
+            << wmi::Answer{Rows{{L"AA:AA:AA:AA:AA:01"}, {L"AA:AA:AA:AA:AA:02"}}, {}} << "AA:AA:AA:AA:AA:02" << "AA:AA:AA:AA:AA:02" << QStringList{};
+        QTest::newRow("a null value does not count")
+            << wmi::Answer{Rows{{L"AA:AA:AA:AA:AA:01"}, {}}, {}} << "AA:AA:AA:AA:AA:01" << "AA:AA:AA:AA:AA:01" << QStringList{};
+        QTest::newRow("the first address of the last list")
+            << wmi::Answer{Rows{{L"10.0.0.5", L"fe80::1"}, {L"192.168.1.7", L"fe80::2"}, {}}, {}} << "192.168.1.7" << "192.168.1.7" << QStringList{};
+        QTest::newRow("no adapter") << wmi::Answer{} << "" << "" << QStringList{};
+        QTest::newRow("the service cannot be asked")
+            << wmi::Answer{Rows{{L"AA:AA:AA:AA:AA:01"}}, "IWbemLocator::ConnectServer failed (0x80041003)"} << "" << ""
+            << QStringList{"Error! WMI not found!"};
+    }
+    void serviceAnswers()
+    {
+        QFETCH(wmi::Answer, answer);
+        QFETCH(QString, mac);
+        QFETCH(QString, ip);
+        QFETCH(QStringList, shown);
+        ScriptedDialogs dialogs;
+        if (answer.failed()) QTest::ignoreMessage(QtWarningMsg, QRegularExpression("management instrumentation"));
+        QCOMPARE(Workstation::macOfService(answer, &dialogs), mac);
+        QCOMPARE(dialogs.texts(), shown);
+        if (!shown.isEmpty()) {
+            QCOMPARE(dialogs.last().kind, MessageKind::Plain);
+            QCOMPARE(dialogs.last().title, Dialogs::applicationTitle()); // no title of its own
+        }
+        dialogs.clear();
+        QCOMPARE(Workstation::ipOfService(answer), ip); // its failures pass silently
+        QVERIFY(dialogs.boxes().isEmpty());
+    }
+
+    // Here, without the service, the network interfaces answer and nothing is shown.
     void thisMachineGivesTheMacForm()
     {
-        const QString mac = Workstation().MACAddressWMI();
+        ScriptedDialogs dialogs;
+        const QString mac = Workstation(&dialogs).MACAddressWMI();
         QVERIFY2(mac.isEmpty() || QRegularExpression("^([0-9A-F]{2}:){5}[0-9A-F]{2}$").match(mac).hasMatch(), qPrintable(mac));
+        QVERIFY(dialogs.boxes().isEmpty());
     }
 
     void enterMovesOnAndFocusLossActs()

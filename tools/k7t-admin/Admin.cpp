@@ -1,5 +1,6 @@
 #include "k7t-admin/Admin.h"
 
+#include "core/NetworkShare.h"
 #include "core/Schema.h"
 #include "core/SqlText.h"
 
@@ -15,6 +16,7 @@ QStringList importableTables()
 
 QString withDatabase(const DatabaseConfig& config, const std::function<QString(Connection&)>& work)
 {
+    if (QString e = NetworkShare::refusal(config); !e.isEmpty()) return e;
     if (QString e = Schema::ensureEmbedded(config); !e.isEmpty()) return e;
     Connection c(config);
     QString result;

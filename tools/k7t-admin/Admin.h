@@ -13,7 +13,7 @@ namespace k7t::admin {
 QStringList importableTables();
 
 // Runs `work` on a connection to the configured database (the embedded file made with
-// its schema when new), in the errors-reported style. Returns the failure shown, else
+// its schema when new; refused on a network share), in the errors-reported style. Returns the failure shown, else
 // what `work` returns: an error text of its own, empty on success.
 QString withDatabase(const DatabaseConfig& config, const std::function<QString(Connection&)>& work);
 
@@ -25,9 +25,13 @@ struct SeedOptions {
     int complaints = 60;
     int openComplaints = -1; // -1: one in twenty, at most one per customer
     QDateTime now = QDateTime::currentDateTime();
+    bool force = false; // seed a database that holds operators already
 };
 // Fills a database with a demo operator and reference data for every screen, then
-// generated customers and complaints. Returns an error text, empty on success.
+// generated customers and complaints. A database that holds operators is in use or
+// seeded already, so it is refused unless `force`: the demo operator's known password
+// stays out of a live database, and the demo rows are not added twice. Returns an
+// error text, empty on success.
 QString seedDemo(const DatabaseConfig& config, const SeedOptions& options);
 
 // Loads FILE (CSV, header row of column names) into TABLE as one transaction: a bad

@@ -5,6 +5,7 @@
 #include "core/Schema.h"
 #include "core/SqlText.h"
 
+#include <QDir>
 
 namespace k7t::admin {
 
@@ -163,6 +164,18 @@ void seed(Connection& c, const SeedOptions& o)
 QString seedDemo(const DatabaseConfig& config, const SeedOptions& options)
 {
     return withDatabase(config, [&](Connection& c) {
+        if (!options.force) {
+            const int operators = c.execute(QStringLiteral("select count(*) from CRM")).value(0).toInt();
+            const QString database = config.backend == DatabaseConfig::Backend::Sqlite
+                                         ? QDir::toNativeSeparators(config.sqliteFile)
+                                         : QStringLiteral("%1 on %2").arg(config.catalog, config.server);
+            if (operators > 0)
+                return QStringLiteral("the database %1 holds %2 operator(s) already. seed-demo fills a new database only: it would "
+                                      "put the demo operator, with its known password, into a database in use and add the demo "
+                                      "data a second time. Use --force to seed it all the same.")
+                    .arg(database)
+                    .arg(operators);
+        }
         if (config.backend == DatabaseConfig::Backend::Sqlite) {
             // Bulk load: no waiting for the disk at each page and a large page cache. Both
             // hold for this connection only; the program's own connections are unaffected.

@@ -20,8 +20,9 @@ int main(int argc, char* argv[])
         "K7T CRM administration.\n\n"
         "Commands:\n"
         "  init                          create the schema in the configured database\n"
-        "  seed-demo [--customers N] [--complaints M] [--open K]\n"
-        "                                demo operator, reference data, customers, complaints\n"
+        "  seed-demo [--customers N] [--complaints M] [--open K] [--force]\n"
+        "                                demo operator, reference data, customers, complaints;\n"
+        "                                a database that holds operators only with --force\n"
         "  import TABLE FILE.csv         load a table kept outside the program\n"
         "  add-operator --name NAME --id USERID --password PASSWORD"));
     p.addHelpOption();
@@ -29,6 +30,7 @@ int main(int argc, char* argv[])
     p.addOption({QStringLiteral("customers"), QStringLiteral("Customers to generate."), QStringLiteral("N"), QStringLiteral("200")});
     p.addOption({QStringLiteral("complaints"), QStringLiteral("Complaints to generate."), QStringLiteral("M"), QStringLiteral("60")});
     p.addOption({QStringLiteral("open"), QStringLiteral("How many of them stay open."), QStringLiteral("K"), QStringLiteral("-1")});
+    p.addOption({QStringLiteral("force"), QStringLiteral("seed-demo: seed a database that holds operators already.")});
     p.addOption({QStringLiteral("name"), QStringLiteral("Operator's display name."), QStringLiteral("NAME")});
     p.addOption({QStringLiteral("id"), QStringLiteral("Operator's user ID (mobile number)."), QStringLiteral("USERID")});
     p.addOption({QStringLiteral("password"), QStringLiteral("Operator's password."), QStringLiteral("PASSWORD")});
@@ -50,6 +52,7 @@ int main(int argc, char* argv[])
         o.customers = p.value(QStringLiteral("customers")).toInt();
         o.complaints = p.value(QStringLiteral("complaints")).toInt();
         o.openComplaints = p.value(QStringLiteral("open")).toInt();
+        o.force = p.isSet(QStringLiteral("force"));
         error = admin::seedDemo(db, o);
         if (error.isEmpty())
             out << "demo data ready; operator " << admin::kDemoOperatorId << " password " << admin::kDemoOperatorPassword << "\n";
