@@ -274,6 +274,44 @@ void complaintScreenActions(MainWindow& main, AppContext& app, RawDb& raw)
     print(submit);
     print(update);
     print(close);
+
+    // A complaint whose history has grown to 2 MB, looked up by number: timed with the
+    // layout and repaint that follow, where a long history used to cost its time.
+    {
+        const int owner = 700000;
+        const QString id = customer(owner);
+        QString history = "SPEED ISSUE";
+        for (int i = 0; history.size() < 2 * 1024 * 1024; ++i)
+            history += "@" + stamp + " Update by: DEMO OPERATOR@Update: LINE CHECKED, FE INFORMED " + QString::number(i);
+        QString longNumber;
+        {
+            Connection c(app.database());
+            c.open();
+            c.execute("insert into complain(name,mobile,[issue date],description,status,[close date],ssa,fe,[fe mob],pending,address,[user id],circle,ap,ne,cat,srv) values('"
+                      + QStringList{"BENCH CUSTOMER", mobile(owner), stamp, history, "OPEN", "4/4/1990 12:00:00 AM", "PUNE", "FE PUNE", "9800000000", "0",
+                                    "1, ROAD, PUNE", id, "MAHARASHTRA", "PUNE-AP-01", "DEMO OPERATOR", "NA", "FTTH"}
+                            .join("','")
+                      + "')");
+            longNumber = c.execute("select max(id) from complain WHERE [user id]='" + id + "'").value(0);
+        }
+        Result longLookup{"lookup_complaint_2mb_history", {}, {}};
+        for (int i = 0; i < 15; ++i) {
+            number->setText(longNumber);
+            QElapsedTimer t;
+            t.start();
+            leave(number);
+            const double handler = msSince(t);
+            settle();
+            longLookup.app.push_back(msSince(t));
+            if (qEnvironmentVariableIsSet("K7T_BENCH_REPAINT"))
+                std::fprintf(stderr, "2 MB history: lookup %.2f ms, layout and repaint %.2f ms\n", handler, longLookup.app.back() - handler);
+            if (child<QWidget>(screen, "Label7")->property("text").toString().size() != history.size()) qFatal("history not shown");
+            longLookup.raw.push_back(raw.run({"select * from complain WHERE ID= '" + longNumber + "'",
+                                              "select ID,[Issue Date] from complain WHERE [User ID]= '" + id + "'order by ID desc",
+                                              "select * from FE where circle='MAHARASHTRA' and CLUSTER='PUNE'"}));
+        }
+        print(longLookup);
+    }
     closeScreen(screen);
 }
 

@@ -65,10 +65,14 @@ struct Cursor {
     }
 };
 
-int fullYear(int year, int digits)
+// The year that ends a day-first or month-first date: two digits are 1950-2049,
+// more are the year itself; -1 when there are no digits, which is no date.
+int year(Cursor& c)
 {
-    if (digits > 2) return year;
-    return year < 50 ? 2000 + year : 1900 + year;
+    int digits = 0;
+    const int y = c.number(4, &digits);
+    if (y < 0 || digits > 2) return y;
+    return y < 50 ? 2000 + y : 1900 + y;
 }
 
 // ASCII letters compared without case, as month names are written.
@@ -188,14 +192,12 @@ std::optional<qint64> parseInstant(const char* text, int length)
         d = first;
         m = monthFromName(c);
         if (m < 0 || !c.take('-')) return std::nullopt;
-        y = c.number(4, &digits);
-        y = fullYear(y, digits);
+        y = year(c);
     } else if (digits <= 2 && c.take('/')) {            // m/d/yyyy
         m = first;
         d = c.number(2);
         if (d < 0 || !c.take('/')) return std::nullopt;
-        y = c.number(4, &digits);
-        y = fullYear(y, digits);
+        y = year(c);
     } else {
         return std::nullopt;
     }

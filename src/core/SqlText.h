@@ -25,7 +25,8 @@ QString serverDateTimeText(const QDateTime& t); // how a server date-time value 
 
 // Reads a date-time text written in any of the patterns above, the server's own
 // text form ("4/4/1990 12:00:00 AM", "4/4/1970") or ISO ("2023-01-04 21:15:00",
-// "2023-01-04T21:15"). Two-digit years 00-49 are 20xx, 50-99 are 19xx.
+// "2023-01-04T21:15"). Two-digit years 00-49 are 20xx, 50-99 are 19xx; a date
+// without its year ("1-Jan-", "12/31/") is none.
 std::optional<QDateTime> parseDateTime(const QString& text);
 
 // The same, as wall-clock seconds since 1 January 1970 (no time zone);

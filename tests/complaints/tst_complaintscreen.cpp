@@ -2,6 +2,7 @@
 // update and closure, the customer tools, and the history shared by workstations.
 #include "screens/ScreenCatalog.h"
 #include "core/LinkButton.h"
+#include "core/LongText.h"
 #include "shell/MainWindow.h"
 #include "core/ResultGrid.h"
 #include "shell/Navigator.h"
@@ -24,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -228,7 +230,7 @@ private slots:
         // The open complaint, with its category.
         QCOMPARE(text("Text6")->text(), number);
         QCOMPARE(combo("Combo2")->currentText(), QString("WIRE DOWN"));
-        QCOMPARE(c<QLabel>("Label7")->text(), QString("SPEED ISSUE@x"));
+        QCOMPARE(c<LongText>("Label7")->text(), QString("SPEED ISSUE@x"));
         QCOMPARE(c<QLabel>("Label34")->text(), QString("OPEN"));
         QCOMPARE(text("Text15")->text(), QString("k7t0001"));
         QCOMPARE(text("Text14")->text(), QString("9-Dec-21 10:59 AM"));
@@ -395,7 +397,7 @@ private slots:
         QCOMPARE(text("Text8")->text(), shown(" 9, PADDED ROAD "));
         QCOMPARE(combo("Combo3")->currentText(), shown(" ZED ENGINEER "));
         QCOMPARE(text("Text5")->text(), shown(" 9700000002 "));
-        QCOMPARE(c<QLabel>("Label7")->text(), QString("PADDED HISTORY"));
+        QCOMPARE(c<LongText>("Label7")->text(), QString("PADDED HISTORY"));
         QCOMPARE(combo("Combo2")->currentText(), category);
         QCOMPARE(combo("Combo4")->currentText(), circle);
         QCOMPARE(text("Text15")->text(), customerId);
@@ -410,7 +412,7 @@ private slots:
         QCOMPARE(text("Text7")->text(), QString("RAHUL PATIL"));
         QCOMPARE(text("Text9")->text(), QString("9100000001"));
         QCOMPARE(combo("Combo2")->currentText(), QString("VOIP ISSUE"));
-        QCOMPARE(c<QLabel>("Label7")->text(), QString("SPEED ISSUE"));
+        QCOMPARE(c<LongText>("Label7")->text(), QString("SPEED ISSUE"));
         QCOMPARE(text("Text15")->text(), QString("k7t0002"));
         QCOMPARE(combo("Combo3")->currentText(), QString("ANIL FE"));
         QCOMPARE(combo("Combo3")->count(), 2);
@@ -428,6 +430,24 @@ private slots:
         QVERIFY(!c<QPushButton>("Command2")->isEnabled());
         QVERIFY(!c<QPushButton>("Command3")->isEnabled());
         QCOMPARE(boxes(), QStringList());
+    }
+
+    // A history of megabytes is shown whole in a box of its own size that scrolls: the
+    // screen keeps its layout, and the end of the history can be reached and selected.
+    void longHistoryScrolls()
+    {
+        const QString history = test::longHistory(2 * 1024 * 1024) + "\nLAST LINE";
+        const QString number = addComplaint(*t, "k7t0001", "9-Dec-21 10:59 AM", history, "OPEN");
+        auto* box = c<LongText>("Label7");
+        const int height = box->height();
+        lookUp(number);
+        QCoreApplication::processEvents();
+        QCOMPARE(box->text(), history);
+        QCOMPARE(box->height(), height);
+        QVERIFY(box->verticalScrollBar()->maximum() > 1000 * box->fontMetrics().height());
+        const QString selected = test::selectedByMouseToEnd(box);
+        QCOMPARE(selected.size(), history.size());
+        QVERIFY(selected == history);
     }
 
     void updateAppendsAnEntry_data()
@@ -456,7 +476,7 @@ private slots:
         QCOMPARE(t->dialogs().last().title, QString("K7T CRM"));
         QCOMPARE(t->value("select description,status,pending,cat from complain where ID=" + number),
                  "SPEED ISSUE" + entry + "|OPEN|" + QString::number(pending) + "|OTHER");
-        QCOMPARE(c<QLabel>("Label7")->text(), "SPEED ISSUE" + entry);
+        QCOMPARE(c<LongText>("Label7")->text(), "SPEED ISSUE" + entry);
         // The box keeps its text; the status label waits for the next lookup.
         QCOMPARE(c<QPlainTextEdit>("Text10")->toPlainText(), QString("fe visited"));
         QCOMPARE(c<QLabel>("Label34")->text(), QString("NEW"));
@@ -501,7 +521,7 @@ private slots:
         QVERIFY(!c<QPushButton>("Command2")->isEnabled());
         QVERIFY(!c<QPushButton>("Command3")->isEnabled());
         QTRY_VERIFY(text("Text3")->hasFocus());
-        QCOMPARE(c<QLabel>("Label7")->text(), QString("SPEED ISSUE"));
+        QCOMPARE(c<LongText>("Label7")->text(), QString("SPEED ISSUE"));
         // The notification carries the complaint's phone and number.
         QTRY_COMPARE_WITH_TIMEOUT(sim.requestsTo("/waba_complaint_closed.php").size(), 1, 30000);
         const QJsonObject hook = sim.requestsTo("/waba_complaint_closed.php").first();
@@ -550,7 +570,7 @@ private slots:
             QVERIFY2(text(name)->text().isEmpty(), name);
         for (const char* name : {"Combo1", "Combo2", "Combo3", "Combo4", "Combo5", "Combo6"}) QVERIFY2(combo(name)->currentText().isEmpty(), name);
         QVERIFY(box->toPlainText().isEmpty());
-        QVERIFY(c<QLabel>("Label7")->text().isEmpty());
+        QVERIFY(c<LongText>("Label7")->text().isEmpty());
         QVERIFY(c<QLabel>("Label22")->text().isEmpty());
         QVERIFY(c<QLabel>("Label27")->text().isEmpty());
         // Kept: status, port, ONU MAC, lists, grid and the AP address.
@@ -778,7 +798,7 @@ private slots:
 
         lookUp(number);
         lookUp(number, second);
-        QCOMPARE(control<QLabel>(second, "Label7")->text(), QString("SPEED ISSUE"));
+        QCOMPARE(control<LongText>(second, "Label7")->text(), QString("SPEED ISSUE"));
 
         t->app().clock().set(at(11, 0));
         c<QPlainTextEdit>("Text10")->setPlainText("first");
@@ -791,7 +811,7 @@ private slots:
 
         const QString updates = "SPEED ISSUE@9-Dec-21 11:0 AM Update by: op1@Update: first@9-Dec-21 11:30 AM Update by: op2@Update: second";
         QCOMPARE(t->value("select description,status,ne from complain where ID=" + number), updates + "@9-Dec-21 12:0 PM Closed by: op1|CLOSED|op1");
-        QCOMPARE(control<QLabel>(second, "Label7")->text(), updates);
+        QCOMPARE(control<LongText>(second, "Label7")->text(), updates);
         QCOMPARE(other.dialogs().texts(), QStringList({"COMPLAINT UPDATED"}));
         delete second;
     }

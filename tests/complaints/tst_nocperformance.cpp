@@ -87,21 +87,39 @@ private slots:
         QCOMPARE(text(first, "Label3"), QString("CARRY FORWARDED BY PREVIOUS DAY 1"));
     }
 
-    void boundsThatAreNoDateTimeGiveAMessageAndNoFigures_data()
+    // Bounds are date-times or refused, naming each box that holds something else; a
+    // row without boxes to name is a report that is made.
+    void boundsAreCheckedAsDateTimes_data()
     {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QStringList>("named");
-        QTest::newRow("untouched boxes") << "START DATE" << "END DATE" << QStringList{"START DATE BOX HOLDS \"START DATE\"", "END DATE BOX HOLDS \"END DATE\""};
-        QTest::newRow("bad end") << "9-Dec-21 9:0 AM" << "tomorrow" << QStringList{"END DATE BOX HOLDS \"tomorrow\""};
-        QTest::newRow("impossible day") << "31-Feb-21 9:0 AM" << "9-Dec-21 9:0 AM" << QStringList{"START DATE BOX HOLDS \"31-Feb-21 9:0 AM\""};
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("untouched boxes") << "START DATE" << "END DATE" << QStringList{"START DATE BOX HOLDS \"START DATE\"", "END DATE BOX HOLDS \"END DATE\""} << "";
+        QTest::newRow("bad end") << "9-Dec-21 9:0 AM" << "tomorrow" << QStringList{"END DATE BOX HOLDS \"tomorrow\""} << "";
+        QTest::newRow("impossible day") << "31-Feb-21 9:0 AM" << "9-Dec-21 9:0 AM" << QStringList{"START DATE BOX HOLDS \"31-Feb-21 9:0 AM\""} << "";
+        QTest::newRow("day and month, no year") << "1-Jan-" << "9-Dec-21 6:0 PM" << QStringList{"START DATE BOX HOLDS \"1-Jan-\""} << "";
+        QTest::newRow("month and day, no year") << "9-Dec-21 9:0 AM" << "12/31/" << QStringList{"END DATE BOX HOLDS \"12/31/\""} << "";
+        QTest::newRow("no year in either") << "1-Jan-" << "12/31/" << QStringList{"START DATE BOX HOLDS \"1-Jan-\"", "END DATE BOX HOLDS \"12/31/\""} << "";
+        QTest::newRow("day and month only") << "1-Jan" << "9-Dec-21 6:0 PM" << QStringList{"START DATE BOX HOLDS \"1-Jan\""} << "";
+        QTest::newRow("two-digit years") << "1-Jan-21" << "12/31/21" << QStringList{} << "TOTAL COMPLAIN LOGGED 8";
+        QTest::newRow("four-digit year, day first") << "9-Dec-2021 9:0 AM" << "9-Dec-21 6:0 PM" << QStringList{} << "TOTAL COMPLAIN LOGGED 3";
+        QTest::newRow("four-digit year, month first") << "12/09/2021 9:0 AM" << "12/09/2021 6:0 PM" << QStringList{} << "TOTAL COMPLAIN LOGGED 3";
     }
-    void boundsThatAreNoDateTimeGiveAMessageAndNoFigures()
+    void boundsAreCheckedAsDateTimes()
     {
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(QStringList, named);
-        QVERIFY(!report(from, to));
+        QFETCH(QString, logged);
+        QWidget* w = report(from, to);
+        if (named.isEmpty()) {
+            QVERIFY(w);
+            QCOMPARE(text(w, "Label1"), logged);
+            QVERIFY(t->dialogs().boxes().isEmpty());
+            return;
+        }
+        QVERIFY(!w);
         QCOMPARE(t->dialogs().boxes().size(), 1);
         const auto box = t->dialogs().last();
         QCOMPARE(box.kind, MessageKind::Exclamation);

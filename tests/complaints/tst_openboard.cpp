@@ -1,6 +1,7 @@
 // The open-complaint board: the list and its counter, the filters, the lookups, BACK
 // and the export, driven on the real screen over a real database.
 #include "screens/ScreenCatalog.h"
+#include "core/LongText.h"
 #include "core/ResultGrid.h"
 #include "support/ComplaintRows.h"
 #include "support/ScreenFixture.h"
@@ -10,7 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPointer>
 #include <QPushButton>
 
@@ -156,7 +157,7 @@ private slots:
         QCOMPARE(control<QLineEdit>(board, "Text4")->text(), QString("9700000001"));
         QCOMPARE(user->text(), QString("u2"));
         QCOMPARE(control<QLabel>(board, "Label4")->text(), QString("9100000001"));
-        QCOMPARE(control<QPlainTextEdit>(board, "Text6")->toPlainText(), QString("OPEN PUNE HISTORY"));
+        QCOMPARE(control<LongText>(board, "Text6")->text(), QString("OPEN PUNE HISTORY"));
         QCOMPARE(control<QLineEdit>(board, "Text3")->text(), QString());
 
         // A number that does not exist leaves the details as they were.
@@ -171,8 +172,27 @@ private slots:
         QCOMPARE(number->text(), ids["CLOSED PUNE"]);
         QCOMPARE(control<QComboBox>(board, "Combo3")->currentText(), QString("CLOSED"));
         QCOMPARE(control<QLabel>(board, "Label3")->text(), QString("CLOSED PUNE"));
-        QCOMPARE(control<QPlainTextEdit>(board, "Text6")->toPlainText(), QString("OPEN PUNE HISTORY"));
+        QCOMPARE(control<LongText>(board, "Text6")->text(), QString("OPEN PUNE HISTORY"));
         QVERIFY(t->dialogs().boxes().isEmpty());
+    }
+
+    // A history of megabytes is shown whole in the history box, which scrolls to its end.
+    void longHistoryScrolls()
+    {
+        test::ComplaintRow c;
+        c.status = "OPEN", c.user = "u9", c.description = test::longHistory(2 * 1024 * 1024);
+        const QString number = test::addComplaint(*t, c);
+        QWidget* board = openBoard();
+        auto* box = control<LongText>(board, "Text6");
+        const int height = box->height();
+        auto* numberBox = control<QLineEdit>(board, "Text1");
+        numberBox->setText(number);
+        leave(numberBox);
+        QCoreApplication::processEvents();
+        QCOMPARE(box->text(), c.description);
+        QCOMPARE(box->height(), height);
+        QVERIFY(box->verticalScrollBar()->maximum() > 1000 * box->fontMetrics().height());
+        QVERIFY(test::selectedByMouseToEnd(box) == c.description);
     }
 
     void valuesWithQuotesStayLiterals()

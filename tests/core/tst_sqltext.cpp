@@ -79,6 +79,11 @@ private slots:
         QTest::newRow("word") << "NA" << QDateTime();
         QTest::newRow("empty") << "" << QDateTime();
         QTest::newRow("trailing junk") << "4-Jan-23 9:5 PMX" << QDateTime();
+        QTest::newRow("day and month, no year") << "1-Jan-" << QDateTime();
+        QTest::newRow("month and day, no year") << "12/31/" << QDateTime();
+        QTest::newRow("no year, a time") << "1-Jan- 9:5 PM" << QDateTime();
+        QTest::newRow("day and month only") << "1-Jan" << QDateTime();
+        QTest::newRow("year 00 is 2000") << "12/31/00" << QDateTime(QDate(2000, 12, 31), QTime(0, 0));
     }
     void parsing()
     {

@@ -1,10 +1,12 @@
 #include "support/Controls.h"
 
+#include "core/LongText.h"
 #include "core/ResultGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QScrollBar>
 #include <QtTest/QTest>
 
 namespace k7t::test {
@@ -40,6 +42,25 @@ QStringList column(const ResultGrid* grid, int col)
     QStringList values;
     for (int r = 1; r < grid->rows(); ++r) values << grid->textAt(r, col);
     return values;
+}
+
+QString selectedByMouseToEnd(LongText* box)
+{
+    QScrollBar* bar = box->verticalScrollBar();
+    bar->setValue(0);
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(1, 1));
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    const QSize view = box->viewport()->size();
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(view.width() - 1, view.height() - 1));
+    return box->selectedText();
+}
+
+QString longHistory(int size)
+{
+    QString history = "SPEED ISSUE";
+    for (int i = 0; history.size() < size; ++i) history += QStringLiteral("@9-Dec-21 3:5 PM Update by: op1@Update: LINE CHECKED, FE INFORMED %1").arg(i);
+    return history;
 }
 
 } // namespace k7t::test

@@ -10,6 +10,7 @@
 class QComboBox;
 
 namespace k7t {
+class LongText;
 class ResultGrid;
 }
 
@@ -50,5 +51,12 @@ QStringList items(const QComboBox* box);
 void leave(QWidget* field);
 // The values of a grid's column below the header row.
 QStringList column(const ResultGrid* grid, int col);
+// What the mouse selects in a long text from a click at its start to a shift-click
+// at the bottom of the view scrolled to its end: the whole text, when it all can be
+// reached.
+QString selectedByMouseToEnd(LongText* box);
+// A complaint history of at least `size` characters: entries as the complaint screen
+// appends them.
+QString longHistory(int size);
 
 } // namespace k7t::test

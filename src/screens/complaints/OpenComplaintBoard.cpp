@@ -148,7 +148,7 @@ void OpenComplaintBoard::showComplaint(const complaint::Stored& c, Lookup by)
         return; // intended: the lookup by user leaves the history and the action box alone
     }
     ui_->Text2->setText(c.userId.trimmed());
-    ui_->Text6->setPlainText(c.description.trimmed());
+    ui_->Text6->setText(c.description.trimmed());
     ui_->Text3->clear();
 }
 
