@@ -2,6 +2,7 @@
 // the central server does (its conversion error), so the complaint screen and the
 // board show the error instead of acting on a complaint that was never found.
 #include "core/Database.h"
+#include "core/LongText.h"
 #include "support/ComplaintRows.h"
 #include "support/ScreenFixture.h"
 #include "support/TestMain.h"
@@ -122,7 +123,7 @@ private slots:
         typeAndLeave(board, "Text1", "OPEN ONE");
         QCOMPARE(t->dialogs().texts(), QStringList{conversionError("OPEN ONE")});
         QCOMPARE(control<QLabel>(board, "Label3")->text(), QString("OPEN ONE"));
-        QCOMPARE(control<QPlainTextEdit>(board, "Text6")->toPlainText(), QString("FIRST"));
+        QCOMPARE(control<LongText>(board, "Text6")->text(), QString("FIRST"));
     }
 };
 
