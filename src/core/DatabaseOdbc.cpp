@@ -1,10 +1,14 @@
-// The central server: statements sent unchanged through Qt's ODBC driver.
+// The central server: statements sent through Qt's ODBC driver, unchanged but for
+// their string literals, which a SQL Server is sent as Unicode literals.
 #include "core/DatabaseBackend.h"
+#include "core/OdbcDialect.h"
 #include "core/SqlText.h"
+#include "core/StatementCapture.h"
 
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -80,10 +84,18 @@ public:
 
     void open(Connection::Missing) override
     {
-        if (!QSqlDatabase::contains(name_))
-            QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_).setDatabaseName(config_.odbcConnectionText());
+        if (!QSqlDatabase::contains(name_)) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
+            db.setDatabaseName(config_.odbcConnectionText());
+            // The ODBC attribute: how drivers without a key for it are told the packet size.
+            db.setConnectOptions(QStringLiteral("SQL_ATTR_PACKET_SIZE=%1").arg(config_.packetSize));
+        }
         QSqlDatabase db = database();
         if (!db.open(QString(), QString())) throw fromSqlError(db.lastError());
+        // A SQL Server stores the letters of a plain literal in its code page, any other
+        // script as "?"; the driver names the server it reached. (The SQLite ODBC driver
+        // that stands in for the server elsewhere has no Unicode literals.)
+        unicodeLiterals_ = db.driver()->dbmsType() == QSqlDriver::MSSqlServer;
     }
 
     bool isOpen() const override { return QSqlDatabase::contains(name_) && database().isOpen(); }
@@ -97,7 +109,7 @@ public:
     {
         auto query = std::make_shared<QSqlQuery>(database());
         query->setForwardOnly(true);
-        if (!query->exec(statement)) throw fromSqlError(query->lastError());
+        if (!query->exec(serverText(statement))) throw fromSqlError(query->lastError());
         if (!query->isSelect()) {
             *affected = query->numRowsAffected();
             return {};
@@ -110,7 +122,7 @@ public:
     std::shared_ptr<PreparedStatement> prepare(const QString& statement) override
     {
         QSqlQuery query(database());
-        if (!query.prepare(statement)) throw fromSqlError(query.lastError());
+        if (!query.prepare(serverText(statement))) throw fromSqlError(query.lastError());
         return std::make_shared<OdbcPrepared>(std::move(query));
     }
 
@@ -124,8 +136,16 @@ public:
 private:
     QSqlDatabase database() const { return QSqlDatabase::database(name_, false); }
 
+    QString serverText(const QString& statement) const
+    {
+        QString text = unicodeLiterals_ ? OdbcDialect::unicodeLiterals(statement) : statement;
+        StatementCapture::handedToDriver(text);
+        return text;
+    }
+
     const DatabaseConfig config_;
     QString name_;
+    bool unicodeLiterals_ = false;
 };
 
 } // namespace
