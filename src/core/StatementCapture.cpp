@@ -51,7 +51,7 @@ void record(const char* backend, const QString& statement)
     QFile file(captureFile());
     // One write a line in append mode: lines of programs running at once stay whole.
     if (!file.open(QIODevice::Append | QIODevice::Unbuffered)) return;
-    file.write(QJsonDocument(QJsonArray{QString::fromLatin1(backend), text}).toJson(QJsonDocument::Compact) + '\n');
+    file.write(QJsonDocument(QJsonArray{QString::fromLatin1(backend), text, statement}).toJson(QJsonDocument::Compact) + '\n');
 }
 
 } // namespace k7t::StatementCapture

@@ -1,9 +1,10 @@
 #pragma once
 // Watching the statements the gateway sends, for checking them elsewhere: an observer
 // of the text handed to the ODBC driver, and a file of every distinct statement in
-// the text SQL Server would be sent (after the Unicode-literal rewrite), one JSON
-// array of [backend, statement] a line, written when the environment variable
-// K7T_CAPTURE_SQL names the file. Neither costs anything when unused.
+// the text SQL Server would be sent (after the Unicode-literal rewrite), whichever
+// backend it went to: one JSON array of [backend, text for SQL Server, text as
+// written] a line, written when the environment variable K7T_CAPTURE_SQL names the
+// file. Neither costs anything when unused.
 #include <QString>
 #include <functional>
 
