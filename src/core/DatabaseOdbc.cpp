@@ -87,7 +87,8 @@ public:
         if (!QSqlDatabase::contains(name_)) {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
             db.setDatabaseName(config_.odbcConnectionText());
-            // The ODBC attribute: how drivers without a key for it are told the packet size.
+            // The ODBC attribute: how Microsoft's driver, which has no key for it, is told
+            // the packet size (FreeTDS reads only its PacketSize key).
             db.setConnectOptions(QStringLiteral("SQL_ATTR_PACKET_SIZE=%1").arg(config_.packetSize));
         }
         QSqlDatabase db = database();
