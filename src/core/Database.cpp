@@ -3,6 +3,7 @@
 #include "core/DatabaseBackend.h"
 #include "core/Dialogs.h"
 #include "core/Settings.h"
+#include "core/StatementCapture.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -28,13 +29,22 @@ QString DatabaseConfig::defaultSqliteFile()
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath("k7t-crm.sqlite");
 }
 
+namespace {
+bool isFreeTds(const QString& driver)
+{
+    return driver.contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive) || driver.contains(QLatin1String("tdsodbc"), Qt::CaseInsensitive);
+}
+} // namespace
+
 QString DatabaseConfig::odbcConnectionText() const
 {
-    // The keys are those of the SQL Server ODBC drivers; FreeTDS and Microsoft's
-    // driver both read SERVER, DATABASE, UID, PWD; FreeTDS also "Packet Size".
-    return QStringLiteral("DRIVER={%1};SERVER=%2;DATABASE=%3;UID=%4;PWD=%5;Packet Size=%6;APP=K7T CRM")
-        .arg(odbcDriver, server, catalog, user, password)
-        .arg(packetSize);
+    // SERVER, DATABASE, UID, PWD and APP are read by FreeTDS and Microsoft's driver
+    // alike. FreeTDS reads the packet size as PacketSize and needs its client character
+    // set told; Microsoft's driver has no key for the packet size (the gateway sets it
+    // as the connection's attribute) and is sent no keys of another driver.
+    QString text = QStringLiteral("DRIVER={%1};SERVER=%2;DATABASE=%3;UID=%4;PWD=%5;APP=K7T CRM").arg(odbcDriver, server, catalog, user, password);
+    if (isFreeTds(odbcDriver)) text += QStringLiteral(";PacketSize=%1;ClientCharset=UTF-8").arg(packetSize);
+    return text;
 }
 
 int RowSet::columnCount() const { return cursor_ ? cursor_->columnCount() : 0; }
@@ -69,6 +79,8 @@ void RowSet::next()
 
 namespace {
 const ActionError kNotOpen{-1, QStringLiteral("the connection is not open")};
+
+const char* backendName(const DatabaseConfig& config) { return config.backend == DatabaseConfig::Backend::Odbc ? "odbc" : "embedded"; }
 } // namespace
 
 bool Statement::run(const QStringList& values)
@@ -118,6 +130,7 @@ void Connection::open(Missing missing)
 
 RowSet Connection::execute(const QString& statement)
 {
+    StatementCapture::record(backendName(config_), statement);
     affected_ = -1;
     RowSet rows;
     guard([&] { rows = backend_->execute(statement, &affected_); });
@@ -134,6 +147,7 @@ QString Connection::executeInsert(const QString& statement)
 
 Statement Connection::prepare(const QString& statement)
 {
+    StatementCapture::record(backendName(config_), statement);
     std::shared_ptr<PreparedStatement> prepared;
     guard([&] { prepared = backend_->prepare(statement); });
     return Statement(this, std::move(prepared));

@@ -32,7 +32,8 @@ struct DatabaseConfig {
 
     static DatabaseConfig fromSettings(const Settings& settings);
     static QString defaultSqliteFile();
-    // The ODBC connection text: the fixed login, catalogue and packet size.
+    // The ODBC connection text: the fixed login and catalogue, and the keys of the
+    // driver named (FreeTDS: packet size and client character set).
     QString odbcConnectionText() const;
 };
 

@@ -1,6 +1,9 @@
-// The central server: statements sent unchanged through Qt's ODBC driver.
+// The central server: statements sent through Qt's ODBC driver, unchanged but for
+// their string literals, which a SQL Server is sent as Unicode literals.
 #include "core/DatabaseBackend.h"
+#include "core/OdbcDialect.h"
 #include "core/SqlText.h"
+#include "core/StatementCapture.h"
 
 #include <QAtomicInt>
 #include <QDateTime>
@@ -81,10 +84,19 @@ public:
 
     void open(Connection::Missing) override
     {
-        if (!QSqlDatabase::contains(name_))
-            QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_).setDatabaseName(config_.odbcConnectionText());
+        if (!QSqlDatabase::contains(name_)) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
+            db.setDatabaseName(config_.odbcConnectionText());
+            // The ODBC attribute: how Microsoft's driver, which has no key for it, is told
+            // the packet size (FreeTDS reads only its PacketSize key).
+            db.setConnectOptions(QStringLiteral("SQL_ATTR_PACKET_SIZE=%1").arg(config_.packetSize));
+        }
         QSqlDatabase db = database();
         if (!db.open(QString(), QString())) throw fromSqlError(db.lastError());
+        // A SQL Server stores the letters of a plain literal in its code page, any other
+        // script as "?"; the driver names the server it reached. (The SQLite ODBC driver
+        // that stands in for the server elsewhere has no Unicode literals.)
+        unicodeLiterals_ = db.driver()->dbmsType() == QSqlDriver::MSSqlServer;
     }
 
     bool isOpen() const override { return QSqlDatabase::contains(name_) && database().isOpen(); }
@@ -98,7 +110,7 @@ public:
     {
         auto query = std::make_shared<QSqlQuery>(database());
         query->setForwardOnly(true);
-        if (!query->exec(statement)) throw fromSqlError(query->lastError());
+        if (!query->exec(serverText(statement))) throw fromSqlError(query->lastError());
         if (!query->isSelect()) {
             *affected = query->numRowsAffected();
             return {};
@@ -126,7 +138,7 @@ public:
         while (!batch.isEmpty() && (batch.back().isSpace() || batch.back() == QLatin1Char(';'))) batch.chop(1);
         QSqlQuery query(database());
         query.setForwardOnly(true);
-        if (!query.exec(batch + QStringLiteral(";\nSELECT CAST(SCOPE_IDENTITY() AS bigint) AS id")))
+        if (!query.exec(serverText(batch + QStringLiteral(";\nSELECT CAST(SCOPE_IDENTITY() AS bigint) AS id"))))
             throw fromSqlError(query.lastError());
         *affected = query.numRowsAffected();
         while (!query.isSelect())
@@ -140,7 +152,7 @@ public:
     std::shared_ptr<PreparedStatement> prepare(const QString& statement) override
     {
         QSqlQuery query(database());
-        if (!query.prepare(statement)) throw fromSqlError(query.lastError());
+        if (!query.prepare(serverText(statement))) throw fromSqlError(query.lastError());
         return std::make_shared<OdbcPrepared>(std::move(query));
     }
 
@@ -154,8 +166,16 @@ public:
 private:
     QSqlDatabase database() const { return QSqlDatabase::database(name_, false); }
 
+    QString serverText(const QString& statement) const
+    {
+        QString text = unicodeLiterals_ ? OdbcDialect::unicodeLiterals(statement) : statement;
+        StatementCapture::handedToDriver(text);
+        return text;
+    }
+
     const DatabaseConfig config_;
     QString name_;
+    bool unicodeLiterals_ = false;
 };
 
 } // namespace

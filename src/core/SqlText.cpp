@@ -134,6 +134,22 @@ QString text(const QString& value)
     return out;
 }
 
+qsizetype quotedEnd(const QString& statement, qsizetype open, QChar close)
+{
+    qsizetype j = open + 1;
+    while (j < statement.size()) {
+        if (statement[j] == close) {
+            if (j + 1 < statement.size() && statement[j + 1] == close) {
+                j += 2;
+                continue;
+            }
+            return j + 1;
+        }
+        ++j;
+    }
+    return statement.size();
+}
+
 bool isPlainNumber(const QString& value)
 {
     if (value.isEmpty()) return false;

@@ -14,6 +14,11 @@ QString text(const QString& value);
 // statement carries without quotes must pass this first.
 bool isPlainNumber(const QString& value);
 
+// Where a run that opens at `open` (a quote, "[" or a double quote) ends in a
+// statement: one past its closing `close`, a doubled `close` standing for itself; the
+// statement's end when it is never closed. For skipping literals and quoted names.
+qsizetype quotedEnd(const QString& statement, qsizetype open, QChar close);
+
 // Clock patterns used in statements and on screens.
 QString dayText(const QDateTime& t);          // "d-mmm-yy"            4-Jan-23
 QString stampText(const QDateTime& t);        // "d-mmm-yy h:m AM/PM"  4-Jan-23 9:5 PM

@@ -150,16 +150,9 @@ QString rewrite(const QString& statement)
     while (i < n) {
         const QChar c = statement[i];
         if (c == QLatin1Char('\'')) { // copy the whole literal, doubled quotes included
-            int j = i + 1;
-            while (j < n) {
-                if (statement[j] == QLatin1Char('\'')) {
-                    if (j + 1 < n && statement[j + 1] == QLatin1Char('\'')) { j += 2; continue; }
-                    break;
-                }
-                ++j;
-            }
-            out += QStringView(statement).mid(i, qMin(j + 1, n) - i);
-            i = j + 1;
+            const int end = int(sql::quotedEnd(statement, i, c));
+            out += QStringView(statement).mid(i, end - i);
+            i = end;
             continue;
         }
         const bool wordStart = i == 0 || !(statement[i - 1].isLetterOrNumber() || statement[i - 1] == QLatin1Char('_'));

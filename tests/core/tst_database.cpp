@@ -271,7 +271,7 @@ private slots:
         s.set(Setting::DatabaseServer, "db.noc.local");
         DatabaseConfig odbc = DatabaseConfig::fromSettings(s);
         QCOMPARE(odbc.odbcConnectionText(),
-                 QString("DRIVER={SQLite3};SERVER=db.noc.local;DATABASE=test;UID=sa;PWD=trozvel482;Packet Size=4096;APP=K7T CRM"));
+                 QString("DRIVER={SQLite3};SERVER=db.noc.local;DATABASE=test;UID=sa;PWD=trozvel482;APP=K7T CRM"));
         {
             Connection c(odbc);
             QVERIFY(c.run(Connection::Style::ReportErrors, t.dialogs(), [&] {
