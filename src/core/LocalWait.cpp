@@ -104,6 +104,7 @@ LocalWait::End LocalWait::exec()
     if (!chain_.isEmpty() && chain_.first() && closing(chain_.first())) return End::Closing;
     QTimer limit;
     limit.setSingleShot(true);
+    limit.setTimerType(Qt::PreciseTimer); // a coarse timer may end a wait 5% before its limit
     connect(&limit, &QTimer::timeout, &loop_, &QEventLoop::quit);
     limit.start(milliseconds_);
     CloseHold& hold = CloseHold::instance();
