@@ -133,6 +133,9 @@ CREATE INDEX ix_olt_id ON OLT(ID);
 IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_olt_site')
 CREATE INDEX ix_olt_site ON OLT(SITE);
 --;
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_olt_place')
+CREATE INDEX ix_olt_place ON OLT(circle, SSA, SERVICE, SITE);
+--;
 IF OBJECT_ID(N'af_site', N'U') IS NULL
 CREATE TABLE af_site (
   circle NVARCHAR(255) NULL,

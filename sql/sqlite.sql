@@ -119,6 +119,9 @@ CREATE INDEX IF NOT EXISTS ix_olt_id ON OLT(ID);
 --;
 CREATE INDEX IF NOT EXISTS ix_olt_site ON OLT(SITE);
 --;
+-- The sites of a circle, SSA and service, read from the index alone.
+CREATE INDEX IF NOT EXISTS ix_olt_place ON OLT(circle, SSA, SERVICE, SITE);
+--;
 CREATE TABLE IF NOT EXISTS af_site (
   circle TEXT COLLATE SQLTEXT,
   ssa TEXT COLLATE SQLTEXT,

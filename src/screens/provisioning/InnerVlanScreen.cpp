@@ -1,0 +1,175 @@
+#include "screens/provisioning/InnerVlanScreen.h"
+
+#include "core/AppContext.h"
+#include "core/ComboLists.h"
+#include "core/SqlText.h"
+#include "screens/provisioning/VlanPair.h"
+#include "ui_InnerVlanScreen.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace k7t {
+
+using Style = Connection::Style;
+
+namespace {
+const QString kTitle = QStringLiteral("K7T OLT INNER VLAN");
+const QString kFtthTitle = QStringLiteral("K7T FTTH");
+} // namespace
+
+InnerVlanScreen::InnerVlanScreen(AppContext& app, QWidget* parent)
+    : QWidget(parent), app_(app), ui_(std::make_unique<Ui::InnerVlanScreen>()), db_(app.connection())
+{
+    ui_->setupUi(this);
+    connect(ui_->Combo1, &QComboBox::activated, this, &InnerVlanScreen::circleChosen);
+    connect(ui_->Combo2, &QComboBox::activated, this, &InnerVlanScreen::ssaChosen);
+    connect(ui_->Combo5, &QComboBox::activated, this, &InnerVlanScreen::serviceChosen);
+    connect(ui_->Combo3, &QComboBox::activated, this, &InnerVlanScreen::siteChosen);
+    connect(ui_->Command1, &QPushButton::clicked, this, &InnerVlanScreen::submit);
+    connect(ui_->Command3, &QPushButton::clicked, this, &InnerVlanScreen::storeMac);
+    connect(ui_->Command2, &QPushButton::clicked, this, &InnerVlanScreen::search);
+    connect(ui_->Command4, &QPushButton::clicked, this, &InnerVlanScreen::release);
+    connect(ui_->Command5, &QPushButton::clicked, this, &InnerVlanScreen::clearFields);
+    load();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+}
+
+InnerVlanScreen::~InnerVlanScreen() = default;
+
+// Every action reports its first error and ends there.
+void InnerVlanScreen::load()
+{
+    combo::addItems(ui_->Combo5, {"FTTH", "AF", "MTNL"});
+    combo::setText(ui_->Combo5, "Combo5");
+    db_->run(Style::ReportErrors, app_.dialogs(), [&] {
+        for (RowSet rs = db_->execute("select circle from circle"); !rs.atEnd(); rs.next()) combo::addItem(ui_->Combo1, rs.value("circle"), true);
+    });
+}
+
+void InnerVlanScreen::circleChosen()
+{
+    combo::clearList(ui_->Combo2);
+    db_->run(Style::ReportErrors, app_.dialogs(), [&] {
+        for (RowSet rs = db_->execute("select SSA from ssa where circle='" + sql::text(ui_->Combo1->currentText()) + "'"); !rs.atEnd(); rs.next())
+            combo::addItem(ui_->Combo2, rs.value("SSA"), true);
+    });
+}
+
+void InnerVlanScreen::ssaChosen() { combo::clearList(ui_->Combo3); }
+
+void InnerVlanScreen::serviceChosen()
+{
+    combo::clearList(ui_->Combo3);
+    db_->run(Style::ReportErrors, app_.dialogs(), [&] {
+        for (RowSet rs = db_->execute("select DISTINCT SITE from OLT where circle='" + sql::text(ui_->Combo1->currentText()) + "' AND SSA='"
+                                      + sql::text(ui_->Combo2->currentText()) + "'AND SERVICE='" + sql::text(ui_->Combo5->currentText()) + "'");
+             !rs.atEnd(); rs.next())
+            combo::addItem(ui_->Combo3, rs.value("SITE"), true);
+    });
+}
+
+// The site's free pairs; the captions show the last one's outer VLAN and SN.
+void InnerVlanScreen::siteChosen()
+{
+    combo::clearList(ui_->Combo4);
+    db_->run(Style::ReportErrors, app_.dialogs(), [&] {
+        for (const VlanPair& pair : vlanPairs(*db_, "select * from OLT where  SITE='" + sql::text(ui_->Combo3->currentText()) + "' AND ID ='NA'")) {
+            ui_->Label6->setText(pair.outVlan);
+            ui_->Label9->setText(pair.sn);
+            combo::addItem(ui_->Combo4, pair.inVlan, true);
+        }
+    });
+}
+
+// Gives the chosen pair to the user ID, unless the ID holds a pair already. The write
+// takes the pair only while it is free (or held by this same ID), in the one
+// statement: of two workstations that chose the same free pair, the first to submit
+// gets it and the other is told who holds it, instead of taking it over.
+void InnerVlanScreen::submit()
+{
+    const QString user = ui_->Text1->text();
+    QString message;
+    MessageKind kind = MessageKind::Information;
+    const bool done = db_->run(Style::ReportErrors, app_.dialogs(), [&] {
+        QString bound;
+        for (const VlanPair& pair : vlanPairs(*db_, "select * from OLT where  ID='" + sql::text(user) + "'")) {
+            bound = pair.id;
+            combo::setText(ui_->Combo4, pair.inVlan);
+        }
+        if (bound == user) {
+            message = "ID ALREADY PRESENT";
+            return;
+        }
+        const QString where = "OUT_VLAN='" + sql::text(ui_->Label6->text()) + "' AND IN_VLAN='" + sql::text(ui_->Combo4->currentText())
+                              + "' AND SITE='" + sql::text(ui_->Combo3->currentText()) + "'";
+        db_->execute("update OLT  set ID='" + sql::text(user) + "',MAC='" + sql::text(ui_->Text2->text()) + "' where " + where
+                     + " AND (ID='NA' OR ID='" + sql::text(user) + "')");
+        if (db_->affectedRows() != 0) {
+            message = "INNER VLAN UPDATED";
+            return;
+        }
+        kind = MessageKind::Exclamation;
+        QString holder;
+        for (const VlanPair& pair : vlanPairs(*db_, "select * from OLT where " + where)) holder = pair.id;
+        message = holder.isEmpty() ? "THE SITE HAS NO SUCH VLAN PAIR. NOTHING WAS UPDATED."
+                                   : "INNER VLAN ALREADY GIVEN TO USER " + holder + ". NOTHING WAS UPDATED.";
+    });
+    if (done) app_.dialogs().message(kind, message, kTitle);
+}
+
+// Reports success whether or not the user ID holds a pair.
+void InnerVlanScreen::storeMac()
+{
+    const bool done = db_->run(Style::ReportErrors, app_.dialogs(), [&] {
+        db_->execute("update OLT  set MAC='" + sql::text(ui_->Text2->text()) + "'where ID='" + sql::text(ui_->Text1->text()) + "'");
+    });
+    if (done) app_.dialogs().information("MAC UPDATED", kFtthTitle);
+}
+
+// Frees every pair the user ID holds; reports success when it held none as well.
+void InnerVlanScreen::release()
+{
+    if (ui_->Text1->text().isEmpty()) {
+        app_.dialogs().information("PLEASE ENTER USER ID", "K7T CRM");
+        return;
+    }
+    if (!app_.dialogs().ask("ARE YOU SURE TO UPDATE", "K7T NOC")) return;
+    const bool done = db_->run(Style::ReportErrors, app_.dialogs(), [&] {
+        db_->execute("update OLT  set ID='NA',MAC='NA'where ID='" + sql::text(ui_->Text1->text()) + "'");
+    });
+    if (done) app_.dialogs().information("VLAN RELEASED", kFtthTitle);
+}
+
+// Shows the user ID's pair (the last one when it holds several) and the script for its
+// router. Setting the selectors' texts runs none of their choices.
+void InnerVlanScreen::search()
+{
+    const QString user = sql::text(ui_->Text1->text());
+    const bool done = db_->run(Style::ReportErrors, app_.dialogs(), [&] {
+        for (const VlanPair& pair : vlanPairs(*db_, "select * from OLT WHERE ID='" + user + "'")) {
+            combo::setText(ui_->Combo1, pair.circle);
+            combo::setText(ui_->Combo2, pair.ssa);
+            combo::setText(ui_->Combo3, pair.site);
+            combo::setText(ui_->Combo4, pair.inVlan);
+            combo::setText(ui_->Combo5, pair.service);
+            ui_->Text2->setText(pair.mac);
+            ui_->Label6->setText(pair.outVlan);
+        }
+        number_.clear();
+        for (RowSet rs = db_->execute("select indicator from cdata WHERE ID='" + user + "'"); !rs.atEnd(); rs.next()) number_ = rs.value("indicator");
+    });
+    if (done) ui_->Text3->setPlainText(routerScript(ui_->Combo4->currentText(), number_, app_.settings()));
+}
+
+// The lists, the outer VLAN and SN captions and the kept telephone number stay.
+void InnerVlanScreen::clearFields()
+{
+    for (QComboBox* box : {ui_->Combo1, ui_->Combo2, ui_->Combo3, ui_->Combo4, ui_->Combo5}) combo::setText(box, QString());
+    ui_->Text1->clear();
+    ui_->Text2->clear();
+    ui_->Text3->clear();
+    ui_->Text1->setFocus();
+}
+
+} // namespace k7t

@@ -1,0 +1,416 @@
+// The inner VLAN screen: the chained selectors, giving a pair (and refusing a pair that
+// is no longer free), storing the MAC address, releasing, the router script character
+// for character, clearing, and two workstations racing for one pair.
+#include "core/Database.h"
+#include "screens/provisioning/InnerVlanScreen.h"
+#include "screens/provisioning/VlanPair.h"
+#include "shell/MainWindow.h"
+#include "support/ScreenFixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSemaphore>
+#include <QThread>
+#include <thread>
+
+using namespace k7t;
+using test::control;
+
+namespace {
+
+const QString kTitle = QStringLiteral("K7T OLT INNER VLAN");
+
+// The script for inner VLAN 1002 and telephone 2025550101, as the router takes it.
+const QString kScript = QStringLiteral(
+    "\r\n"
+    "/user add name=noctech password=q7t@mxle group=full\r\n"
+    "/interface vlan remove 0\r\n"
+    "/interface vlan add interface=wlan1 name=inner-vlan vlan-id=1002\r\n"
+    "/interface pppoe-client set interface=inner-vlan 0\r\n"
+    "/tool romon set enabled=yes\r\n"
+    "/tool mac-server set allowed-interface-list=all\r\n"
+    "/ip dns set allow-remote-requests=no\r\n"
+    "/user set [find name=admin] password=r@tkl3vn  group=write\r\n"
+    "/system identity set name=2025550101-1002\r\n"
+    "/interface wireless set radio-name=2025550101-1002  0\r\n"
+    "/interface wireless set mode=station-wds 0\r\n"
+    "\r\n"
+    "\r\n");
+
+// A multi-line box holds a line break as one character, whatever ended the line; the
+// clipboard gives the workstation's own line ends back.
+QString shown(const QString& script) { return QString(script).replace("\r\n", "\n"); }
+
+} // namespace
+
+class InnerVlanTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::ScreenFixture> t;
+    QWidget* screen = nullptr;
+
+    using Where = std::source_location;
+    QLineEdit* text(const char* name, QWidget* on = nullptr, const Where& where = Where::current())
+    {
+        return control<QLineEdit>(on ? on : screen, name, where);
+    }
+    QComboBox* box(const char* name, QWidget* on = nullptr, const Where& where = Where::current())
+    {
+        return control<QComboBox>(on ? on : screen, name, where);
+    }
+    QString caption(const char* name, const Where& where = Where::current()) { return control<QLabel>(screen, name, where)->text(); }
+    QString script(const Where& where = Where::current()) { return control<QPlainTextEdit>(screen, "Text3", where)->toPlainText(); }
+    void click(const char* name, QWidget* on = nullptr, const Where& where = Where::current())
+    {
+        QTest::mouseClick(control<QPushButton>(on ? on : screen, name, where), Qt::LeftButton);
+    }
+    // Circle, SSA, service and site chosen as the operator does; the site's free pairs listed.
+    void chooseSite(QWidget* on, const QString& service = "FTTH", const QString& site = "PUNE-OLT-1")
+    {
+        test::choose(box("Combo1", on), "MAHARASHTRA");
+        test::choose(box("Combo2", on), "PUNE");
+        test::choose(box("Combo5", on), service);
+        test::choose(box("Combo3", on), site);
+    }
+    QString holderOf(const QString& inVlan) { return t->value("select ID from OLT where SITE='PUNE-OLT-1' and IN_VLAN='" + inVlan + "'"); }
+
+private slots:
+    void init()
+    {
+        t = std::make_unique<test::ScreenFixture>();
+        for (const char* c : {"MAHARASHTRA", "GOA", "KARNATAKA"}) t->exec(QString("insert into circle(circle) values('%1')").arg(c));
+        for (const char* s : {"PUNE", "NASHIK", "MUMBAI"}) t->exec(QString("insert into ssa(circle,SSA) values('MAHARASHTRA','%1')").arg(s));
+        t->exec("insert into ssa(circle,SSA) values('GOA','PANAJI')");
+        const QString olt = "insert into OLT(circle,SSA,SITE,SERVICE,OUT_VLAN,IN_VLAN,ID,MAC,SN) values(";
+        for (const char* v : {"1003", "1001", "1002"}) t->exec(olt + "'MAHARASHTRA','PUNE','PUNE-OLT-1','FTTH','1100','" + v + "','NA','NA','ZTEG0101" + v + "')");
+        t->exec(olt + "'MAHARASHTRA','PUNE','PUNE-OLT-1','FTTH','1100','1004','k7t0009','AA:BB:CC:00:00:09','ZTEG01011004')");
+        t->exec(olt + "'MAHARASHTRA','PUNE','PUNE-OLT-2','FTTH','1200','2001','NA','NA','ZTEG02012001')");
+        t->exec(olt + "'MAHARASHTRA','PUNE','PUNE-AP-1','AF','1150','3001','NA','NA','AF3001')");
+        t->exec(olt + "'MAHARASHTRA','NASHIK','NASHIK-OLT-1','FTTH','1300','4001','NA','NA','ZTEG03014001')");
+        t->exec("insert into cdata(id,name,indicator,status) values('k7t0001','RAHUL PATIL','2025550101','active')");
+        QAction* item = control<QAction>(&t->mainWindow(), "C3");
+        QVERIFY(item->isEnabled());
+        item->trigger();
+        screen = t->screen("Form17");
+        QVERIFY(screen);
+    }
+    void cleanup() { t.reset(); }
+
+    void opensCentredWithItsLists()
+    {
+        QCOMPARE(screen->windowTitle(), QString("OLT IN VLAN"));
+        QVERIFY(screen->isWindow());
+        const QScreen* display = QGuiApplication::primaryScreen();
+        QVERIFY(display);
+        // Centred as far as the window frame, which the windowing system adds when it shows the window.
+        QVERIFY((screen->geometry().center() - display->availableGeometry().center()).manhattanLength() <= 8);
+        QVERIFY(screen->geometry().center() != QPoint(screen->width() / 2, screen->height() / 2));
+        control<QAction>(&t->mainWindow(), "C3")->trigger();
+        QCOMPARE(t->screen("Form17"), screen);
+
+        QCOMPARE(test::items(box("Combo1")), QStringList({"GOA", "KARNATAKA", "MAHARASHTRA"}));
+        QCOMPARE(test::items(box("Combo5")), QStringList({"FTTH", "AF", "MTNL"}));
+        QCOMPARE(box("Combo5")->currentText(), QString("Combo5"));
+        QCOMPARE(caption("Label6"), QString("OUTER VLAN"));
+        QCOMPARE(caption("Label9"), QString("SN"));
+        QVERIFY(t->dialogs().boxes().isEmpty());
+    }
+
+    void everyFieldHasItsLabel_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("circle") << "CIRCLE" << "Combo1";
+        QTest::newRow("ssa") << "SSA" << "Combo2";
+        QTest::newRow("service") << "SERVICE" << "Combo5";
+        QTest::newRow("site") << "SITE NAME" << "Combo3";
+        QTest::newRow("user id") << "USER ID" << "Text1";
+        QTest::newRow("inner vlan") << "INNER VLAN" << "Combo4";
+        QTest::newRow("mac") << "MAC" << "Text2";
+    }
+    void everyFieldHasItsLabel()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, field);
+        QWidget* buddy = nullptr;
+        for (const QLabel* label : screen->findChildren<QLabel*>())
+            if (label->text() == caption) buddy = label->buddy();
+        QVERIFY2(buddy, qPrintable("no label " + caption + " with a buddy"));
+        QCOMPARE(buddy->objectName(), field);
+    }
+
+    // Each choice fills the next list; the SSA and the service empty the site list.
+    void choicesFillTheNextList()
+    {
+        test::choose(box("Combo1"), "MAHARASHTRA");
+        QCOMPARE(test::items(box("Combo2")), QStringList({"MUMBAI", "NASHIK", "PUNE"}));
+        test::choose(box("Combo2"), "PUNE");
+        test::choose(box("Combo5"), "FTTH");
+        QCOMPARE(test::items(box("Combo3")), QStringList({"PUNE-OLT-1", "PUNE-OLT-2"}));
+        test::choose(box("Combo2"), "NASHIK");
+        QCOMPARE(box("Combo3")->count(), 0);
+        test::choose(box("Combo5"), "AF");
+        QCOMPARE(box("Combo3")->count(), 0); // NASHIK has no air-fibre site
+        test::choose(box("Combo2"), "PUNE");
+        test::choose(box("Combo5"), "AF");
+        QCOMPARE(test::items(box("Combo3")), QStringList({"PUNE-AP-1"}));
+
+        test::choose(box("Combo5"), "FTTH");
+        test::choose(box("Combo3"), "PUNE-OLT-1");
+        QCOMPARE(test::items(box("Combo4")), QStringList({"1001", "1002", "1003"})); // the held 1004 is not offered
+        QCOMPARE(caption("Label6"), QString("1100"));
+        QVERIFY(caption("Label9").startsWith("ZTEG0101"));
+        test::choose(box("Combo3"), "PUNE-OLT-2");
+        QCOMPARE(test::items(box("Combo4")), QStringList({"2001"}));
+        QCOMPARE(caption("Label9"), QString("ZTEG02012001"));
+        QVERIFY(t->dialogs().boxes().isEmpty());
+    }
+
+    // Give, refuse a second pair, release, give again.
+    void giveReleaseAndGiveAgain()
+    {
+        chooseSite(screen);
+        text("Text1")->setText("k7t0001");
+        text("Text2")->setText("AA:BB:CC:00:00:01");
+        test::choose(box("Combo4"), "1002");
+        click("Command1");
+        QCOMPARE(t->dialogs().last().text, QString("INNER VLAN UPDATED"));
+        QCOMPARE(t->dialogs().last().kind, MessageKind::Information);
+        QCOMPARE(t->dialogs().last().title, kTitle);
+        QCOMPARE(t->rows("select IN_VLAN, MAC from OLT where ID='k7t0001'"), QStringList({"1002|AA:BB:CC:00:00:01"}));
+
+        // A user ID that holds a pair gets no second one; the field shows the held pair.
+        box("Combo4")->setEditText("1003");
+        click("Command1");
+        QCOMPARE(t->dialogs().last().text, QString("ID ALREADY PRESENT"));
+        QCOMPARE(box("Combo4")->currentText(), QString("1002"));
+        QCOMPARE(holderOf("1003"), QString("NA"));
+
+        t->dialogs().answerNext(true);
+        click("Command4");
+        QCOMPARE(t->dialogs().boxes().at(2).text, QString("ARE YOU SURE TO UPDATE"));
+        QCOMPARE(t->dialogs().last().text, QString("VLAN RELEASED"));
+        QCOMPARE(t->dialogs().last().title, QString("K7T FTTH"));
+        QCOMPARE(t->rows("select ID, MAC from OLT where IN_VLAN='1002'"), QStringList({"NA|NA"}));
+
+        box("Combo4")->setEditText("1003");
+        click("Command1");
+        QCOMPARE(t->dialogs().last().text, QString("INNER VLAN UPDATED"));
+        QCOMPARE(t->rows("select IN_VLAN from OLT where ID='k7t0001'"), QStringList({"1003"}));
+    }
+
+    // The server finds the held pair whatever the letter case, the screen compares
+    // exactly, and the chosen free pair is given as well.
+    void otherLetterCaseIsGivenTheChosenPair()
+    {
+        chooseSite(screen);
+        text("Text1")->setText("K7T0009");
+        test::choose(box("Combo4"), "1001");
+        click("Command1");
+        QCOMPARE(t->dialogs().texts(), QStringList({"INNER VLAN UPDATED"}));
+        // The look-up put the held pair's inner VLAN into the field, so that pair was written.
+        QCOMPARE(t->rows("select IN_VLAN, ID from OLT where ID='k7t0009' order by IN_VLAN"), QStringList({"1004|K7T0009"}));
+        QCOMPARE(holderOf("1001"), QString("NA"));
+    }
+
+    // A pair that another user ID holds is never taken over: the operator is told who
+    // holds it and nothing is written. A pair the site does not have is said so too.
+    void aPairHeldByAnotherIsRefused_data()
+    {
+        QTest::addColumn<QString>("inVlan");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("held") << "1004" << "INNER VLAN ALREADY GIVEN TO USER k7t0009. NOTHING WAS UPDATED.";
+        QTest::newRow("no such pair") << "1999" << "THE SITE HAS NO SUCH VLAN PAIR. NOTHING WAS UPDATED.";
+    }
+    void aPairHeldByAnotherIsRefused()
+    {
+        QFETCH(QString, inVlan);
+        QFETCH(QString, message);
+        chooseSite(screen);
+        text("Text1")->setText("k7t0001");
+        text("Text2")->setText("AA:BB:CC:00:00:01");
+        box("Combo4")->setEditText(inVlan);
+        click("Command1");
+        QCOMPARE(t->dialogs().texts(), QStringList({message}));
+        QCOMPARE(t->dialogs().last().kind, MessageKind::Exclamation);
+        QCOMPARE(t->dialogs().last().title, kTitle);
+        QCOMPARE(t->value("select count(*) from OLT where ID='k7t0001'"), QString("0"));
+        QCOMPARE(t->rows("select ID, MAC from OLT where IN_VLAN='1004'"), QStringList({"k7t0009|AA:BB:CC:00:00:09"}));
+    }
+
+    // Two workstations list the same free pair; each operator chooses it for a
+    // different customer. The first to submit gets it, the other is refused.
+    void twoScreensChoosingOnePair()
+    {
+        InnerVlanScreen other(t->app());
+        chooseSite(screen);
+        chooseSite(&other);
+        test::choose(box("Combo4"), "1001");
+        test::choose(box("Combo4", &other), "1001");
+        text("Text1")->setText("k7t0001");
+        text("Text1", &other)->setText("k7t0002");
+        click("Command1", &other);
+        click("Command1");
+        QCOMPARE(t->dialogs().texts(), QStringList({"INNER VLAN UPDATED", "INNER VLAN ALREADY GIVEN TO USER k7t0002. NOTHING WAS UPDATED."}));
+        QCOMPARE(holderOf("1001"), QString("k7t0002"));
+        QCOMPARE(t->value("select count(*) from OLT where ID='k7t0001'"), QString("0"));
+    }
+
+    // Another workstation's write of the pair is under way (its transaction holds the
+    // database) while this one submits: this one's look-up still sees the pair free,
+    // its write waits and then finds the pair taken. Exactly one holds it.
+    void aWriteUnderWayWins()
+    {
+        chooseSite(screen);
+        test::choose(box("Combo4"), "1001");
+        text("Text1")->setText("k7t0001");
+        QSemaphore writing;
+        std::optional<ActionError> otherFailed;
+        std::thread otherWorkstation([&] {
+            Connection c(t->app().database());
+            otherFailed = c.attempt([&] {
+                Transaction tx(c);
+                c.execute("update OLT  set ID='k7t0002',MAC='NA' where OUT_VLAN='1100' AND IN_VLAN='1001' AND SITE='PUNE-OLT-1' AND (ID='NA' OR ID='k7t0002')");
+                writing.release();
+                QThread::msleep(500);
+                tx.commit();
+            });
+            if (otherFailed) writing.release();
+        });
+        writing.acquire();
+        click("Command1");
+        otherWorkstation.join();
+        QVERIFY2(!otherFailed, qPrintable(otherFailed ? otherFailed->shown() : QString()));
+        QCOMPARE(holderOf("1001"), QString("k7t0002"));
+        QCOMPARE(t->dialogs().texts(), QStringList({"INNER VLAN ALREADY GIVEN TO USER k7t0002. NOTHING WAS UPDATED."}));
+    }
+
+    void macIsStoredOnEveryPairOfTheId()
+    {
+        t->exec("update OLT set ID='k7t0009' where IN_VLAN='1003'");
+        text("Text1")->setText("k7t0009");
+        text("Text2")->setText("AA:BB:CC:00:00:99");
+        click("Command3");
+        QCOMPARE(t->dialogs().last().text, QString("MAC UPDATED"));
+        QCOMPARE(t->dialogs().last().title, QString("K7T FTTH"));
+        QCOMPARE(t->rows("select MAC from OLT where ID='k7t0009'"), QStringList({"AA:BB:CC:00:00:99", "AA:BB:CC:00:00:99"}));
+        // Success is reported for a user ID without a pair as well.
+        text("Text1")->setText("nobody");
+        click("Command3");
+        QCOMPARE(t->dialogs().texts(), QStringList({"MAC UPDATED", "MAC UPDATED"}));
+    }
+
+    void releaseAsksFirstAndFreesEveryPair()
+    {
+        click("Command4");
+        QCOMPARE(t->dialogs().texts(), QStringList({"PLEASE ENTER USER ID"}));
+        QCOMPARE(t->dialogs().last().title, QString("K7T CRM"));
+        t->dialogs().clear();
+
+        t->exec("update OLT set ID='k7t0009', MAC='AA' where IN_VLAN='2001'");
+        text("Text1")->setText("k7t0009");
+        t->dialogs().answerNext(false);
+        click("Command4");
+        QCOMPARE(t->dialogs().texts(), QStringList({"ARE YOU SURE TO UPDATE"}));
+        QCOMPARE(t->dialogs().last().title, QString("K7T NOC"));
+        QCOMPARE(t->value("select count(*) from OLT where ID='k7t0009'"), QString("2"));
+
+        t->dialogs().answerNext(true);
+        click("Command4");
+        QCOMPARE(t->dialogs().last().text, QString("VLAN RELEASED"));
+        QCOMPARE(t->value("select count(*) from OLT where ID='k7t0009'"), QString("0"));
+        QCOMPARE(t->rows("select ID, MAC from OLT where IN_VLAN in ('1004','2001')"), QStringList({"NA|NA", "NA|NA"}));
+    }
+
+    // The pair fills the selectors without running their choices; the script names the
+    // customer's telephone and the inner VLAN, character for character.
+    void searchShowsThePairAndTheScript()
+    {
+        t->exec("update OLT set ID='k7t0001', MAC='AA:BB:CC:00:00:01' where IN_VLAN='1002'");
+        text("Text1")->setText("k7t0001");
+        click("Command2");
+        QVERIFY(t->dialogs().boxes().isEmpty());
+        QCOMPARE(box("Combo1")->currentText(), QString("MAHARASHTRA"));
+        QCOMPARE(box("Combo2")->currentText(), QString("PUNE"));
+        QCOMPARE(box("Combo3")->currentText(), QString("PUNE-OLT-1"));
+        QCOMPARE(box("Combo4")->currentText(), QString("1002"));
+        QCOMPARE(box("Combo5")->currentText(), QString("FTTH"));
+        QCOMPARE(text("Text2")->text(), QString("AA:BB:CC:00:00:01"));
+        QCOMPARE(caption("Label6"), QString("1100"));
+        QCOMPARE(box("Combo2")->count(), 0);
+        QCOMPARE(box("Combo3")->count(), 0);
+        QCOMPARE(script(), shown(kScript));
+        QCOMPARE(routerScript("1002", "2025550101", t->app().settings()), kScript);
+    }
+
+    void scriptTakesThePasswordsFromTheSettings()
+    {
+        t->app().settings().set(Setting::RouterNocTechPassword, "tech-secret");
+        t->app().settings().set(Setting::RouterAdminPassword, "admin-secret");
+        const QString script = routerScript("1002", "2025550101", t->app().settings());
+        QCOMPARE(script, QString(kScript).replace("q7t@mxle", "tech-secret").replace("r@tkl3vn", "admin-secret"));
+    }
+
+    // Without a pair the selectors stay and the script takes the inner VLAN field as it
+    // is; without a customer row the names begin with "-", the last number forgotten.
+    void searchWithoutPairOrCustomer()
+    {
+        t->exec("update OLT set ID='k7t0001' where IN_VLAN='1002'");
+        text("Text1")->setText("k7t0001");
+        click("Command2");
+        QCOMPARE(script(), shown(kScript));
+
+        text("Text1")->setText("k7t0404");
+        box("Combo4")->setEditText("1003");
+        box("Combo1")->setEditText("GOA");
+        click("Command2");
+        QCOMPARE(box("Combo1")->currentText(), QString("GOA"));
+        QCOMPARE(box("Combo3")->currentText(), QString("PUNE-OLT-1"));
+        const QString expected = shown(routerScript("1003", "", t->app().settings()));
+        QCOMPARE(script(), expected);
+        QVERIFY(expected.contains("/system identity set name=-1003\n"));
+        QVERIFY(expected.contains("/interface wireless set radio-name=-1003  0\n"));
+    }
+
+    void clearKeepsListsAndCaptions()
+    {
+        chooseSite(screen);
+        text("Text1")->setText("k7t0001");
+        text("Text2")->setText("AA");
+        test::choose(box("Combo4"), "1001");
+        click("Command2");
+        click("Command5");
+        for (const char* name : {"Combo1", "Combo2", "Combo3", "Combo4", "Combo5"}) QCOMPARE(box(name)->currentText(), QString());
+        QCOMPARE(text("Text1")->text(), QString());
+        QCOMPARE(text("Text2")->text(), QString());
+        QCOMPARE(script(), QString());
+        QCOMPARE(screen->focusWidget(), text("Text1"));
+        QCOMPARE(caption("Label6"), QString("1100"));
+        QVERIFY(caption("Label9").startsWith("ZTEG0101"));
+        QCOMPARE(box("Combo4")->count(), 3);
+        QCOMPARE(box("Combo1")->count(), 3);
+    }
+
+    // A failing statement ends the action with the server's error; nothing is reported as done.
+    void aFailingStatementIsShown()
+    {
+        t->exec("drop table OLT");
+        text("Text1")->setText("k7t0001");
+        for (const char* button : {"Command1", "Command2", "Command3"}) {
+            t->dialogs().clear();
+            click(button);
+            QCOMPARE(t->dialogs().boxes().size(), 1);
+            QVERIFY2(t->dialogs().last().text.startsWith("Error "), qPrintable(t->dialogs().last().text));
+        }
+        QCOMPARE(script(), QString());
+    }
+};
+
+QTEST_MAIN(InnerVlanTest)
+#include "tst_innervlan.moc"
