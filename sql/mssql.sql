@@ -301,6 +301,15 @@ CREATE TABLE VOIP (
 IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_voip_id')
 CREATE INDEX ix_voip_id ON VOIP(ID);
 --;
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_voip_ip')
+CREATE INDEX ix_voip_ip ON VOIP(IP);
+--;
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_voip_circle')
+CREATE INDEX ix_voip_circle ON VOIP(CIRCLE, SERVICE, BNG);
+--;
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_voip_bng')
+CREATE INDEX ix_voip_bng ON VOIP(BNG, SERVICE, ID);
+--;
 IF OBJECT_ID(N'offline_user', N'U') IS NULL
 CREATE TABLE offline_user (
   id NVARCHAR(255) NULL,

@@ -6,6 +6,7 @@
 #include "screens/complaints/NocPerformanceReport.h"
 #include "screens/complaints/OpenComplaintBoard.h"
 #include "screens/provisioning/InnerVlanScreen.h"
+#include "screens/provisioning/VoiceIpScreen.h"
 
 namespace k7t {
 
@@ -18,6 +19,7 @@ ScreenCatalog programScreens()
     screens.insert("Form6", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new NocPerformanceReport(app); }});
     screens.insert("Form7", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new EngineerRegister(app); }});
     screens.insert("Form17", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new InnerVlanScreen(app); }});
+    screens.insert("Form18", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new VoiceIpScreen(app); }});
     screens.insert("Form14", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new PasswordScreen(app); }});
     return screens;
 }

@@ -2,10 +2,10 @@
 
 #include "shell/LoginScreen.h"
 #include "shell/MainWindow.h"
+#include "core/WindowPlacement.h"
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QScreen>
 
 namespace k7t {
 
@@ -14,11 +14,8 @@ const QString kPasswordScreen = QStringLiteral("Form14");
 
 void centre(QWidget* w)
 {
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect area = s->availableGeometry();
-        w->adjustSize();
-        w->move(area.center() - w->rect().center());
-    }
+    w->adjustSize();
+    centreOnScreen(w);
 }
 
 // Navigation for windows shown before the main window exists.

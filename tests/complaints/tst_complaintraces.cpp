@@ -8,9 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSemaphore>
-#include <QThread>
-#include <thread>
 
 using namespace k7t;
 using k7t::test::control;
@@ -95,26 +92,13 @@ private slots:
     // exactly one customer holds the address, and this workstation names the holder.
     void voiceIpGoesToOneCustomer()
     {
-        QSemaphore writing;
-        std::optional<ActionError> otherFailed;
-        std::thread other([&] {
-            Connection c(t->app().database());
-            otherFailed = c.attempt([&] {
-                Transaction tx(c);
-                c.execute("update cdata set  OTC='" + kAddress + "'where id='k7t0002' and not exists (select 1 from cdata where OTC='" + kAddress
-                          + "' and id<>'k7t0002')");
-                writing.release();
-                QThread::msleep(500); // this workstation checks meanwhile
-                tx.commit();
-            });
-            if (otherFailed) writing.release();
+        const QString otherWrite = "update cdata set  OTC='" + kAddress + "'where id='k7t0002' and not exists (select 1 from cdata where OTC='"
+                                   + kAddress + "' and id<>'k7t0002')";
+        const auto otherFailed = t->whileAnotherWrites(otherWrite, [&] {
+            text("Text1")->setText("k7t0003");
+            text("Text20")->setText(kAddress);
+            click("Command10");
         });
-        writing.acquire();
-        text("Text1")->setText("k7t0003");
-        text("Text20")->setText(kAddress);
-        click("Command10");
-        other.join();
-
         QVERIFY2(!otherFailed, qPrintable(otherFailed ? otherFailed->shown() : QString()));
         QCOMPARE(t->rows("select id from cdata where OTC='" + kAddress + "'"), QStringList({"k7t0002"}));
         QCOMPARE(t->dialogs().texts(), QStringList({"IP ALREADY IN USE FOR USER k7t0002"}));

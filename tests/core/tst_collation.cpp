@@ -150,6 +150,10 @@ private slots:
         QTest::newRow("complaints of a customer") << "select * from complain WHERE [User ID]= 'k7t1'AND STATUS<>'CLOSED'" << "ix_complain_user";
         QTest::newRow("board") << "select *  from complain where Status <>'CLOSED' order by pending desc" << "ix_complain_open_list";
         QTest::newRow("voice address holder") << "select * from VOIP where  ID='k7t1'" << "ix_voip_id";
+        QTest::newRow("voice BNGs") << "select DISTINCT BNG from VOIP WHERE CIRCLE='GOA' AND SERVICE='FTTH'" << "ix_voip_circle";
+        QTest::newRow("free voice addresses") << "select IP FROM VOIP WHERE SERVICE='FTTH' AND BNG='B1' AND ID='NA'" << "ix_voip_bng";
+        // The rows the giving update writes (the grammar check reads no EXPLAIN of an update).
+        QTest::newRow("voice address given") << "select ID from VOIP where IP='10.0.0.1' and (ID='NA' or ID='k7t1')" << "ix_voip_ip";
     }
     void searchesUseTheirIndexes()
     {

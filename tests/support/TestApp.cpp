@@ -7,6 +7,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSemaphore>
+#include <QThread>
+#include <thread>
 
 namespace k7t::test {
 
@@ -58,6 +61,27 @@ void TestApp::addOperator(const QString& name, const QString& id, const QString&
 {
     exec(QStringLiteral("insert into CRM(NAME,CRM_ID,ROLE,PASSWORD,EMAIL,MAC,STATUS,crm_ip) values('%1','%2','NOC','%3','','%4','%5','')")
              .arg(sql::text(name), sql::text(id), sql::text(password), sql::text(mac), mac == "NA" ? "INACTIVE" : "ACTIVE"));
+}
+
+std::optional<ActionError> TestApp::whileAnotherWrites(const QString& statement, const std::function<void()>& meanwhile)
+{
+    QSemaphore written;
+    std::optional<ActionError> failed;
+    std::thread other([&] {
+        Connection c(app_->database());
+        failed = c.attempt([&] {
+            Transaction tx(c);
+            c.execute(statement);
+            written.release();
+            QThread::msleep(500); // this workstation acts meanwhile
+            tx.commit();
+        });
+        if (failed) written.release();
+    });
+    written.acquire();
+    meanwhile();
+    other.join();
+    return failed;
 }
 
 } // namespace k7t::test

@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace k7t::test {
 
@@ -26,6 +28,11 @@ public:
     QString value(const QString& query) { const auto r = rows(query); return r.isEmpty() ? QString() : r.first(); }
 
     void addOperator(const QString& name, const QString& id, const QString& password, const QString& mac = "NA");
+
+    // Another workstation writing at the moment this one acts: `statement` runs on a
+    // connection of its own in a transaction, which holds the database while `meanwhile`
+    // runs here and commits half a second later. Its failure, if it had one.
+    std::optional<ActionError> whileAnotherWrites(const QString& statement, const std::function<void()>& meanwhile);
 
 private:
     QTemporaryDir dir_;

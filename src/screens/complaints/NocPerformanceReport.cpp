@@ -2,11 +2,9 @@
 
 #include "core/AppContext.h"
 #include "core/SqlText.h"
+#include "core/WindowPlacement.h"
 #include "screens/reports/GridExport.h"
 #include "ui_NocPerformanceReport.h"
-
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace k7t {
 
@@ -22,7 +20,7 @@ NocPerformanceReport::NocPerformanceReport(AppContext& app, QWidget* parent)
     ui_->setupUi(this);
     ui_->MSHFlexGrid1->setColumnWidthTwips(0, 4000);
     connect(ui_->Command1, &QPushButton::clicked, this, &NocPerformanceReport::exportList);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 NocPerformanceReport::~NocPerformanceReport() = default;

@@ -3,11 +3,9 @@
 #include "core/AppContext.h"
 #include "core/ComboLists.h"
 #include "core/SqlText.h"
+#include "core/WindowPlacement.h"
 #include "screens/provisioning/VlanPair.h"
 #include "ui_InnerVlanScreen.h"
-
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace k7t {
 
@@ -32,7 +30,7 @@ InnerVlanScreen::InnerVlanScreen(AppContext& app, QWidget* parent)
     connect(ui_->Command4, &QPushButton::clicked, this, &InnerVlanScreen::release);
     connect(ui_->Command5, &QPushButton::clicked, this, &InnerVlanScreen::clearFields);
     load();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 InnerVlanScreen::~InnerVlanScreen() = default;

@@ -1,0 +1,133 @@
+#include "screens/provisioning/VoiceIpScreen.h"
+
+#include "core/AppContext.h"
+#include "core/ComboLists.h"
+#include "core/SqlText.h"
+#include "core/WindowPlacement.h"
+#include "ui_VoiceIpScreen.h"
+
+namespace k7t {
+
+using Style = Connection::Style;
+
+namespace {
+
+const QString kTitle = QStringLiteral("K7T VOIP");
+const QString kNothingWritten = QStringLiteral(". NOTHING WAS UPDATED.");
+
+// A row of the voice IP pool, as stored.
+struct PoolAddress {
+    bool found = false;
+    QString ip;
+    QString holder; // the number it is given to, "NA" while free
+};
+
+// The pool row that `select` ("select * from VOIP ...") gives; the last row wins.
+PoolAddress poolAddress(Connection& db, const QString& select)
+{
+    PoolAddress address;
+    for (RowSet rs = db.execute(select); !rs.atEnd(); rs.next()) address = {true, rs.value("IP"), rs.value("ID")};
+    return address;
+}
+
+// Why nothing was written for `address`, as the database holds the address now.
+QString notGiven(const QString& address, const PoolAddress& now)
+{
+    const QString holder = now.holder.trimmed();
+    if (now.found && holder.compare("NA", Qt::CaseInsensitive) != 0)
+        return "VOICE IP " + address + " IS ALREADY GIVEN TO " + holder + kNothingWritten;
+    if (address.isEmpty()) return "NO VOICE IP ADDRESS IS CHOSEN" + kNothingWritten;
+    return "VOICE IP " + address + " IS NOT IN THE POOL OF FREE ADDRESSES" + kNothingWritten;
+}
+
+} // namespace
+
+VoiceIpScreen::VoiceIpScreen(AppContext& app, QWidget* parent)
+    : QWidget(parent), app_(app), ui_(std::make_unique<Ui::VoiceIpScreen>()), db_(app.connection())
+{
+    ui_->setupUi(this);
+    connect(ui_->Combo2, &QComboBox::activated, this, &VoiceIpScreen::circleChosen);
+    connect(ui_->Combo3, &QComboBox::activated, this, &VoiceIpScreen::bngChosen);
+    connect(ui_->Command1, &QPushButton::clicked, this, &VoiceIpScreen::giveAddress);
+    connect(ui_->Command2, &QPushButton::clicked, this, &VoiceIpScreen::search);
+    centreOnScreen(this);
+    load();
+}
+
+VoiceIpScreen::~VoiceIpScreen() = default;
+
+void VoiceIpScreen::load()
+{
+    combo::addItems(ui_->Combo1, {"FTTH", "BBOWIFI"}, true);
+    db_->run(Style::ReportErrors, app_.dialogs(), [&] {
+        for (RowSet rs = db_->execute("select circle from circle"); !rs.atEnd(); rs.next()) combo::addItem(ui_->Combo2, rs.trimmed("circle"), true);
+    });
+}
+
+void VoiceIpScreen::circleChosen()
+{
+    combo::clearList(ui_->Combo3);
+    db_->run(Style::ReportErrors, app_.dialogs(), [&] {
+        for (RowSet rs = db_->execute("select DISTINCT BNG from VOIP WHERE CIRCLE='" + sql::text(ui_->Combo2->currentText()) + "' AND SERVICE='"
+                                      + sql::text(ui_->Combo1->currentText()) + "'");
+             !rs.atEnd(); rs.next())
+            combo::addItem(ui_->Combo3, rs.trimmed("BNG"));
+    });
+}
+
+void VoiceIpScreen::bngChosen()
+{
+    combo::clearList(ui_->Combo4);
+    db_->run(Style::ReportErrors, app_.dialogs(), [&] {
+        for (RowSet rs = db_->execute("select IP FROM VOIP WHERE SERVICE='" + sql::text(ui_->Combo1->currentText()) + "' AND BNG='"
+                                      + sql::text(ui_->Combo3->currentText()) + "' AND ID='NA'");
+             !rs.atEnd(); rs.next())
+            combo::addItem(ui_->Combo4, rs.trimmed("IP"), true);
+    });
+}
+
+// Gives the address in the address box to the number, unless the number holds an
+// address already: then the box shows that address and nothing is written. The number
+// is compared exactly, so one stored in other letters or with blanks gets the address
+// it holds written again. The write takes the address only while it is free or held by
+// this same number (the database compares, without case), so of two workstations giving
+// one address out at the same moment exactly one gets it; the other is told who has it.
+void VoiceIpScreen::giveAddress()
+{
+    enum class Outcome { Given, AlreadyHolds, NotGiven } outcome = Outcome::NotGiven;
+    QString refusal;
+    const bool done = db_->run(Style::ReportErrors, app_.dialogs(), [&] {
+        const QString number = ui_->Text1->text();
+        const PoolAddress held = poolAddress(*db_, "select * from VOIP where  ID='" + sql::text(number) + "'");
+        if (held.found) combo::setText(ui_->Combo4, held.ip); // as stored; SEARCH shows it trimmed
+        if (held.holder == number) {
+            outcome = Outcome::AlreadyHolds;
+            return;
+        }
+        const QString address = ui_->Combo4->currentText();
+        db_->execute("update VOIP  set ID='" + sql::text(number) + "' where IP='" + sql::text(address) + "' and (ID='NA' or ID='" + sql::text(number)
+                     + "')");
+        if (db_->affectedRows() != 0) {
+            outcome = Outcome::Given;
+            return;
+        }
+        refusal = notGiven(address, poolAddress(*db_, "select * from VOIP where IP='" + sql::text(address) + "'"));
+    });
+    if (!done) return;
+    switch (outcome) {
+    case Outcome::Given: app_.dialogs().information("VOICE IP UPDATED", kTitle); break;
+    case Outcome::AlreadyHolds: app_.dialogs().information("ID ALREADY PRESENT", kTitle); break;
+    case Outcome::NotGiven: app_.dialogs().exclamation(refusal, kTitle); break;
+    }
+}
+
+// Without a row the address box keeps its text.
+void VoiceIpScreen::search()
+{
+    db_->run(Style::ReportErrors, app_.dialogs(), [&] {
+        for (RowSet rs = db_->execute("select IP FROM VOIP WHERE ID='" + sql::text(ui_->Text1->text()) + "'"); !rs.atEnd(); rs.next())
+            combo::setText(ui_->Combo4, rs.trimmed("IP"));
+    });
+}
+
+} // namespace k7t

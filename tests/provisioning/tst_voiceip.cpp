@@ -1,0 +1,257 @@
+// The voice IP screen: its lists, giving an address to a number, finding the address
+// of a number, and an address that never goes to a second number, however the
+// workstations giving it out meet.
+#include "screens/provisioning/VoiceIpScreen.h"
+#include "shell/MainWindow.h"
+#include "support/ScreenFixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+using namespace k7t;
+using test::control;
+
+namespace {
+
+const QString kTitle = "K7T VOIP";
+
+// The pool as the screens find it: two BNGs of one circle for FTTH, the same BNG for
+// the other service, another circle; free addresses stored out of order.
+const QStringList kPool = {
+    "'MAHARASHTRA','FTTH','BNG-PUNE','10.1.0.3','NA'",
+    "'MAHARASHTRA','FTTH','BNG-PUNE','10.1.0.1','NA'",
+    "'MAHARASHTRA','FTTH','BNG-PUNE','10.1.0.2','9100000001'",
+    "'MAHARASHTRA','FTTH','BNG-PUNE','10.1.0.4','Ab77 '", // a number stored with a blank
+    "'MAHARASHTRA','FTTH','BNG-MUMBAI ','10.2.0.1 ','NA'",
+    "'MAHARASHTRA','BBOWIFI','BNG-PUNE','10.9.0.1','NA'",
+    "'GOA','FTTH','BNG-GOA','10.3.0.1','NA'",
+};
+
+} // namespace
+
+class VoiceIpTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::ScreenFixture> t;
+    QWidget* screen = nullptr;
+
+    using Where = std::source_location;
+    QComboBox* list(const char* name, const Where& where = Where::current()) { return control<QComboBox>(screen, name, where); }
+    QLineEdit* number(const Where& where = Where::current()) { return control<QLineEdit>(screen, "Text1", where); }
+    void click(const char* name, const Where& where = Where::current()) { control<QPushButton>(screen, name, where)->click(); }
+    QString holderOf(const QString& ip) { return t->value("select ID from VOIP where IP='" + ip + "'"); }
+
+    // Gives `ip` to `n` on `on` as the operator does: address typed or chosen, number, UPDATE.
+    void give(QWidget* on, const QString& ip, const QString& n)
+    {
+        control<QComboBox>(on, "Combo4")->setEditText(ip);
+        control<QLineEdit>(on, "Text1")->setText(n);
+        control<QPushButton>(on, "Command1")->click();
+    }
+    void expectBox(MessageKind kind, const QString& text)
+    {
+        QCOMPARE(t->dialogs().boxes().size(), 1);
+        QCOMPARE(t->dialogs().last().kind, kind);
+        QCOMPARE(t->dialogs().last().text, text);
+        QCOMPARE(t->dialogs().last().title, kTitle);
+    }
+
+private slots:
+    void init()
+    {
+        t = std::make_unique<test::ScreenFixture>();
+        for (const char* circle : {" MAHARASHTRA ", "GOA", "DELHI"}) t->exec("insert into circle(circle) values('" + QString(circle) + "')");
+        for (const QString& row : kPool) t->exec("insert into VOIP(CIRCLE,SERVICE,BNG,IP,ID) values(" + row + ")");
+        QAction* item = control<QAction>(&t->mainWindow(), "C5");
+        QVERIFY(item->isEnabled());
+        item->trigger();
+        screen = t->screen("Form18");
+        QVERIFY(screen);
+    }
+    void cleanup() { t.reset(); }
+
+    void opensCentredInAWindowOfItsOwn()
+    {
+        QCOMPARE(screen->windowTitle(), QString("VOIP IP"));
+        QVERIFY(screen->isWindow());
+        QVERIFY(screen->isVisible());
+        const QPoint off = screen->frameGeometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+        // The frame the windowing system adds shifts it by a few pixels.
+        QVERIFY2(off.manhattanLength() <= 8, qPrintable(QString("%1,%2").arg(off.x()).arg(off.y())));
+
+        const QList<std::pair<const char*, QString>> captions = {
+            {"Combo1", "SERVICE"}, {"Combo2", "CIRCLE"}, {"Combo3", "BNG"}, {"Combo4", "IP ADDRESS"}, {"Text1", "NUMBER"}};
+        for (const auto& [field, caption] : captions) {
+            auto* label = control<QLabel>(screen, (QString(field) + "Caption").toLatin1().constData());
+            QCOMPARE(label->text(), caption);
+            QCOMPARE(label->buddy()->objectName(), QString(field));
+        }
+        QCOMPARE(control<QPushButton>(screen, "Command1")->text(), QString("UPDATE"));
+        QCOMPARE(control<QPushButton>(screen, "Command2")->text(), QString("SEARCH"));
+
+        QCOMPARE(test::items(list("Combo1")), QStringList({"BBOWIFI", "FTTH"}));
+        QCOMPARE(list("Combo1")->currentText(), QString());
+        QCOMPARE(test::items(list("Combo2")), QStringList({"DELHI", "GOA", "MAHARASHTRA"}));
+        QVERIFY(t->dialogs().boxes().isEmpty());
+
+        // Chosen again: the same screen comes to the front with what was typed.
+        number()->setText("typed");
+        control<QAction>(&t->mainWindow(), "C5")->trigger();
+        QCOMPARE(t->screen("Form18"), screen);
+        QCOMPARE(number()->text(), QString("typed"));
+    }
+
+    void circleBeforeServiceFindsNoBng()
+    {
+        test::choose(list("Combo2"), "MAHARASHTRA");
+        QCOMPARE(list("Combo3")->count(), 0);
+        QVERIFY(t->dialogs().boxes().isEmpty());
+    }
+
+    void choicesListBngsThenFreeAddresses()
+    {
+        list("Combo3")->setEditText("typed BNG");
+        test::choose(list("Combo1"), "FTTH");
+        test::choose(list("Combo2"), "MAHARASHTRA");
+        QStringList bngs; // in the database's order, trimmed
+        for (const QString& b : t->rows("select DISTINCT BNG from VOIP WHERE CIRCLE='MAHARASHTRA' AND SERVICE='FTTH'")) bngs << b.trimmed();
+        QCOMPARE(test::items(list("Combo3")), bngs);
+        QCOMPARE(list("Combo3")->currentText(), QString("typed BNG"));
+
+        test::choose(list("Combo3"), "BNG-PUNE");
+        QCOMPARE(test::items(list("Combo4")), QStringList({"10.1.0.1", "10.1.0.3"}));
+        test::choose(list("Combo3"), "BNG-MUMBAI");
+        QCOMPARE(test::items(list("Combo4")), QStringList({"10.2.0.1"}));
+
+        // Another circle empties the BNGs of the first.
+        test::choose(list("Combo2"), "DELHI");
+        QCOMPARE(list("Combo3")->count(), 0);
+        QVERIFY(t->dialogs().boxes().isEmpty());
+    }
+
+    void updateGivesAFreeAddress()
+    {
+        test::choose(list("Combo1"), "FTTH");
+        test::choose(list("Combo2"), "MAHARASHTRA");
+        test::choose(list("Combo3"), "BNG-PUNE");
+        test::choose(list("Combo4"), "10.1.0.3");
+        number()->setText("91000'42");
+        click("Command1");
+        expectBox(MessageKind::Information, "VOICE IP UPDATED");
+        QCOMPARE(holderOf("10.1.0.3"), QString("91000'42"));
+        QCOMPARE(t->value("select count(*) from VOIP where ID='NA'"), QString("4"));
+    }
+
+    // A number that holds an address keeps it: the box shows it and nothing is written.
+    // Compared exactly, a number stored in other letters or with a blank is another
+    // number: it gets the address it holds written again, and no other.
+    void updateWithANumberThatHoldsAnAddress_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("same number") << "9100000001" << "10.1.0.2" << "ID ALREADY PRESENT" << "9100000001";
+        QTest::newRow("other letters, blank") << "AB77" << "10.1.0.4" << "VOICE IP UPDATED" << "AB77";
+    }
+    void updateWithANumberThatHoldsAnAddress()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, held);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        give(screen, "10.1.0.1", typed);
+        expectBox(MessageKind::Information, message);
+        QCOMPARE(list("Combo4")->currentText(), held);
+        QCOMPARE(holderOf(held), stored);
+        QCOMPARE(holderOf("10.1.0.1"), QString("NA"));
+    }
+
+    // The list was read before another number got the address, or the address is none
+    // of the pool's: nothing is written and the operator is told why.
+    void updateNeverTakesAnAddressFromItsHolder_data()
+    {
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("given to another") << "10.1.0.2" << "VOICE IP 10.1.0.2 IS ALREADY GIVEN TO 9100000001. NOTHING WAS UPDATED.";
+        QTest::newRow("not in the pool") << "10.7.7.7" << "VOICE IP 10.7.7.7 IS NOT IN THE POOL OF FREE ADDRESSES. NOTHING WAS UPDATED.";
+        QTest::newRow("none chosen") << "" << "NO VOICE IP ADDRESS IS CHOSEN. NOTHING WAS UPDATED.";
+    }
+    void updateNeverTakesAnAddressFromItsHolder()
+    {
+        QFETCH(QString, ip);
+        QFETCH(QString, message);
+        const QStringList before = t->rows("select IP, ID from VOIP order by IP");
+        give(screen, ip, "9100000555");
+        expectBox(MessageKind::Exclamation, message);
+        QCOMPARE(t->rows("select IP, ID from VOIP order by IP"), before);
+    }
+
+    // Two screens list the same free address; the first to update gets it.
+    void twoScreensWithOneList()
+    {
+        VoiceIpScreen other(t->app());
+        for (QWidget* s : {screen, static_cast<QWidget*>(&other)}) {
+            test::choose(control<QComboBox>(s, "Combo1"), "FTTH");
+            test::choose(control<QComboBox>(s, "Combo2"), "MAHARASHTRA");
+            test::choose(control<QComboBox>(s, "Combo3"), "BNG-PUNE");
+            test::choose(control<QComboBox>(s, "Combo4"), "10.1.0.1");
+        }
+        give(screen, "10.1.0.1", "9100000111");
+        give(&other, "10.1.0.1", "9100000222");
+        QCOMPARE(t->dialogs().texts(),
+                 QStringList({"VOICE IP UPDATED", "VOICE IP 10.1.0.1 IS ALREADY GIVEN TO 9100000111. NOTHING WAS UPDATED."}));
+        QCOMPARE(t->rows("select ID from VOIP where IP='10.1.0.1'"), QStringList({"9100000111"}));
+        QCOMPARE(t->value("select count(*) from VOIP where ID='9100000222'"), QString("0"));
+    }
+
+    // Another workstation's write of the address is under way (its transaction holds the
+    // database) when this screen checks the number and writes. The other commits while
+    // this write waits: the address has one holder, and this screen names it.
+    void twoWorkstationsAtOneMoment()
+    {
+        const QString otherWrite = "update VOIP  set ID='9100000777' where IP='10.1.0.1' and (ID='NA' or ID='9100000777')";
+        const auto otherFailed = t->whileAnotherWrites(otherWrite, [&] { give(screen, "10.1.0.1", "9100000555"); });
+        QVERIFY2(!otherFailed, qPrintable(otherFailed ? otherFailed->shown() : QString()));
+        QCOMPARE(t->rows("select ID from VOIP where IP='10.1.0.1'"), QStringList({"9100000777"}));
+        expectBox(MessageKind::Exclamation, "VOICE IP 10.1.0.1 IS ALREADY GIVEN TO 9100000777. NOTHING WAS UPDATED.");
+    }
+
+    void searchShowsTheAddressOfTheNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("holds one") << "9100000001" << "10.1.0.2";
+        QTest::newRow("other letters") << "ab77" << "10.1.0.4";
+        QTest::newRow("stored with blanks, shown trimmed") << "9100000888" << "10.2.0.1";
+        QTest::newRow("holds none") << "9199999999" << "kept";
+    }
+    void searchShowsTheAddressOfTheNumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        t->exec("update VOIP set ID='9100000888' where IP='10.2.0.1 '");
+        list("Combo4")->setEditText("kept");
+        number()->setText(typed);
+        click("Command2");
+        QCOMPARE(list("Combo4")->currentText(), shown);
+        QVERIFY(t->dialogs().boxes().isEmpty());
+    }
+
+    void aFailingStatementEndsTheActionWithItsNumber()
+    {
+        t->exec("drop table VOIP");
+        give(screen, "10.1.0.1", "9100000555");
+        QCOMPARE(t->dialogs().boxes().size(), 1);
+        QVERIFY(t->dialogs().last().text.startsWith("Error "));
+        QVERIFY(t->dialogs().last().text.contains("VOIP"));
+    }
+};
+
+QTEST_MAIN(VoiceIpTest)
+#include "tst_voiceip.moc"
