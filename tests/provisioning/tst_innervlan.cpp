@@ -15,9 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSemaphore>
-#include <QThread>
-#include <thread>
 
 using namespace k7t;
 using test::control;
@@ -270,22 +267,9 @@ private slots:
         chooseSite(screen);
         test::choose(box("Combo4"), "1001");
         text("Text1")->setText("k7t0001");
-        QSemaphore writing;
-        std::optional<ActionError> otherFailed;
-        std::thread otherWorkstation([&] {
-            Connection c(t->app().database());
-            otherFailed = c.attempt([&] {
-                Transaction tx(c);
-                c.execute("update OLT  set ID='k7t0002',MAC='NA' where OUT_VLAN='1100' AND IN_VLAN='1001' AND SITE='PUNE-OLT-1' AND (ID='NA' OR ID='k7t0002')");
-                writing.release();
-                QThread::msleep(500);
-                tx.commit();
-            });
-            if (otherFailed) writing.release();
-        });
-        writing.acquire();
-        click("Command1");
-        otherWorkstation.join();
+        const auto otherFailed = t->whileAnotherWrites(
+            "update OLT  set ID='k7t0002',MAC='NA' where OUT_VLAN='1100' AND IN_VLAN='1001' AND SITE='PUNE-OLT-1' AND (ID='NA' OR ID='k7t0002')",
+            [&] { click("Command1"); });
         QVERIFY2(!otherFailed, qPrintable(otherFailed ? otherFailed->shown() : QString()));
         QCOMPARE(holderOf("1001"), QString("k7t0002"));
         QCOMPARE(t->dialogs().texts(), QStringList({"INNER VLAN ALREADY GIVEN TO USER k7t0002. NOTHING WAS UPDATED."}));
