@@ -19,6 +19,13 @@ struct LoadEnd {
     int httpStatus = 0;  // the HTTP status of the answer; 0 when none came
 };
 
+// A certificate a page's server presented that the engine does not trust.
+struct CertificateProblem {
+    QUrl url;                // the address being loaded
+    QString description;     // the engine's words for what is wrong
+    bool overridable = true; // false: the page cannot be let through at all
+};
+
 class WebEngineView {
 public:
     virtual ~WebEngineView() = default;
@@ -33,6 +40,10 @@ public:
     virtual void runJavaScript(const QString& script, std::function<void(const QVariant&)> done) = 0;
     // Called when a load starts, and when it ends (also when it is stopped or replaced).
     virtual void onLoad(std::function<void()> started, std::function<void(const LoadEnd&)> finished) = 0;
+    // Called, from the event loop, when a load meets a certificate the engine does not
+    // trust: true lets that load through, false refuses it (the load then fails).
+    // Until this is set, every such load is refused.
+    virtual void onCertificateProblem(std::function<bool(const CertificateProblem&)> decide) = 0;
 };
 
 using WebEngineFactory = WebEngineView* (*)(QWidget* parent);

@@ -1,5 +1,6 @@
 #include "core/WebView.h"
 
+#include "core/Dialogs.h"
 #include "core/LocalWait.h"
 #include "core/WebEngine.h"
 
@@ -13,6 +14,7 @@
 #include <QOpenGLContext>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSet>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -50,6 +52,13 @@ QByteArray serverForm(const QUrl& url)
 }
 
 bool sameAddress(const QUrl& a, const QUrl& b) { return serverForm(a) == serverForm(b); }
+
+// The hosts whose untrusted certificates the operator chose to go past, for this run.
+QSet<QString>& trustedHosts()
+{
+    static QSet<QString> hosts;
+    return hosts;
+}
 
 bool httpOk(int status) { return status == 0 || (status >= 200 && status < 300); }
 
@@ -110,6 +119,7 @@ WebEngineView* WebView::engine()
         engine_ = create(this);
         layout_->addWidget(engine_->widget());
         engine_->onLoad([this] { started(); }, [this](const LoadEnd& end) { finished(end); });
+        engine_->onCertificateProblem([this](const CertificateProblem& problem) { return certificateProblem(problem); });
     }
     return engine_;
 }
@@ -137,6 +147,23 @@ void WebView::finished(const LoadEnd& end)
     lastEndAsked_ = asked;
     requested_.clear();
     emit pageLoaded(end.ok);
+}
+
+bool WebView::certificateProblem(const CertificateProblem& problem)
+{
+    const QString host = problem.url.host();
+    if (problem.overridable && trustedHosts().contains(host)) return true;
+    if (!dialogs_) return false;
+    const QString fault = QStringLiteral("The certificate of %1 cannot be trusted: %2").arg(host, problem.description);
+    if (!problem.overridable) {
+        dialogs_->exclamation(fault + QStringLiteral("\n\nThe page cannot be shown."), QStringLiteral("CERTIFICATE WARNING"));
+        return false;
+    }
+    const bool proceed = dialogs_->ask(fault + QStringLiteral("\n\nAnyone could be posing as %1. Go on to %1 anyway, for the rest "
+                                                              "of this session?").arg(host),
+                                       QStringLiteral("CERTIFICATE WARNING"));
+    if (proceed) trustedHosts().insert(host);
+    return proceed;
 }
 
 void WebView::start(const QUrl& url)

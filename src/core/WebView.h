@@ -9,6 +9,10 @@
 //
 // An action that reads a page uses loadAndWait(): while it waits, the view is its
 // own; nothing else loads into it until the wait ends.
+//
+// A page whose certificate cannot be trusted (an OLT signs its own) is shown only when
+// the operator, warned with the host and the fault, says to go on; the answer Yes holds
+// for that host until the program ends. Without dialogs such a page is refused.
 #include "core/LocalWait.h"
 #include "core/WebEngine.h"
 
@@ -19,6 +23,8 @@
 class QVBoxLayout;
 
 namespace k7t {
+
+class Dialogs;
 
 // How loadAndWait() ended.
 enum class LoadOutcome {
@@ -41,6 +47,8 @@ public:
     explicit WebView(QWidget* parent = nullptr);
     ~WebView() override;
 
+    // Where the certificate warnings are asked; the screen's dialogs.
+    void setDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
     void setWaitSeconds(int seconds);
     int waitSeconds() const { return waitSeconds_; }
 
@@ -89,6 +97,7 @@ private:
     WebEngineView* engine();
     void started();
     void finished(const LoadEnd& end);
+    bool certificateProblem(const CertificateProblem& problem);
     void start(const QUrl& url);
     // Serves events while the view is busy; Done when it no longer is.
     LocalWait::End waitWhileBusy(int milliseconds);
@@ -96,6 +105,7 @@ private:
 
     QVBoxLayout* layout_ = nullptr;
     WebEngineView* engine_ = nullptr; // the browser: its widget is a child of this
+    Dialogs* dialogs_ = nullptr;
     int waitSeconds_ = 30;
     bool busy_ = false;
     bool loaded_ = false; // a load was ever started: before that there is no document

@@ -3,6 +3,7 @@
 #include "core/WebEngine.h"
 
 #include <QQuickWindow>
+#include <QWebEngineCertificateError>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -35,6 +36,20 @@ public:
                     const bool http = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
                     finished({info.url(), ok, http ? info.errorCode() : 0});
                 });
+    }
+    void onCertificateProblem(std::function<bool(const k7t::CertificateProblem&)> decide) override
+    {
+        connect(page(), &QWebEnginePage::certificateError, this, [this, decide = std::move(decide)](QWebEngineCertificateError error) {
+            // The engine waits for the answer, which is asked outside its call.
+            error.defer();
+            QMetaObject::invokeMethod(this, [error, decide]() mutable {
+                const bool proceed = decide({error.url(), error.description(), error.isOverridable()}) && error.isOverridable();
+                if (proceed)
+                    error.acceptCertificate();
+                else
+                    error.rejectCertificate();
+            }, Qt::QueuedConnection);
+        });
     }
 };
 

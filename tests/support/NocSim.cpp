@@ -51,7 +51,7 @@ bool NocSim::start(const QString& dataFile)
         error_ = "no temporary folder for the request log";
         return false;
     }
-    QStringList args{"--port", "0", "--log", logFile()};
+    QStringList args{"--port", "0", "--https-port", "0", "--log", logFile()};
     if (!dataFile.isEmpty()) args << "--data" << dataFile;
 
     process_ = std::make_unique<QProcess>();
@@ -61,32 +61,40 @@ bool NocSim::start(const QString& dataFile)
         error_ = "noc-sim did not start: " + process_->errorString();
         return false;
     }
-    // The first line tells the port: "LISTENING <port>".
+    // The first lines tell the ports: "LISTENING <port>", "LISTENING HTTPS <port>".
+    static const QRegularExpression listening("^LISTENING (\\d+)$");
+    static const QRegularExpression listeningHttps("^LISTENING HTTPS (\\d+)$");
     const QDeadlineTimer deadline(kStartSeconds * 1000);
-    while (!process_->canReadLine()) {
-        if (process_->state() != QProcess::Running || deadline.hasExpired()) {
-            error_ = process_->state() == QProcess::Running ? "noc-sim did not report its port in time"
-                                                            : QStringLiteral("noc-sim ended with code %1").arg(process_->exitCode());
+    for (const QRegularExpression* expected : {&listening, &listeningHttps}) {
+        while (!process_->canReadLine()) {
+            if (process_->state() != QProcess::Running || deadline.hasExpired()) {
+                error_ = process_->state() == QProcess::Running ? "noc-sim did not report its ports in time"
+                                                                : QStringLiteral("noc-sim ended with code %1").arg(process_->exitCode());
+                stop(process_.get());
+                return false;
+            }
+            process_->waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1000)));
+        }
+        const QString line = QString::fromUtf8(process_->readLine()).trimmed();
+        const auto m = expected->match(line);
+        if (!m.hasMatch()) {
+            error_ = "noc-sim answered \"" + line + "\" instead of " + expected->pattern();
             stop(process_.get());
             return false;
         }
-        process_->waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1000)));
+        (expected == &listening ? port_ : httpsPort_) = m.captured(1).toInt();
     }
-    const QString line = QString::fromUtf8(process_->readLine()).trimmed();
-    static const QRegularExpression listening("^LISTENING (\\d+)$");
-    const auto m = listening.match(line);
-    if (!m.hasMatch()) {
-        error_ = "noc-sim answered \"" + line + "\" instead of LISTENING <port>";
-        stop(process_.get());
-        return false;
-    }
-    port_ = m.captured(1).toInt();
     return true;
 }
 
 QString NocSim::baseUrl() const
 {
     return QStringLiteral("http://127.0.0.1:%1").arg(port_);
+}
+
+QString NocSim::httpsBaseUrl() const
+{
+    return QStringLiteral("https://127.0.0.1:%1").arg(httpsPort_);
 }
 
 QString NocSim::logFile() const

@@ -1,6 +1,7 @@
 #pragma once
 // The outside web services for tests: starts the project's simulator `noc-sim` on a free
-// loopback port with a fresh request log, and reads back what it received.
+// loopback port with a fresh request log, and reads back what it received. It serves an
+// OLT's web interface over HTTPS on a second port, with a certificate that signs itself.
 // Each logged request is a JSON object: {"method", "path", "query": [[key, value], ...]
 // (decoded, in the order sent), "rawQuery", "headers": {name: value}, "body", "form"}.
 #include <QJsonObject>
@@ -30,6 +31,8 @@ public:
 
     QString baseUrl() const; // "http://127.0.0.1:<port>"
     int port() const { return port_; }
+    QString httpsBaseUrl() const; // "https://127.0.0.1:<https port>"
+    int httpsPort() const { return httpsPort_; }
     QString logFile() const;
 
     // Every request received so far, oldest first.
@@ -48,6 +51,7 @@ private:
     QTemporaryDir dir_;
     std::unique_ptr<QProcess> process_;
     int port_ = 0;
+    int httpsPort_ = 0;
     QString error_;
 };
 

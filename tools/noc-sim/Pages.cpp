@@ -236,6 +236,21 @@ QString oltAction(const QString& path, const Incoming& request, const SimData& d
                 QStringLiteral("<h2>%1</h2><p>OLT %2</p>%3<p id=\"result\">%4</p>").arg(escape(a.title), escape(ip), valuesTable(request.query), escape(result)));
 }
 
+QString oltLogin()
+{
+    return page("OLT login", QStringLiteral(
+        "<h1>OLT web interface</h1><form method=\"post\" action=\"/\">"
+        "<p><label>User <input name=\"User\"></label></p>"
+        "<p><label>Password <input name=\"pass\" type=\"password\"></label></p>"
+        "<p><input type=\"submit\" value=\"Login\"></p></form>"));
+}
+
+QString oltLoggedIn(const QString& user, const QString& password, const QString& host)
+{
+    if (user.isEmpty() || password.isEmpty()) return page("OLT login", "<h1>OLT web interface</h1><p>Login failed: user and password are needed.</p>");
+    return page("OLT", QStringLiteral("<h1>OLT %1</h1><p>Logged in as %2.</p>").arg(escape(host), escape(user)));
+}
+
 QString webPhone(const Incoming& r)
 {
     const QString server = r.param("wp_serveraddress"), user = r.param("wp_username"), callTo = r.param("wp_callto");

@@ -39,6 +39,9 @@ QString macAnswerText(const QString& ip, const QString& fragment, const SimData&
 QString oltAction(const QString& path, const Incoming& request, const SimData& data);
 bool isOltAction(const QString& path);
 QString webPhone(const Incoming& request);
+// An OLT's own web interface: its login form, and the page after it
+QString oltLogin();
+QString oltLoggedIn(const QString& user, const QString& password, const QString& host);
 
 // Notifications and the database host's pages
 QString smsAnswer(const Incoming& request, int messageId);

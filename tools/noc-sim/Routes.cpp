@@ -106,19 +106,35 @@ void whatsApp(World& world, const Incoming& r, const QString& instance, Response
                    {"queueNumber", n}});
 }
 
+using Handler = std::function<void(const Incoming&, const Request&, Response&)>;
+
+// Records the request, then answers it.
+httplib::Server::Handler logged(World& world, Handler h)
+{
+    return [&world, h](const Request& req, Response& res) {
+        const Incoming r = incoming(req);
+        if (!world.log.record(r)) std::fprintf(stderr, "noc-sim: cannot write the request log %s\n", qPrintable(world.log.file()));
+        h(r, req, res);
+    };
+}
+
+// Everything else is recorded too, and answered "not found".
+void installMissing(httplib::Server& server, World& world)
+{
+    auto missing = logged(world, [](const Incoming& r, const Request&, Response& res) { send(res, pages::notFound(r), "text/html; charset=utf-8", 404); });
+    server.Get(".*", missing);
+    server.Post(".*", missing);
+    server.Put(".*", missing);
+    server.Patch(".*", missing);
+    server.Delete(".*", missing);
+    server.Options(".*", missing);
+}
+
 } // namespace
 
 void installRoutes(httplib::Server& server, World& world)
 {
-    using Handler = std::function<void(const Incoming&, const Request&, Response&)>;
-    // Records the request, then answers it.
-    auto logged = [&world](Handler h) {
-        return [&world, h](const Request& req, Response& res) {
-            const Incoming r = incoming(req);
-            if (!world.log.record(r)) std::fprintf(stderr, "noc-sim: cannot write the request log %s\n", qPrintable(world.log.file()));
-            h(r, req, res);
-        };
-    };
+    auto logged = [&world](Handler h) { return nocsim::logged(world, std::move(h)); };
 
     server.Get("/", logged([](const Incoming&, const Request&, Response& res) { send(res, pages::index()); }));
 
@@ -198,14 +214,16 @@ void installRoutes(httplib::Server& server, World& world)
     }));
     server.Get("/sim/hang", logged([](const Incoming& r, const Request&, Response& res) { hang(r, res); }));
 
-    // Everything else is recorded too, and answered "not found".
-    auto missing = logged([](const Incoming& r, const Request&, Response& res) { send(res, pages::notFound(r), "text/html; charset=utf-8", 404); });
-    server.Get(".*", missing);
-    server.Post(".*", missing);
-    server.Put(".*", missing);
-    server.Patch(".*", missing);
-    server.Delete(".*", missing);
-    server.Options(".*", missing);
+    installMissing(server, world);
+}
+
+void installOltWebRoutes(httplib::Server& server, World& world)
+{
+    server.Get("/", logged(world, [](const Incoming&, const Request&, Response& res) { send(res, pages::oltLogin()); }));
+    server.Post("/", logged(world, [](const Incoming& r, const Request& req, Response& res) {
+        send(res, pages::oltLoggedIn(r.param("User"), r.param("pass"), QString::fromStdString(req.get_header_value("Host"))));
+    }));
+    installMissing(server, world);
 }
 
 } // namespace nocsim

@@ -20,5 +20,8 @@ struct World {
 
 // Registers every route of the simulated services on the server.
 void installRoutes(httplib::Server& server, World& world);
+// Registers an OLT's own web interface, as served over HTTPS: the login form at "/"
+// (fields "User" and "pass"), its answer, and "not found" for the rest.
+void installOltWebRoutes(httplib::Server& server, World& world);
 
 } // namespace nocsim

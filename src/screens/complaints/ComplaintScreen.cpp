@@ -34,6 +34,7 @@ ComplaintScreen::ComplaintScreen(AppContext& app, Navigator& navigator, QWidget*
     ui_->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     ui_->WebBrowser1->setWaitSeconds(app_.settings().pageWaitSeconds());
+    ui_->WebBrowser1->setDialogs(&app_.dialogs());
     timer_ = new QTimer(this);
     timer_->setObjectName("Timer1");
     timer_->setInterval(1000);
