@@ -70,8 +70,7 @@ private slots:
     void init()
     {
         t = std::make_unique<test::ScreenFixture>();
-        t->app().settings().set(Setting::ComplaintHookBaseUrl, sim.baseUrl());
-        t->app().settings().set(Setting::PageHost, QStringLiteral("127.0.0.1:%1").arg(sim.port()));
+        t->useSimulator(sim);
         t->app().currentUser().set("op1");
         const QString cols = "insert into cdata(id,name,mobile,status,SERVICE,AP,nas_ip) values(";
         t->exec(cols + "'k7t0000002','PRIYA PATIL','9100000012','active','AF','OLD-AP','10.9.9.12')");

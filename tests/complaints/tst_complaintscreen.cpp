@@ -131,8 +131,7 @@ private slots:
     void init()
     {
         t = std::make_unique<test::ScreenFixture>();
-        t->app().settings().set(Setting::ComplaintHookBaseUrl, sim.baseUrl());
-        t->app().settings().set(Setting::PageHost, QStringLiteral("127.0.0.1:%1").arg(sim.port()));
+        t->useSimulator(sim);
         sim.clearLog();
         t->app().currentUser().set("op1");
         seed(*t);

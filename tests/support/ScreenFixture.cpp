@@ -2,6 +2,7 @@
 
 #include "screens/ScreenCatalog.h"
 #include "shell/MainWindow.h"
+#include "support/NocSim.h"
 
 namespace k7t::test {
 
@@ -9,6 +10,15 @@ ScreenFixture::ScreenFixture()
 {
     desktop().record();
     app().settings().set(Setting::ExportFolder, exportFolder());
+}
+
+void ScreenFixture::useSimulator(const NocSim& sim)
+{
+    Settings& s = app().settings();
+    for (const Setting service : {Setting::OltGatewayBaseUrl, Setting::LdapToolBaseUrl, Setting::RegistrationPortalBaseUrl,
+                                  Setting::WhatsAppApiBaseUrl, Setting::SmsGatewayBaseUrl, Setting::ComplaintHookBaseUrl})
+        s.set(service, sim.baseUrl());
+    s.set(Setting::PageHost, QStringLiteral("127.0.0.1:%1").arg(sim.port()));
 }
 
 ScreenFixture::~ScreenFixture()

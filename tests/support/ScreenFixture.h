@@ -15,6 +15,8 @@ class MainWindow;
 
 namespace k7t::test {
 
+class NocSim;
+
 class ScreenFixture : public TestApp {
 public:
     ScreenFixture();
@@ -22,6 +24,8 @@ public:
 
     Desktop& desktop() { return app().desktop(); }
     QString exportFolder() const { return dir() + "/exports"; }
+    // Every outside web service the program reaches, and the page host, on `sim`.
+    void useSimulator(const NocSim& sim);
 
     // The main window with programScreens(), shown (screens act on fields the operator can see).
     MainWindow& mainWindow();
