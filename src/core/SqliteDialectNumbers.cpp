@@ -30,22 +30,27 @@ struct Token {
 };
 
 // The text up to the closing character, a doubled closing character standing for one.
+// Copied a run at a time: a literal may be a history of megabytes.
 QByteArray quoted(const QByteArray& s, int& i, char close)
 {
     QByteArray out;
     const int n = int(s.size());
     ++i;
     while (i < n) {
-        if (s[i] == close) {
-            if (i + 1 < n && s[i + 1] == close) {
-                out += close;
-                i += 2;
-                continue;
-            }
-            ++i;
-            return out;
+        const int at = int(s.indexOf(close, i));
+        if (at < 0) {
+            out.append(s.constData() + i, n - i);
+            i = n;
+            break;
         }
-        out += s[i++];
+        out.append(s.constData() + i, at - i);
+        if (at + 1 < n && s[at + 1] == close) {
+            out += close;
+            i = at + 2;
+            continue;
+        }
+        i = at + 1;
+        return out;
     }
     return out;
 }
