@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QEventLoop>
+#include <QUrlQuery>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -121,6 +126,36 @@ QList<QJsonObject> NocSim::requestsTo(const QString& path) const
     for (const QJsonObject& r : requests())
         if (r.value("path").toString() == path) list.append(r);
     return list;
+}
+
+bool NocSim::setFault(const QString& rule)
+{
+    return control({{"rule", rule}});
+}
+
+bool NocSim::clearFaults(unsigned seed)
+{
+    return control({{"clear", "1"}, {"seed", QString::number(seed)}});
+}
+
+bool NocSim::control(const QList<QPair<QString, QString>>& pairs)
+{
+    QUrlQuery query;
+    for (const auto& [key, value] : pairs) query.addQueryItem(key, QString(value).replace('+', "%2B"));
+    QUrl url(baseUrl() + "/sim/faults");
+    url.setQuery(query);
+    QNetworkAccessManager net;
+    QNetworkRequest request(url);
+    request.setTransferTimeout(kStartSeconds * 1000);
+    QNetworkReply* reply = net.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    const bool ok = reply->error() == QNetworkReply::NoError;
+    error_ = ok ? QString() : answer.value("error").toString(reply->errorString());
+    reply->deleteLater();
+    return ok;
 }
 
 void NocSim::clearLog()

@@ -41,6 +41,12 @@ public:
     QList<QJsonObject> requestsTo(const QString& path) const;
     void clearLog();
 
+    // Fault modes at run time (/sim/faults): `rule` is "PATH=MODE[,share=S][,delay_ms=N]"
+    // (modes slow, hang, 500, reset, truncate). False, with errorText(), when refused.
+    bool setFault(const QString& rule);
+    // Drops every rule and restarts the choice of failing requests from `seed`.
+    bool clearFaults(unsigned seed = 1);
+
     // Reading a logged request.
     static QList<QPair<QString, QString>> query(const QJsonObject& request);
     static QString queryValue(const QJsonObject& request, const QString& key);
@@ -48,6 +54,8 @@ public:
     static QString header(const QJsonObject& request, const QString& name); // name without regard to case
 
 private:
+    bool control(const QList<QPair<QString, QString>>& pairs);
+
     QTemporaryDir dir_;
     std::unique_ptr<QProcess> process_;
     int port_ = 0;

@@ -60,6 +60,7 @@ QJsonObject RequestLog::toJson(const Incoming& r)
         {"time", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
     };
     if (!r.form.isEmpty()) o.insert("form", pairsJson(r.form));
+    if (!r.fault.isEmpty()) o.insert("fault", r.fault);
     return o;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Every request the simulator receives, one JSON object per line:
 // {"method", "path", "query": [[key, value], ...], "rawQuery", "headers": {name: value},
-//  "body", "form": [[key, value], ...] (for form posts), "time"}.
+//  "body", "form": [[key, value], ...] (for form posts), "fault" (when one befell it), "time"}.
 // Lines are appended to the log file, when one is given, before the request is answered.
 #include "Query.h"
 
@@ -22,6 +22,7 @@ struct Incoming {
     Pairs headers;         // as received
     QByteArray body;
     Pairs form;            // decoded body of an application/x-www-form-urlencoded post
+    QString fault;         // the fault mode that befell it, empty for none
 
     QString header(const QString& name) const;
     // A query or form value (query first).

@@ -1,5 +1,6 @@
 #include "Routes.h"
 
+#include "ConnectionReset.h"
 #include "Pages.h"
 
 #include <httplib.h>
@@ -108,14 +109,86 @@ void whatsApp(World& world, const Incoming& r, const QString& instance, Response
 
 using Handler = std::function<void(const Incoming&, const Request&, Response&)>;
 
-// Records the request, then answers it.
+// Headers that promise `body`, then only its first half, then the connection closes.
+void cutShort(Response& res, std::string body)
+{
+    const std::string type = res.get_header_value("Content-Type");
+    res.headers.erase("Content-Type");
+    res.body.clear();
+    const size_t length = body.size();
+    res.set_content_provider(length, type, [body = std::move(body)](size_t, size_t, httplib::DataSink& sink) {
+        sink.write(body.data(), body.size() / 2);
+        return false;
+    });
+}
+
+// Closes the request's connection before any answer: reset where the platform lets us,
+// else right after the headers.
+void dropConnection(const Request& req, Response& res)
+{
+    if (!resetConnection(req)) cutShort(res, std::string(64, ' '));
+}
+
+// Answers the request as the fault says.
+void misbehave(const Fault& fault, const Incoming& r, const Request& req, Response& res, const Handler& h)
+{
+    switch (fault.mode) {
+    case FaultMode::Slow:
+        std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
+        h(r, req, res);
+        return;
+    case FaultMode::Hang:
+        std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
+        dropConnection(req, res);
+        return;
+    case FaultMode::ServerError:
+        send(res, pages::page("Server error", "<p>The service failed (HTTP 500).</p>"), "text/html; charset=utf-8", 500);
+        return;
+    case FaultMode::Reset:
+        dropConnection(req, res);
+        return;
+    case FaultMode::Truncate:
+        h(r, req, res);
+        cutShort(res, res.body);
+        return;
+    }
+}
+
+// Records the request, then answers it, unless a fault befalls it.
 httplib::Server::Handler logged(World& world, Handler h)
 {
     return [&world, h](const Request& req, Response& res) {
-        const Incoming r = incoming(req);
+        Incoming r = incoming(req);
+        const std::optional<Fault> fault = world.faults.pick(r.path);
+        if (fault) r.fault = faultModeName(fault->mode);
         if (!world.log.record(r)) std::fprintf(stderr, "noc-sim: cannot write the request log %s\n", qPrintable(world.log.file()));
-        h(r, req, res);
+        if (fault)
+            misbehave(*fault, r, req, res, h);
+        else
+            h(r, req, res);
     };
+}
+
+// GET or POST /sim/faults: rule=PATH=MODE[,share=S][,delay_ms=N] sets a rule, remove=PATH
+// drops one, clear=1 drops them all, seed=N restarts the choice; the answer lists the rules.
+void faultControl(World& world, const Incoming& r, Response& res)
+{
+    if (r.param("clear") == "1") world.faults.clear();
+    if (r.hasParam("seed")) world.faults.reseed(r.param("seed").toUInt());
+    if (r.hasParam("remove") && !world.faults.remove(r.param("remove"))) {
+        sendJson(res, {{"error", "no rule for the path " + r.param("remove")}}, 404);
+        return;
+    }
+    if (r.hasParam("rule")) {
+        FaultRule rule;
+        QString error;
+        if (!Faults::parse(r.param("rule"), &rule, &error)) {
+            sendJson(res, {{"error", error}}, 400);
+            return;
+        }
+        world.faults.set(std::move(rule));
+    }
+    sendJson(res, {{"rules", world.faults.describe()}});
 }
 
 // Everything else is recorded too, and answered "not found".
@@ -213,6 +286,8 @@ void installRoutes(httplib::Server& server, World& world)
         res.status = 204;
     }));
     server.Get("/sim/hang", logged([](const Incoming& r, const Request&, Response& res) { hang(r, res); }));
+    server.Get("/sim/faults", logged([&world](const Incoming& r, const Request&, Response& res) { faultControl(world, r, res); }));
+    server.Post("/sim/faults", logged([&world](const Incoming& r, const Request&, Response& res) { faultControl(world, r, res); }));
 
     installMissing(server, world);
 }

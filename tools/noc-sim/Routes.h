@@ -1,5 +1,6 @@
 #pragma once
 // The simulator's HTTP routes. Every request is recorded in the log before it is answered.
+#include "Faults.h"
 #include "RequestLog.h"
 #include "SimData.h"
 
@@ -14,6 +15,7 @@ namespace nocsim {
 struct World {
     SimData data;
     RequestLog log;
+    Faults faults;
     std::atomic<int> nextMessageId{100001};
     explicit World(QString logFile) : log(std::move(logFile)) {}
 };
