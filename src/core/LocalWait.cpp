@@ -1,12 +1,18 @@
 #include "core/LocalWait.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QHash>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 
 namespace k7t {
+
+namespace {
+std::atomic<qint64> longestWait{0};
+}
 
 // Holds back the close of windows that have waits running and closes them later.
 class CloseHold : public QObject {
@@ -108,9 +114,16 @@ LocalWait::End LocalWait::exec()
     connect(&limit, &QTimer::timeout, &loop_, &QEventLoop::quit);
     limit.start(milliseconds_);
     CloseHold& hold = CloseHold::instance();
+    QElapsedTimer waited;
+    waited.start();
     hold.enter(this);
     loop_.exec(flags_);
     hold.leave(this);
+    if (!pause_) {
+        const qint64 ms = waited.elapsed();
+        for (qint64 longest = longestWait.load(); ms > longest && !longestWait.compare_exchange_weak(longest, ms);) {
+        }
+    }
     if (finished_) return End::Done;
     return interrupted_ ? End::Closing : End::TimeLimit;
 }
@@ -127,11 +140,14 @@ void LocalWait::interrupt()
     loop_.quit();
 }
 
+qint64 LocalWait::longestMs() { return longestWait.load(); }
+
 bool LocalWait::closing(const QWidget* owner) { return owner && CloseHold::instance().closing(owner); }
 
 bool pauseServingEvents(QWidget* owner, int milliseconds)
 {
     LocalWait wait(owner, milliseconds);
+    wait.pause_ = true;
     return wait.exec() != LocalWait::End::Closing;
 }
 

@@ -33,6 +33,11 @@ public:
     // True while a close of `owner`'s window is held back; new waits end at once then.
     static bool closing(const QWidget* owner);
 
+    // The longest any wait of this process took so far, in milliseconds; set pauses
+    // (pauseServingEvents) do not count. A measure of how long an operator was kept
+    // waiting on a page, a reply or a transfer.
+    static qint64 longestMs();
+
 private:
     friend class CloseHold;
     void interrupt();
@@ -43,6 +48,9 @@ private:
     QEventLoop loop_;
     bool finished_ = false;
     bool interrupted_ = false;
+    bool pause_ = false; // a set pause, not a wait on something
+
+    friend bool pauseServingEvents(QWidget* owner, int milliseconds);
 };
 
 // Serves events for `milliseconds`; false when the owner's window began to close.

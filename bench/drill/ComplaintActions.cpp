@@ -1,0 +1,112 @@
+// The complaint desk's actions: several workers register, update and close complaints
+// of the same few customers.
+#include "Actions.h"
+
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace drill {
+
+namespace {
+
+const QString kRegistered = QStringLiteral("Complain Submitted Successfully with Complain No");
+
+QWidget* findCustomer(Desk& d, const QString& id)
+{
+    QWidget* s = d.open("Form3");
+    click(s, "Command6");
+    field<QLineEdit>(s, "Text1")->setText(id);
+    click(s, "Command8");
+    return s;
+}
+
+void fillIfEmpty(QLineEdit* box, const QString& value)
+{
+    if (box->text().trimmed().isEmpty()) box->setText(value);
+}
+
+QJsonArray search(Desk& d)
+{
+    findCustomer(d, d.hotCustomer());
+    return {};
+}
+
+QJsonArray registerComplaint(Desk& d)
+{
+    QWidget* s = findCustomer(d, d.hotCustomer());
+    fillIfEmpty(field<QLineEdit>(s, "Text2"), "DRILL CUSTOMER");
+    QLineEdit* phone = field<QLineEdit>(s, "Text4");
+    bool digits = false;
+    phone->text().trimmed().toLongLong(&digits);
+    if (!digits) phone->setText("9100000001");
+    field<QLineEdit>(s, "Text12")->setText("DRILL FE");
+    field<QLineEdit>(s, "Text13")->setText("9700000001");
+    field<QComboBox>(s, "Combo1")->setEditText("SPEED ISSUE");
+    QComboBox* circle = field<QComboBox>(s, "Combo4");
+    if (circle->currentText().trimmed().isEmpty()) circle->setEditText("MAHARASHTRA");
+    QComboBox* ssa = field<QComboBox>(s, "Combo5");
+    if (ssa->currentText().trimmed().isEmpty()) ssa->setEditText("PUNE");
+    click(s, "Command1");
+    const QString told = d.shownStartingWith(kRegistered);
+    if (told.isEmpty()) return {};
+    return {QJsonObject{{"kind", "row"}, {"table", "complain"}, {"column", "ID"}, {"value", told.mid(kRegistered.size())}}};
+}
+
+// The customer's latest complaint, in the number box, looked up as the operator does.
+QWidget* lookUpLatest(Desk& d, QString* number)
+{
+    *number = d.look("select max(ID) from complain where [user id]='" + d.hotCustomer() + "'");
+    if (number->isEmpty()) return nullptr;
+    QWidget* s = d.open("Form3");
+    click(s, "Command6");
+    QLineEdit* box = field<QLineEdit>(s, "Text6");
+    box->setText(*number);
+    leave(box);
+    return s;
+}
+
+QJsonArray updateComplaint(Desk& d)
+{
+    QString number;
+    QWidget* s = lookUpLatest(d, &number);
+    if (!s) return {};
+    const QString text = "drill update " + d.tag;
+    field<QPlainTextEdit>(s, "Text10")->setPlainText(text);
+    click(s, "Command2");
+    if (!d.shown("COMPLAINT UPDATED")) return {};
+    return {QJsonObject{{"kind", "history"}, {"table", "complain"}, {"id", number}, {"entry", "Update: " + text}}};
+}
+
+QJsonArray closeComplaint(Desk& d)
+{
+    QString number;
+    QWidget* s = lookUpLatest(d, &number);
+    if (!s) return {};
+    click(s, "Command3");
+    if (!d.shown("CLOSED SUCCESSFULLY")) return {};
+    return {QJsonObject{{"kind", "history"}, {"table", "complain"}, {"id", number}, {"entry", " Closed by: " + d.op}}};
+}
+
+// The AP label asks the page host, which may be slow, fail or never answer.
+QJsonArray fetchAp(Desk& d)
+{
+    QWidget* s = findCustomer(d, d.hotCustomer());
+    if (auto* label = s->findChild<QAbstractButton*>("Label29"); label && label->isEnabled()) label->click();
+    return {};
+}
+
+} // namespace
+
+QList<Action> complaintActions()
+{
+    return {{"search_customer", 10, search},
+            {"register_complaint", 12, registerComplaint},
+            {"update_complaint", 14, updateComplaint},
+            {"close_complaint", 8, closeComplaint},
+            {"fetch_ap", 4, fetchAp}};
+}
+
+} // namespace drill

@@ -1,0 +1,189 @@
+#include "Orchestrator.h"
+
+#include "Journal.h"
+#include "Verdict.h"
+
+#include "core/Database.h"
+#include "k7t-admin/Admin.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace drill {
+
+namespace {
+
+constexpr int kRunLimitMinutes = 60;
+
+struct Slot {
+    int index = 0;
+    int generation = 0;
+    std::unique_ptr<QProcess> process;
+    bool done = false;
+};
+
+QString journalOf(const QString& folder, int index, int generation)
+{
+    return QDir(folder).filePath(QStringLiteral("journal-%1-%2.jsonl").arg(index, 2, 10, QLatin1Char('0')).arg(generation));
+}
+
+// The simulator, failing a share of the requests of every service the screens use.
+std::unique_ptr<QProcess> startSimulator(const DrillOptions& o, const QString& folder, QString* baseUrl)
+{
+    const QString share = QString::number(o.faultShare);
+    const int hangMs = (o.pageWaitSeconds + 3) * 1000;
+    const QStringList rules = {
+        "/ap.php=hang,delay_ms=" + QString::number(hangMs) + ",share=" + share,
+        "/policy.php=slow,delay_ms=1500,share=" + share,
+        "/waba_complaint_closed.php=reset,share=" + share,
+        "/api/swsendSingle.asp=500,share=" + share,
+        "/instance[0-9]+/sendMessage=truncate,share=" + share,
+        "/olt/.*=reset,share=" + share,
+        "/easyldapbeta/.*=truncate,share=" + share,
+        "/elite/.*=slow,delay_ms=1500,share=" + share,
+    };
+    QStringList args{"--port", "0", "--log", QDir(folder).filePath("noc-sim.jsonl"), "--fault-seed", QString::number(o.seed)};
+    for (const QString& r : rules) args << "--fault" << r;
+    auto sim = std::make_unique<QProcess>();
+    sim->setStandardErrorFile(QDir(folder).filePath("noc-sim.log"));
+    sim->start(QStringLiteral(K7T_NOC_SIM_EXE), args);
+    if (!sim->waitForStarted(30000)) return nullptr;
+    static const QRegularExpression listening("^LISTENING (\\d+)");
+    QElapsedTimer waited;
+    waited.start();
+    while (!sim->canReadLine()) {
+        if (waited.elapsed() > 30000 || sim->state() != QProcess::Running) return nullptr;
+        sim->waitForReadyRead(1000);
+    }
+    const auto m = listening.match(QString::fromUtf8(sim->readLine()));
+    if (!m.hasMatch()) return nullptr;
+    *baseUrl = "http://127.0.0.1:" + m.captured(1);
+    return sim;
+}
+
+} // namespace
+
+int runDrill(const DrillOptions& o)
+{
+    QTemporaryDir temporary;
+    const QString folder = o.folder.isEmpty() ? temporary.path() : o.folder;
+    QDir().mkpath(folder);
+    const QString database = QDir(folder).filePath("drill.sqlite");
+    for (const QString& f : {database, database + "-wal", database + "-shm"}) QFile::remove(f);
+    for (const QFileInfo& f : QDir(folder).entryInfoList({"journal-*.jsonl", "worker-*.log"}, QDir::Files)) QFile::remove(f.filePath());
+
+    k7t::DatabaseConfig config;
+    config.sqliteFile = database;
+    k7t::admin::SeedOptions seed;
+    seed.customers = 300;
+    seed.complaints = 400;
+    if (const QString error = k7t::admin::seedDemo(config, seed); !error.isEmpty()) {
+        std::fprintf(stderr, "drill: seeding failed: %s\n", qPrintable(error));
+        return 2;
+    }
+    QString simulator;
+    const std::unique_ptr<QProcess> sim = startSimulator(o, folder, &simulator);
+    if (!sim) {
+        std::fprintf(stderr, "drill: noc-sim did not start\n");
+        return 2;
+    }
+
+    std::mt19937 random(o.seed);
+    std::vector<Slot> desks(o.workers);
+    int killsLeft = o.kills < 0 ? o.workers : o.kills;
+    int kills = 0, crashes = 0, running = 0;
+    QEventLoop loop;
+
+    std::function<void(Slot&)> start = [&](Slot& s) {
+        int done = 0;
+        for (int g = 0; g < s.generation; ++g) done += Journal::lines(journalOf(folder, s.index, g));
+        if (done >= o.actions) {
+            s.done = true;
+            return;
+        }
+        s.process = std::make_unique<QProcess>();
+        s.process->setProcessChannelMode(QProcess::MergedChannels);
+        s.process->setStandardOutputFile(QDir(folder).filePath(QStringLiteral("worker-%1-%2.log").arg(s.index).arg(s.generation)));
+        QObject::connect(s.process.get(), &QProcess::finished, &loop, [&, slot = &s](int code, QProcess::ExitStatus status) {
+            --running;
+            if (status == QProcess::CrashExit && slot->process->property("killed").toBool()) {
+                ++slot->generation;
+                QTimer::singleShot(0, &loop, [&, slot] { start(*slot); });
+                return;
+            }
+            if (status == QProcess::CrashExit || code != 0) {
+                ++crashes;
+                std::fprintf(stderr, "drill: worker %d ended with %s %d\n", slot->index, status == QProcess::CrashExit ? "a crash" : "code", code);
+            }
+            slot->done = true;
+            if (running == 0) loop.quit();
+        });
+        s.process->start(QCoreApplication::applicationFilePath(),
+                         {"--worker", QString::number(s.index), "--generation", QString::number(s.generation), "--database", database,
+                          "--journal", journalOf(folder, s.index, s.generation), "--simulator", simulator, "--seed", QString::number(o.seed),
+                          "--actions", QString::number(o.actions - done), "--page-wait", QString::number(o.pageWaitSeconds)});
+        ++running;
+    };
+    for (int i = 0; i < o.workers; ++i) {
+        desks[i].index = i + 1;
+        start(desks[i]);
+    }
+
+    // Kills at random moments, a few seconds apart, while workers run.
+    QTimer killer;
+    killer.setSingleShot(true);
+    QObject::connect(&killer, &QTimer::timeout, &loop, [&] {
+        std::vector<Slot*> alive;
+        for (Slot& s : desks)
+            if (s.process && s.process->state() == QProcess::Running) alive.push_back(&s);
+        if (!alive.empty() && killsLeft > 0) {
+            Slot* victim = alive[std::uniform_int_distribution<size_t>(0, alive.size() - 1)(random)];
+            victim->process->setProperty("killed", true);
+            victim->process->kill();
+            --killsLeft;
+            ++kills;
+        }
+        if (killsLeft > 0) killer.start(std::uniform_int_distribution<int>(1000, 6000)(random));
+    });
+    killer.start(std::uniform_int_distribution<int>(1500, 4000)(random));
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(kRunLimitMinutes * 60 * 1000);
+    if (running > 0) loop.exec();
+    killer.stop();
+    const bool timedOut = running > 0;
+    for (Slot& s : desks)
+        if (s.process && s.process->state() != QProcess::NotRunning) {
+            s.process->kill();
+            s.process->waitForFinished(10000);
+        }
+    sim->terminate();
+    sim->waitForFinished(10000);
+
+    const Verdict v = judge(database, Journal::readAll(folder));
+    const qint64 waitLimitMs = qint64(o.pageWaitSeconds) * 1000;
+    for (const QString& f : v.findings) std::fprintf(stderr, "drill: %s\n", qPrintable(f));
+    std::printf("DRILL workers=%d actions=%d kills=%d lost_rows=%d lost_history_entries=%d double_given_pairs=%d double_given_ips=%d "
+                "locked_errors_shown=%d integrity=%s longest_wait_ms=%lld wait_limit_ms=%lld\n",
+                o.workers, v.actions, kills, v.lostRows, v.lostHistoryEntries, v.doubleGivenPairs, v.doubleGivenIps, v.lockedErrorsShown,
+                qPrintable(v.integrity), static_cast<long long>(v.longestWaitMs), static_cast<long long>(waitLimitMs));
+    if (timedOut) std::fprintf(stderr, "drill: the workers did not finish within %d minutes\n", kRunLimitMinutes);
+    if (crashes) std::fprintf(stderr, "drill: %d workers crashed (see worker-*.log in %s)\n", crashes, qPrintable(folder));
+    std::fflush(stdout);
+    const bool complete = v.actions == o.workers * o.actions;
+    if (!complete) std::fprintf(stderr, "drill: %d of %d actions journaled\n", v.actions, o.workers * o.actions);
+    return v.clean(waitLimitMs) && !timedOut && crashes == 0 && complete ? 0 : 1;
+}
+
+} // namespace drill
