@@ -1,0 +1,205 @@
+// Hostile input on every screen: each text box and combo box of each of the program's
+// screens holds the same hostile text, and each action the operator can run is run.
+// Nothing the operator types may change a statement, a request or a mail: only rows
+// that hold what was typed change, at most a few per table; no row is lost; every
+// request's keys are the program's own and every JSON body is valid; no mail carries a
+// header that was typed. And the program neither crashes nor hangs.
+#include "k7t-admin/Admin.h"
+#include "screens/ScreenCatalog.h"
+#include "support/NocSim.h"
+#include "support/ScreenFixture.h"
+#include "support/TestMain.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+using namespace k7t;
+
+namespace {
+
+// A table's rows, each row's values joined, as a multiset.
+using Rows = QMap<QString, int>;
+using Snapshot = QMap<QString, Rows>;
+
+// Rows in `a` that are not in `b`.
+QStringList missingFrom(const Rows& a, const Rows& b)
+{
+    QStringList rows;
+    for (auto it = a.cbegin(); it != a.cend(); ++it)
+        for (int n = b.value(it.key()); n < it.value(); ++n) rows << it.key();
+    return rows;
+}
+
+// Changes that no single action of an operator makes in one table.
+constexpr int kMostRowsChangedPerTable = 2;
+
+} // namespace
+
+class HostileInputTest : public QObject {
+    Q_OBJECT
+
+    test::NocSim sim_;
+    test::SmtpSink smtp_;
+    std::unique_ptr<test::ScreenFixture> t;
+
+    Snapshot snapshot()
+    {
+        Snapshot s;
+        for (const QString& table : t->rows("select name from sqlite_master where type='table' and name not like 'sqlite%' order by name")) {
+            Rows rows;
+            for (const QString& row : t->rows("select * from [" + table + "]")) ++rows[row];
+            s.insert(table, rows);
+        }
+        return s;
+    }
+
+    // Every editable field of the screen holds `text`; the texts they hold (a field
+    // with a length limit holds the start of it).
+    static QStringList typeEverywhere(QWidget* screen, const QString& text)
+    {
+        QStringList held;
+        for (QLineEdit* e : screen->findChildren<QLineEdit*>()) {
+            if (e->isReadOnly() || qobject_cast<QComboBox*>(e->parentWidget())) continue;
+            e->setText(text);
+            held << e->text();
+        }
+        for (QPlainTextEdit* e : screen->findChildren<QPlainTextEdit*>()) {
+            if (e->isReadOnly()) continue;
+            e->setPlainText(text);
+            held << e->toPlainText();
+        }
+        for (QComboBox* c : screen->findChildren<QComboBox*>()) {
+            if (!c->isEditable() || !c->isEnabled()) continue;
+            c->setEditText(text);
+            held << c->currentText();
+        }
+        held.removeAll(QString());
+        held.removeDuplicates();
+        return held;
+    }
+
+    // The database after an action against before it: no row lost, and only rows that
+    // hold one of the typed texts added or changed, a few per table.
+    static void checkRows(const Snapshot& before, const Snapshot& after, const QStringList& typed, const QString& what)
+    {
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            const Rows now = after.value(it.key());
+            const QStringList gone = missingFrom(it.value(), now);
+            const QStringList added = missingFrom(now, it.value());
+            const QString where = what + " on table " + it.key();
+            QVERIFY2(gone.size() <= added.size(), qPrintable(where + ": rows lost, e.g. " + gone.value(0).left(200)));
+            QVERIFY2(added.size() <= kMostRowsChangedPerTable,
+                     qPrintable(QStringLiteral("%1: %2 rows changed").arg(where).arg(added.size())));
+            for (const QString& row : added) {
+                const bool holdsTyped = std::any_of(typed.cbegin(), typed.cend(), [&](const QString& s) { return row.contains(s); });
+                QVERIFY2(holdsTyped, qPrintable(where + ": a row changed that holds nothing typed: " + row.left(300)));
+            }
+        }
+        QCOMPARE(after.keys(), before.keys());
+    }
+
+    // What reached the outside services: keys are the program's own, bodies valid JSON.
+    void checkRequests(const QString& what)
+    {
+        for (const QJsonObject& r : sim_.requests()) {
+            for (const QString& key : test::NocSim::queryKeys(r))
+                QVERIFY2(!key.contains("injected"), qPrintable(what + ": a typed key reached " + r.value("path").toString()));
+            if (test::NocSim::header(r, "Content-Type").startsWith("application/json")) {
+                QJsonParseError error;
+                QJsonDocument::fromJson(r.value("body").toString().toUtf8(), &error);
+                QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(what + ": JSON body broken: " + r.value("body").toString().left(200)));
+            }
+        }
+        for (const test::Mail& m : smtp_.messages()) {
+            const QString headers = m.raw.section("\r\n\r\n", 0, 0) + m.raw.section("\n\n", 0, 0);
+            QVERIFY2(!headers.contains("\nX-Injected", Qt::CaseInsensitive), qPrintable(what + ": a typed mail header was sent"));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(sim_.start(), qPrintable(sim_.errorText()));
+        QVERIFY2(smtp_.start(), qPrintable(smtp_.errorText()));
+    }
+
+    void init()
+    {
+        t = std::make_unique<test::ScreenFixture>();
+        t->useSimulator(sim_);
+        t->app().settings().set(Setting::SmtpUrl, smtp_.url());
+        t->app().currentUser().set("op1");
+        admin::SeedOptions seed;
+        seed.customers = 12;
+        seed.complaints = 8;
+        seed.now = QDateTime(QDate(2023, 1, 4), QTime(9, 0));
+        const QString error = admin::seedDemo(t->app().database(), seed);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+    void cleanup() { t.reset(); }
+
+    void everyScreenEveryAction_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quote") << "O'Brien";
+        QTest::newRow("doubled quotes") << "x''y'''z";
+        QTest::newRow("statement") << "'; drop table cdata; --";
+        QTest::newRow("or true") << "x' OR '1'='1";
+        QTest::newRow("percent escapes") << "%27%20OR%20%271%27%3D%271";
+        QTest::newRow("ampersand and key") << "a&injected=1";
+        QTest::newRow("hash") << "9100#frag";
+        QTest::newRow("plus") << "+91 98";
+        QTest::newRow("line break and header") << "x\r\nX-Injected: 1";
+        QTest::newRow("tab") << "a\tb";
+        QTest::newRow("NUL") << QString("ab") + QChar(0) + "cd'";
+        QTest::newRow("right to left and emoji") << QString::fromUtf8("\u202Eabc \xF0\x9F\x98\x80 \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7");
+        QTest::newRow("100000 characters") << QString(49999, QLatin1Char('\'')) + "x" + QString(50000, QLatin1Char('y'));
+    }
+    void everyScreenEveryAction()
+    {
+        QFETCH(QString, text);
+        for (const QString& form : programScreens().keys()) {
+            QPointer<QWidget> screen = t->open(form);
+            QVERIFY2(screen, qPrintable(form));
+            QStringList actions;
+            for (QAbstractButton* b : screen->findChildren<QAbstractButton*>())
+                if (!b->objectName().isEmpty() && !b->objectName().startsWith("qt_")) actions << b->objectName();
+            for (QComboBox* c : screen->findChildren<QComboBox*>()) actions << "choose:" + c->objectName();
+            for (QLineEdit* e : screen->findChildren<QLineEdit*>())
+                if (!e->objectName().isEmpty() && !e->isReadOnly()) actions << "leave:" + e->objectName();
+
+            for (const QString& action : actions) {
+                if (!screen) screen = t->open(form);
+                QVERIFY2(screen, qPrintable(form));
+                const QString what = form + " " + action;
+                const QStringList typed = typeEverywhere(screen, text);
+                const Snapshot before = snapshot();
+                sim_.clearLog();
+                for (int i = 0; i < 4; ++i) t->dialogs().answerNext(true);
+                const QString name = action.section(':', -1);
+                if (action.startsWith("choose:")) {
+                    auto* c = screen->findChild<QComboBox*>(name);
+                    if (c && c->isEnabled()) emit c->activated(c->currentIndex());
+                } else if (action.startsWith("leave:")) {
+                    if (auto* e = screen->findChild<QLineEdit*>(name)) test::leave(e);
+                } else if (auto* b = screen->findChild<QAbstractButton*>(name); b && b->isEnabled() && b->isVisibleTo(screen)) {
+                    b->click();
+                }
+                checkRows(before, snapshot(), typed, what);
+                if (QTest::currentTestFailed()) return;
+                checkRequests(what);
+                if (QTest::currentTestFailed()) return;
+                t->dialogs().clear();
+            }
+        }
+    }
+};
+
+K7T_TEST_MAIN_WITH_WEBENGINE(HostileInputTest)
+
+#include "tst_hostileinput.moc"
