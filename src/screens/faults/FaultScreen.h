@@ -59,8 +59,8 @@ private:
     QString historyEntry(const QString& by);
     // Appends `entry` to the history of the fault that `select` gives, as the history is
     // stored at the moment of the write: `statement` builds the write on the stored fault
-    // and its new history (quoted for the statement). Shows the new history and returns the fault the write was
-    // built on (not found: nothing was written).
+    // and its new history (quoted for the statement). Shows the new history and returns
+    // the fault the write was built on (not found: nothing was written).
     fault::Stored appendToHistory(const QString& select, const QString& entry,
                                   const std::function<QString(const fault::Stored&, const QString& quotedHistory)>& statement);
 
