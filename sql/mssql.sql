@@ -319,3 +319,20 @@ CREATE TABLE offline_user (
 --;
 IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_offline_user_id')
 CREATE INDEX ix_offline_user_id ON offline_user(id);
+--;
+-- Fault desk: the faults not closed (of all, of a circle, of an SSA), a site's
+-- equipment by its place, an SSA's contacts.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_bts_fault_open')
+CREATE INDEX ix_bts_fault_open ON BTS_FAULT([fault id]) WHERE STATUS <> 'CLOSED';
+--;
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_bts_fault_open_circle')
+CREATE INDEX ix_bts_fault_open_circle ON BTS_FAULT(CIRCLE) WHERE STATUS <> 'CLOSED';
+--;
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_bts_fault_open_ssa')
+CREATE INDEX ix_bts_fault_open_ssa ON BTS_FAULT(SSA) WHERE STATUS <> 'CLOSED';
+--;
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_af_site_place')
+CREATE INDEX ix_af_site_place ON af_site(circle, ssa, site);
+--;
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_ssa_ssa')
+CREATE INDEX ix_ssa_ssa ON ssa(SSA);

@@ -278,3 +278,15 @@ CREATE TABLE IF NOT EXISTS offline_user (
 );
 --;
 CREATE INDEX IF NOT EXISTS ix_offline_user_id ON offline_user(id);
+--;
+-- Fault desk: the faults not closed (of all, of a circle, of an SSA), a site's
+-- equipment by its place, an SSA's contacts.
+CREATE INDEX IF NOT EXISTS ix_bts_fault_open ON BTS_FAULT([fault id]) WHERE STATUS <> 'CLOSED';
+--;
+CREATE INDEX IF NOT EXISTS ix_bts_fault_open_circle ON BTS_FAULT(CIRCLE) WHERE STATUS <> 'CLOSED';
+--;
+CREATE INDEX IF NOT EXISTS ix_bts_fault_open_ssa ON BTS_FAULT(SSA) WHERE STATUS <> 'CLOSED';
+--;
+CREATE INDEX IF NOT EXISTS ix_af_site_place ON af_site(circle, ssa, site);
+--;
+CREATE INDEX IF NOT EXISTS ix_ssa_ssa ON ssa(SSA);

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 namespace k7t {
 
@@ -48,6 +49,13 @@ void FieldKeys::onDoubleClick(QWidget* field, std::function<void()> action)
     else field->installEventFilter(filter);
 }
 
+void FieldKeys::onClick(QWidget* field, std::function<void()> action)
+{
+    auto* filter = new FieldKeys(field);
+    filter->click_ = std::move(action);
+    field->installEventFilter(filter);
+}
+
 bool FieldKeys::eventFilter(QObject* watched, QEvent* event)
 {
     if (enterMovesNext_ && event->type() == QEvent::KeyPress) {
@@ -65,6 +73,7 @@ bool FieldKeys::eventFilter(QObject* watched, QEvent* event)
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && field->isVisible()) focusLost_();
     }
     if (doubleClick_ && event->type() == QEvent::MouseButtonDblClick) doubleClick_();
+    if (click_ && event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) click_();
     return QObject::eventFilter(watched, event);
 }
 

@@ -18,6 +18,9 @@ public:
     static void onFocusLost(QWidget* field, std::function<void()> action);
     // `action` runs on a double click in `field` (a text box or a multi-line box).
     static void onDoubleClick(QWidget* field, std::function<void()> action);
+    // `action` runs on a click (left button released) in `field`: a text box, or a
+    // caption that acts as a button.
+    static void onClick(QWidget* field, std::function<void()> action);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -27,6 +30,7 @@ private:
     bool enterMovesNext_ = false;
     std::function<void()> focusLost_;
     std::function<void()> doubleClick_;
+    std::function<void()> click_;
 };
 
 // Moves the focus from `from` to the next control that takes it by Tab.

@@ -5,6 +5,7 @@
 #include "screens/complaints/EngineerRegister.h"
 #include "screens/complaints/NocPerformanceReport.h"
 #include "screens/complaints/OpenComplaintBoard.h"
+#include "screens/faults/FaultScreen.h"
 #include "screens/provisioning/InnerVlanScreen.h"
 #include "screens/provisioning/VoiceIpScreen.h"
 
@@ -17,6 +18,7 @@ ScreenCatalog programScreens()
     screens.insert("Form3", {Kind::Child, [](AppContext& app, Navigator& nav) -> QWidget* { return new ComplaintScreen(app, nav); }});
     screens.insert("Form4", {Kind::Child, [](AppContext& app, Navigator& nav) -> QWidget* { return new OpenComplaintBoard(app, nav); }});
     screens.insert("Form6", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new NocPerformanceReport(app); }});
+    screens.insert("Form8", {Kind::Child, [](AppContext& app, Navigator& nav) -> QWidget* { return new FaultScreen(app, nav); }});
     screens.insert("Form7", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new EngineerRegister(app); }});
     screens.insert("Form17", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new InnerVlanScreen(app); }});
     screens.insert("Form18", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new VoiceIpScreen(app); }});

@@ -1,7 +1,6 @@
 #pragma once
-// A complaint's history only grows. Each entry is appended to the history as it is
-// stored at the moment of the write, so an entry that another workstation wrote
-// meanwhile is kept, never written over.
+// A complaint's history only grows: the complaint's side of the growing-history
+// mechanism (core/GrowingHistory.h).
 #include "screens/complaints/ComplaintRecords.h"
 
 #include <QDateTime>

@@ -1,20 +1,11 @@
 #include "screens/complaints/ComplaintRecords.h"
 
-#include "core/Database.h"
+#include "core/LastRow.h"
 #include "core/SqlText.h"
 
 namespace k7t::complaint {
 
 namespace {
-
-// The record of the last row `select` gives; a record not found when there is none.
-template <typename Record, typename Read>
-Record lastRow(Connection& db, const QString& select, Read read)
-{
-    Record record;
-    for (RowSet rs = db.execute(select); !rs.atEnd(); rs.next()) record = read(rs);
-    return record;
-}
 
 QString engineersOf(const QString& circle, const QString& ssa)
 {
@@ -47,7 +38,8 @@ Stored read(Connection& db, const QString& select)
                       .userId = rs.value("user id"),
                       .circle = rs.value("circle"),
                       .category = rs.value("cat")};
-    });
+           })
+        .value_or(Stored{});
 }
 
 Customer readCustomer(Connection& db, const QString& select)
@@ -69,7 +61,8 @@ Customer readCustomer(Connection& db, const QString& select)
                         .ap = rs.value("AP"),
                         .port = rs.value("PORT"),
                         .voiceIp = rs.value("OTC")};
-    });
+           })
+        .value_or(Customer{});
 }
 
 Engineer registeredEngineer(const RowSet& row) { return {row.value("Engineer"), row.value("Phone")}; }

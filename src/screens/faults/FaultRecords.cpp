@@ -1,0 +1,92 @@
+#include "screens/faults/FaultRecords.h"
+
+#include "core/LastRow.h"
+#include "core/SqlText.h"
+
+namespace k7t::fault {
+
+Stored read(Connection& db, const QString& select)
+{
+    return lastRow<Stored>(db, select, [](const RowSet& rs) {
+               return Stored{.found = true,
+                             .number = rs.value("fault id"),
+                             .circle = rs.value("CIRCLE"),
+                             .ssa = rs.value("SSA"),
+                             .siteName = rs.value("SITE NAME"),
+                             .history = rs.value("FAULT"),
+                             .issueDate = rs.value("ISSUE DATE"),
+                             .downTime = rs.value("DOWN TIME"),
+                             .status = rs.value("STATUS"),
+                             .id = rs.value("ID")};
+           })
+        .value_or(Stored{});
+}
+
+std::optional<SiteEquipment> readSiteEquipment(Connection& db, const QString& select)
+{
+    return lastRow<SiteEquipment>(db, select, [](const RowSet& rs) {
+        return SiteEquipment{rs.value("SERVICE"), rs.value("ip"), rs.value("VLAN"), rs.value("user"), rs.value("LIVE")};
+    });
+}
+
+std::optional<Equipment> readEquipment(Connection& db, const QString& select)
+{
+    return lastRow<Equipment>(db, select,
+                              [](const RowSet& rs) { return Equipment{rs.value("LIVE"), rs.value("SSID"), rs.value("bng"), rs.value("ip")}; });
+}
+
+std::optional<SsaContacts> readSsaContacts(Connection& db, const QString& ssa)
+{
+    return lastRow<SsaContacts>(db, "SELECT * FROM ssa WHERE ssa='" + sql::text(ssa) + "'", [](const RowSet& rs) {
+        return SsaContacts{rs.value("FE_MOBILE"),    rs.value("SDE_BB_MOBILE"), rs.value("SDE_BB_EMAIL").trimmed(),
+                           rs.value("SDE_TX_MOBILE"), rs.value("SDE_TX_EMAIL").trimmed(), rs.value("GM_MOBILE"),
+                           rs.value("GM_EMAIL").trimmed()};
+    });
+}
+
+std::optional<CircleHead> readCircleHead(Connection& db, const QString& circle)
+{
+    return lastRow<CircleHead>(db, "select * from circle where circle='" + sql::text(circle) + "'",
+                               [](const RowSet& rs) { return CircleHead{rs.value("CBHM"), rs.value("EMAIL").trimmed()}; });
+}
+
+std::optional<QString> operatorAt(Connection& db, const QString& mac)
+{
+    return lastRow<QString>(db, "SELECT * FROM CRM WHERE MAC='" + sql::text(mac) + "'", [](const RowSet& rs) { return rs.trimmed(0); });
+}
+
+QString mobileNumber(const QString& column)
+{
+    QString digits;
+    bool negative = false;
+    bool started = false; // a sign or a digit seen
+    for (const QChar c : column) {
+        if (c.isSpace()) continue;
+        if (!started && (c == QLatin1Char('+') || c == QLatin1Char('-'))) {
+            negative = c == QLatin1Char('-');
+            started = true;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            started = true;
+            if (!digits.isEmpty() || c != QLatin1Char('0')) digits += c;
+        } else {
+            break;
+        }
+    }
+    if (digits.isEmpty()) return QStringLiteral("0");
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
+QString whatsAppNumber(const QString& mobile) { return QStringLiteral("91") + mobile; }
+
+QString equipmentId(const QString& tunnelLine)
+{
+    for (const QString& prefix : {kOuterVlan, kTunnelId})
+        if (tunnelLine.startsWith(prefix)) return tunnelLine.mid(prefix.size()).trimmed();
+    return tunnelLine.mid(12).trimmed();
+}
+
+QString mailTo(const SsaContacts& ssa, const CircleHead& head) { return ssa.sdeBbEmail + ";" + ssa.sdeTxEmail + ";" + head.email; }
+
+QString mailCc(const SsaContacts& ssa, const QString& copies) { return ssa.gmEmail + ";" + copies; }
+
+} // namespace k7t::fault

@@ -1,0 +1,102 @@
+#pragma once
+// The rows the fault desk reads, each read once, by column name, into a struct that
+// holds the values as stored (nothing trimmed): the screen decides what it trims.
+#include <QString>
+#include <optional>
+
+namespace k7t {
+
+class Connection;
+
+namespace fault {
+
+// A row of BTS_FAULT.
+struct Stored {
+    bool found = false;
+    QString number; // [fault id]
+    QString circle;
+    QString ssa;
+    QString siteName;
+    QString history; // FAULT
+    QString issueDate;
+    QString downTime;
+    QString status;
+    QString id; // the equipment's tunnel ID or outer VLAN
+};
+
+// The fault that `select` ("select * from bts_fault ...") gives; the last row wins.
+Stored read(Connection& db, const QString& select);
+
+// A row of af_site: one equipment of a site.
+struct SiteEquipment {
+    QString service;
+    QString ip;
+    QString vlan;
+    QString users; // [user]
+    QString live;
+};
+
+// The equipment rows of `select` ("select * from af_site ..."), the last one; none when
+// there is no row.
+std::optional<SiteEquipment> readSiteEquipment(Connection& db, const QString& select);
+
+// A row of BTS: the equipment behind a tunnel ID.
+struct Equipment {
+    QString live;
+    QString ssid;
+    QString bng;
+    QString ip;
+};
+
+std::optional<Equipment> readEquipment(Connection& db, const QString& select);
+
+// Who hears of a fault in an SSA (a row of ssa) and in its circle (a row of circle).
+struct SsaContacts {
+    QString feMobile;
+    QString sdeBbMobile;
+    QString sdeBbEmail;
+    QString sdeTxMobile;
+    QString sdeTxEmail;
+    QString gmMobile;
+    QString gmEmail;
+};
+struct CircleHead {
+    QString mobile; // CBHM
+    QString email;
+};
+
+// The SSA's contacts ("SELECT * FROM ssa WHERE ssa='...'"), the last row; none when
+// the SSA has no row.
+std::optional<SsaContacts> readSsaContacts(Connection& db, const QString& ssa);
+// The circle head ("select * from circle where circle='...'"), the last row.
+std::optional<CircleHead> readCircleHead(Connection& db, const QString& circle);
+
+// The name of the operator whose session runs on this workstation's MAC address
+// ("SELECT * FROM CRM WHERE MAC='...'", trimmed first column of the last row); none
+// without such a row.
+std::optional<QString> operatorAt(Connection& db, const QString& mac);
+
+// A mobile column as the gateways take it: read as a number (blanks skipped, an
+// optional sign and the digits up to the first other character, 0 without a digit)
+// and written as its digits, with "-" for a negative number and nothing else.
+QString mobileNumber(const QString& column);
+// The same with the country code in front, as the WhatsApp API takes it.
+QString whatsAppNumber(const QString& mobile);
+
+// The equipment ID that the site card's tunnel line shows: the text after
+// "OUTER VLAN : " (an equipment chosen) or "TUNNEL ID : " (a fault loaded), else after
+// the first 12 characters; empty when the line carries no ID.
+QString equipmentId(const QString& tunnelLine);
+
+// The caption prefixes of the site card's tunnel line.
+inline const QString kOuterVlan = QStringLiteral("OUTER VLAN : ");
+inline const QString kTunnelId = QStringLiteral("TUNNEL ID : ");
+
+// Mail recipients of a fault notice: To the SDE BB, the SDE TX and the circle head;
+// Cc the GM and the configured copies (`copies`, addresses separated by ";"). Empty
+// places stay in the lists; the mail transport skips them.
+QString mailTo(const SsaContacts& ssa, const CircleHead& head);
+QString mailCc(const SsaContacts& ssa, const QString& copies);
+
+} // namespace fault
+} // namespace k7t

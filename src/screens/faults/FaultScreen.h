@@ -1,0 +1,78 @@
+#pragma once
+// The fault screen (Form8): faults on the partner's own sites. The operator narrows the
+// view by circle, SSA and site, sees the chosen equipment's card and the faults not
+// closed, opens a fault, and works a fault loaded by its FT number with updates that
+// are announced by SMS, WhatsApp and mail until it is closed.
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace Ui { class FaultScreen; }
+
+namespace k7t {
+
+namespace fault {
+struct Stored;
+} // namespace fault
+
+class AppContext;
+class Connection;
+class Navigator;
+
+class FaultScreen : public QWidget {
+    Q_OBJECT
+public:
+    FaultScreen(AppContext& app, Navigator& navigator, QWidget* parent = nullptr);
+    ~FaultScreen() override;
+
+    // The actions, as the screen's controls run them (also for benchmarks).
+    void showOpenFaults();   // the grid of every fault not closed, and the counter
+    void loadFault();        // the fault whose FT number is in the number box
+    void openFault();        // OPEN FAULT
+    void updateFault();      // UPDATE FT
+    void closeFault();       // CLOSE FT
+
+    // The FT number the last opening gave, empty before any.
+    QString lastOpened() const { return lastOpened_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Selectors and the site card
+    void load();
+    void circleChosen();
+    void ssaChosen();
+    void siteChosen();
+    void equipmentChosen();
+    void numberClicked();
+    void bindGrid(const QString& select);
+    void listOpenFaults(); // the grid only
+    void countFaults();
+    void showEquipmentState();
+    void openRegister(const QString& form);
+
+    // The operator whose session runs on this workstation; the name found last when
+    // this workstation has no session now.
+    QString operatorName();
+    // The history entry of an update or a closing (`by`: " UPDATE BY ", " CLOSED BY ").
+    QString historyEntry(const QString& by);
+    // Appends `entry` to the history of the fault that `select` gives, as the history is
+    // stored at the moment of the write: `statement` builds the write on the stored fault
+    // and its new history (quoted for the statement). Shows the new history and returns
+    // the fault the write was built on (not found: nothing was written).
+    fault::Stored appendToHistory(const QString& select, const QString& entry,
+                                  const std::function<QString(const fault::Stored&, const QString& quotedHistory)>& statement);
+
+    AppContext& app_;
+    Navigator& navigator_;
+    std::unique_ptr<Ui::FaultScreen> ui_;
+    std::unique_ptr<Connection> db_;
+    bool closing_ = false;        // a screen going away looks nothing up when its number box loses the focus
+    QString equipmentState_;      // LIVE of the last equipment chosen or fault loaded
+    QString operator_;            // the operator's name found last
+    QString lastEquipmentId_;     // the equipment ID taken last from the tunnel line
+    QString lastOpened_;
+};
+
+} // namespace k7t

@@ -1,0 +1,102 @@
+// UPDATE FT and CLOSE FT on the fault in the number box: an entry appended to its
+// history as stored at that moment; an update recounts the down hours and tells the
+// field engineer, the ZEZA engineers and the circle head by SMS, WhatsApp and mail.
+#include "core/AppContext.h"
+#include "core/GrowingHistory.h"
+#include "core/SqlText.h"
+#include "gateways/notify/Notifier.h"
+#include "screens/faults/FaultRecords.h"
+#include "screens/faults/FaultScreen.h"
+#include "ui_FaultScreen.h"
+
+namespace k7t {
+
+namespace {
+
+// One step of an action whose steps run whatever failed before: a failure abandons
+// that step only.
+void step(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const ActionError&) {
+    }
+}
+
+} // namespace
+
+// Nothing is checked and no failure is shown: a number that matches no fault changes
+// no row, and the notices still go out.
+void FaultScreen::updateFault()
+{
+    const QString number = ui_->Text1->text();
+    const QString update = ui_->Text2->toPlainText();
+    const QString circle = ui_->Combo1->currentText();
+    const QString ssa = ui_->Combo2->currentText();
+    const QString site = ui_->Combo3->currentText();
+    const QDateTime now = app_.clock().now();
+    QString downTime = QStringLiteral("0");
+    fault::SsaContacts contacts;
+    fault::CircleHead head;
+    // Every read and write comes before the first send: a send serves the window's
+    // events, and another action of the screen may take the connection meanwhile.
+    db_->run(Connection::Style::IgnoreErrors, app_.dialogs(), [&] {
+        const QString select = "SELECT * FROM BTS_FAULT WHERE [FAULT ID]='" + sql::text(number) + "'";
+        const QString entry = historyEntry(" UPDATE BY ");
+        step([&] {
+            appendToHistory(select, entry, [&](const fault::Stored& stored, const QString& quotedHistory) {
+                // Hour marks from the opening to now; an issue date that is no date leaves them at 0.
+                step([&] { downTime = QString::number(history::hoursSince(stored.issueDate, now)); });
+                return "update bts_fault  set fault='" + quotedHistory + "',[DOWN TIME]='" + downTime + "'where [FAULT ID]='"
+                       + sql::text(number) + "'";
+            });
+        });
+        step([&] { contacts = fault::readSsaContacts(*db_, ssa).value_or(contacts); });
+        step([&] { head = fault::readCircleHead(*db_, circle).value_or(head); });
+    });
+
+    QString feMobile = fault::mobileNumber(contacts.feMobile);
+    QString bbMobile = fault::mobileNumber(contacts.sdeBbMobile);
+    QString txMobile = fault::mobileNumber(contacts.sdeTxMobile);
+    QString gmMobile = fault::mobileNumber(contacts.gmMobile);
+    // No: the ZEZA engineers' numbers and addresses are emptied; their sends still go out.
+    if (!app_.dialogs().ask("SEND REMINDER TO ZEZA", "K7T NOC")) {
+        bbMobile = txMobile = gmMobile = QString();
+        contacts.sdeBbEmail = contacts.sdeTxEmail = contacts.gmEmail = QString();
+    }
+    const QString message = "Fault updated by k7t NOC for " + ssa + " " + site + " update " + update;
+    Notifier notifier(app_.settings(), this);
+    for (const QString& mobile : {feMobile, bbMobile, txMobile, gmMobile, fault::mobileNumber(head.mobile)}) {
+        step([&] { notifier.SendSms(mobile, message); });
+        step([&] { notifier.SendWhatsApp(fault::whatsAppNumber(mobile), message); });
+    }
+    const QString body = "Dear Team,<BR>Fault Updated for Subjected Site Details are as follows<BR>FAULT ID : " + number + "<BR>UPDATE : " + update
+                         + "<BR>DOWN TIME : " + downTime + " HOURS<BR><BR>Thanks and Regard<BR>K7T NOC<BR>PH: " + app_.settings().nocPhoneNumbers();
+    step([&] {
+        notifier.SendMail(fault::mailTo(contacts, head), fault::mailCc(contacts, app_.settings().faultUpdateMailCc()),
+                          "K7T##" + circle + "##" + ssa + "##" + site + "##" + number + "##UPDATE", body);
+    });
+}
+
+// Closing keeps the down hours of the last update and tells nobody.
+void FaultScreen::closeFault()
+{
+    const QString number = ui_->Text1->text();
+    db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
+        if (ui_->Text2->toPlainText().isEmpty() || !sql::isPlainNumber(number)) {
+            app_.dialogs().information("PLEASE ENTER FT NUMBER AND RESOLUTION", "K7T NOC");
+            return;
+        }
+        if (!app_.dialogs().ask("ARE YOU SURE TO CLOSE", "K7T NOC")) return;
+        const QString entry = historyEntry(" CLOSED BY ");
+        const QString closed = sql::stampText(app_.clock().now());
+        appendToHistory("select * from bts_fault where [fault id]='" + number + "'", entry,
+                        [&](const fault::Stored&, const QString& quotedHistory) {
+                            return "UPDATE BTS_FAULT SET FAULT='" + quotedHistory + "',STATUS='CLOSED',[CLOSE DATE]='" + closed
+                                   + "' where [fault id]='" + number + "'";
+                        });
+    });
+    showOpenFaults();
+}
+
+} // namespace k7t

@@ -1,0 +1,136 @@
+// Two workstations on the fault desk at the same moment: each is told the number of
+// the fault it opened, and neither loses the other's history entries.
+#include "core/AppContext.h"
+#include "faults/FaultDesk.h"
+#include "screens/faults/FaultScreen.h"
+#include "shell/Navigator.h"
+#include "support/NocSim.h"
+#include "support/ScreenFixture.h"
+#include "support/TestMain.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+using namespace k7t;
+using k7t::test::control;
+using k7t::test::TestApp;
+namespace desk = k7t::test::faults;
+
+namespace {
+
+// Points the outside services at closed ports: these tests are about the database.
+void noOutsideWorld(Settings& s)
+{
+    for (const Setting service : {Setting::SmsGatewayBaseUrl, Setting::WhatsAppApiBaseUrl})
+        s.set(service, QStringLiteral("http://127.0.0.1:%1").arg(test::freePort()));
+    s.set(Setting::SmtpUrl, QStringLiteral("smtp://127.0.0.1:%1").arg(test::freePort()));
+    s.set(Setting::PageWaitSeconds, "2");
+}
+
+struct NoScreens : Navigator {
+    QWidget* openScreen(const QString&) override { return nullptr; }
+};
+
+// Another workstation: its own program context (connection, operator, clock) on the
+// same database file, with its own fault screen.
+struct OtherWorkstation {
+    TestApp app;
+    NoScreens navigator;
+    QPointer<FaultScreen> screen;
+    explicit OtherWorkstation(const QString& databaseFile)
+    {
+        app.app().settings().set(Setting::DatabaseFile, databaseFile);
+        app.app().setDatabase(DatabaseConfig::fromSettings(app.app().settings()));
+        app.app().workstation().pin("AA:BB:CC:00:00:02", "10.20.30.41");
+        noOutsideWorld(app.app().settings());
+        screen = new FaultScreen(app.app(), navigator);
+        screen->show();
+    }
+    ~OtherWorkstation() { delete screen; }
+};
+
+} // namespace
+
+class FaultRacesTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::ScreenFixture> t;
+    QWidget* screen = nullptr;
+
+    static void update(QWidget* on, ScriptedDialogs& dialogs, const QString& number, const QString& text)
+    {
+        control<QLineEdit>(on, "Text1")->setText(number);
+        control<QPlainTextEdit>(on, "Text2")->setPlainText(text);
+        dialogs.answerNext(true);
+        control<QPushButton>(on, "Command2")->click();
+    }
+
+private slots:
+    void init()
+    {
+        t = std::make_unique<test::ScreenFixture>();
+        noOutsideWorld(t->app().settings());
+        desk::seed(*t);
+        t->addOperator("OTHER OPERATOR", "9000000002", "secret", "AA:BB:CC:00:00:02");
+        screen = t->open("Form8");
+        QVERIFY(screen);
+    }
+    void cleanup() { t.reset(); }
+
+    // The other workstation's fault is stored right after this one's insert, before this
+    // one learns its number: a trigger puts it exactly there.
+    void eachWorkstationIsToldItsOwnNumber()
+    {
+        t->exec("create trigger other_workstation after insert on BTS_FAULT when NEW.ID<>'T200' begin "
+                "insert into BTS_FAULT(CIRCLE,SSA,[SITE NAME],FAULT,[ISSUE DATE],[CLOSE DATE],[DOWN TIME],STATUS,ID,[USER]) values("
+                "'MAHARASHTRA','NASHIK','NASHIK-AP-01','OTHER','4-Jan-23 9:15 PM','4/4/1970','0','OPEN','T200','12'); end");
+        test::choose(control<QComboBox>(screen, "Combo1"), "MAHARASHTRA");
+        test::choose(control<QComboBox>(screen, "Combo2"), "PUNE");
+        test::choose(control<QComboBox>(screen, "Combo3"), "PUNE-AP-01");
+        test::choose(control<QComboBox>(screen, "Combo4"), "PUNE-AP-01");
+        test::choose(control<QComboBox>(screen, "Combo5"), "SITE DOWN");
+        t->dialogs().answerNext(true);
+        control<QPushButton>(screen, "Command1")->click();
+
+        const QString mine = t->value("select [fault id] from BTS_FAULT where ID<>'T200'");
+        const QString theirs = t->value("select [fault id] from BTS_FAULT where ID='T200'");
+        QVERIFY(!mine.isEmpty() && !theirs.isEmpty() && mine.toInt() < theirs.toInt());
+        QCOMPARE(static_cast<FaultScreen*>(screen)->lastOpened(), mine);
+        QCOMPARE(t->dialogs().texts().first(), "Fault Submitted Successfully with FT No" + mine);
+    }
+
+    // Both workstations loaded the fault; each update and the closing land on the history
+    // as stored at that moment, whatever the screens showed.
+    void twoWorkstationsKeepEveryEntry()
+    {
+        const QString number = desk::addFault(*t, "PUNE", "PUNE-AP-01", "4-Jan-23 8:59 PM", "T100", "OPEN", "OPENED");
+        OtherWorkstation other(t->databaseFile());
+        for (QWidget* s : {screen, static_cast<QWidget*>(other.screen.data())}) {
+            control<QLineEdit>(s, "Text1")->setText(number);
+            static_cast<FaultScreen*>(s)->loadFault();
+            QCOMPARE(control<QPlainTextEdit>(s, "Text3")->toPlainText(), QString("OPENED"));
+        }
+
+        t->app().clock().set(QDateTime(QDate(2023, 1, 4), QTime(21, 10)));
+        update(screen, t->dialogs(), number, "MINE");
+        other.app.app().clock().set(QDateTime(QDate(2023, 1, 4), QTime(21, 20)));
+        update(other.screen, other.app.dialogs(), number, "THEIRS");
+        t->app().clock().set(QDateTime(QDate(2023, 1, 4), QTime(22, 30)));
+        control<QPlainTextEdit>(screen, "Text2")->setPlainText("DONE");
+        t->dialogs().answerNext(true);
+        control<QPushButton>(screen, "Command4")->click();
+
+        const QString updates = "OPENED\r\n01/04/2023 9:10 PM UPDATE BY NOC OPERATOR\r\nUPDATE: MINE"
+                                "\r\n01/04/2023 9:20 PM UPDATE BY OTHER OPERATOR\r\nUPDATE: THEIRS";
+        QCOMPARE(t->value("select FAULT,STATUS,[DOWN TIME] from BTS_FAULT where [fault id]=" + number),
+                 updates + "\r\n01/04/2023 10:30 PM CLOSED BY NOC OPERATOR\r\nUPDATE: DONE|CLOSED|1");
+        QCOMPARE(control<QPlainTextEdit>(other.screen, "Text3")->toPlainText(), QString(updates).replace("\r\n", "\n"));
+    }
+};
+
+K7T_TEST_MAIN_WITH_WEBENGINE(FaultRacesTest)
+
+#include "tst_faultraces.moc"

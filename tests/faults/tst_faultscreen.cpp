@@ -1,0 +1,518 @@
+// The fault screen on a real database file, with the simulator's SMS gateway and
+// WhatsApp API and a real SMTP server: selectors and site card, loading by number,
+// opening, update with its notices, closing, and the refusals.
+#include "core/ResultGrid.h"
+#include "faults/FaultDesk.h"
+#include "screens/ScreenCatalog.h"
+#include "screens/faults/FaultScreen.h"
+#include "support/NocSim.h"
+#include "support/ScreenFixture.h"
+#include "support/TestMain.h"
+
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+using namespace k7t;
+using k7t::test::control;
+using k7t::test::items;
+using k7t::test::Mail;
+using k7t::test::NocSim;
+using k7t::test::SmtpSink;
+namespace desk = k7t::test::faults;
+
+namespace {
+
+const QString kOpenCc = "noc1@k7t.test;;noc2@k7t.test;noc3@k7t.test";
+const QString kUpdateCc = "upd1@k7t.test;upd2@k7t.test;upd3@k7t.test";
+const QString kPhones = "020-1111/020-2222/020-3333";
+const QString kSms = "/api/swsendSingle.asp";
+const QString kWhatsApp = "/instance000000/sendMessage";
+
+QDateTime at(int hour, int minute) { return QDateTime(QDate(2023, 1, 4), QTime(hour, minute)); }
+
+} // namespace
+
+class FaultScreenTest : public QObject {
+    Q_OBJECT
+
+    NocSim sim;
+    SmtpSink smtp;
+    std::unique_ptr<test::ScreenFixture> t;
+    QWidget* screen = nullptr;
+    qsizetype mailsBefore = 0;
+
+    using Where = std::source_location;
+    template <typename T>
+    T* c(const char* name, const Where& where = Where::current()) { return control<T>(screen, name, where); }
+    QComboBox* combo(const char* name, const Where& where = Where::current()) { return c<QComboBox>(name, where); }
+    QLabel* label(const char* name, const Where& where = Where::current()) { return c<QLabel>(name, where); }
+    void click(const char* name, const Where& where = Where::current()) { c<QPushButton>(name, where)->click(); }
+    ResultGrid* grid() { return c<ResultGrid>("MSHFlexGrid1"); }
+    QColor tunnelColour() { return label("Label3")->palette().color(QPalette::Window); }
+
+    // The mails received since the test began.
+    QList<Mail> mails() { return smtp.messages().mid(mailsBefore); }
+
+    // Circle, SSA, site and equipment chosen as the operator does.
+    void chooseEquipment(const QString& ssa = "PUNE", const QString& site = "PUNE-AP-01")
+    {
+        test::choose(combo("Combo1"), "MAHARASHTRA");
+        test::choose(combo("Combo2"), ssa);
+        test::choose(combo("Combo3"), site);
+        test::choose(combo("Combo4"), site);
+    }
+    void load(const QString& number)
+    {
+        QLineEdit* box = c<QLineEdit>("Text1");
+        box->setFocus();
+        box->setText(number);
+        test::leave(box);
+    }
+    QStringList column(int col) { return test::column(grid(), col); }
+
+    static QStringList sentTo(const QList<QJsonObject>& requests, bool whatsApp)
+    {
+        QStringList numbers;
+        for (const QJsonObject& r : requests)
+            numbers << (whatsApp ? QJsonDocument::fromJson(r.value("body").toString().toUtf8()).object().value("phone").toString()
+                                 : NocSim::queryValue(r, "sendto"));
+        return numbers;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(sim.start(), qPrintable(sim.errorText()));
+        QVERIFY2(smtp.start(), qPrintable(smtp.errorText()));
+    }
+
+    void init()
+    {
+        t = std::make_unique<test::ScreenFixture>();
+        t->useSimulator(sim);
+        Settings& s = t->app().settings();
+        s.set(Setting::SmtpUrl, smtp.url());
+        s.set(Setting::FaultOpenMailCc, kOpenCc);
+        s.set(Setting::FaultUpdateMailCc, kUpdateCc);
+        s.set(Setting::NocPhoneNumbers, kPhones);
+        desk::seed(*t);
+        desk::addFault(*t, "PUNE", "PUNE-AP-01", "4-Jan-23 8:00 PM", "T100");
+        desk::addFault(*t, "NASHIK", "NASHIK-AP-01", "4-Jan-23 8:10 PM", "T200");
+        desk::addFault(*t, "PUNE", "PUNE-OLT-01", "3-Jan-23 8:10 PM", "302", "CLOSED");
+        sim.clearLog();
+        mailsBefore = smtp.messages().size();
+        screen = t->open("Form8");
+        QVERIFY(screen);
+    }
+    void cleanup() { t.reset(); }
+
+    void opensMaximisedWithListsAndCounter()
+    {
+        QCOMPARE(screen->objectName(), QString("Form8"));
+        QCOMPARE(screen->windowTitle(), QString("BTS FAULT"));
+        auto* frame = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+        QVERIFY(frame && frame->isMaximized());
+        QCOMPARE(items(combo("Combo1")), QStringList({"GUJARAT", "MAHARASHTRA"}));
+        QCOMPARE(items(combo("Combo5")), QStringList({"SITE DOWN", "LINK FLAPPING", "BANDWIDTH ISSUE", "AP DOWN"}));
+        QCOMPARE(grid()->textAt(0, 0), QString("fault id"));
+        QCOMPARE(column(3), QStringList({"PUNE-AP-01", "NASHIK-AP-01"}));
+        QCOMPARE(label("Label9")->text(), QString("OPEN FAULT: 2"));
+        QCOMPARE(c<QLineEdit>("Text1")->text(), QString("ENTER FT"));
+        QCOMPARE(label("Label3")->text(), QString("TUNNEL ID: 0"));
+        QCOMPARE(tunnelColour(), QColor(0xff, 0, 0));
+        QVERIFY(c<QPlainTextEdit>("Text3")->isReadOnly());
+        // Every field is named by its caption.
+        const QList<QPair<QString, QString>> captions = {{"Label5", "Combo1"}, {"Label6", "Combo2"}, {"Label7", "Combo3"}, {"Label8", "Combo4"},
+                                                         {"Label4", "Combo5"}, {"Text1Caption", "Text1"}, {"Text2Caption", "Text2"},
+                                                         {"Text3Caption", "Text3"}};
+        for (const auto& [caption, field] : captions) {
+            QLabel* l = label(caption.toLatin1().constData());
+            QVERIFY2(l->buddy(), qPrintable(caption));
+            QCOMPARE(l->buddy()->objectName(), field);
+        }
+        QCOMPARE(label("Label8")->text(), QString("SELECT EQUIPMENT : "));
+    }
+
+    // Choosing a circle or an SSA lists its unclosed faults; a site lists its active
+    // equipment; the equipment fills the card, coloured by its state.
+    void selectorsNarrowTheGridAndFillTheCard()
+    {
+        test::choose(combo("Combo1"), "MAHARASHTRA");
+        QCOMPARE(items(combo("Combo2")), QStringList({"NASHIK", "PUNE"}));
+        QCOMPARE(column(3), QStringList({"PUNE-AP-01", "NASHIK-AP-01"}));
+        test::choose(combo("Combo2"), "PUNE");
+        QCOMPARE(items(combo("Combo3")), QStringList({"PUNE-AP-01", "PUNE-OLT-01"}));
+        QCOMPARE(column(3), QStringList({"PUNE-AP-01"}));
+        QCOMPARE(label("Label9")->text(), QString("OPEN FAULT: 1"));
+
+        test::choose(combo("Combo3"), "PUNE-AP-01");
+        QCOMPARE(items(combo("Combo4")), QStringList({"PUNE-AP-01"}));
+        QCOMPARE(label("Label3")->text(), QString());
+        test::choose(combo("Combo4"), "PUNE-AP-01");
+        QCOMPARE(label("Label1")->text(), QString("SERVICE: AF"));
+        QCOMPARE(label("Label2")->text(), QString("IP: 10.1.1.2"));
+        QCOMPARE(label("Label3")->text(), QString("OUTER VLAN : 301"));
+        QCOMPARE(label("Label10")->text(), QString("25 "));
+        QCOMPARE(tunnelColour(), QColor(0, 0xff, 0));
+
+        test::choose(combo("Combo3"), "PUNE-OLT-01");
+        QCOMPARE(label("Label1")->text(), QString());
+        test::choose(combo("Combo4"), "PUNE-OLT-01");
+        QCOMPARE(label("Label3")->text(), QString("OUTER VLAN : 302"));
+        QCOMPARE(tunnelColour(), QColor(0xff, 0, 0));
+    }
+
+    // A circle whose SSA is chosen empty lists nothing and changes no card.
+    void emptySelectorListsNothing()
+    {
+        test::choose(combo("Combo1"), "GUJARAT");
+        QCOMPARE(items(combo("Combo2")), QStringList());
+        QCOMPARE(column(0), QStringList());
+        QCOMPARE(label("Label9")->text(), QString("OPEN FAULT: 0"));
+    }
+
+    void loadingByNumber()
+    {
+        const QString pune = t->value("select [fault id] from BTS_FAULT where ID='T100'");
+        load(pune);
+        QCOMPARE(combo("Combo1")->currentText(), QString("MAHARASHTRA"));
+        QCOMPARE(combo("Combo2")->currentText(), QString("PUNE"));
+        QCOMPARE(combo("Combo3")->currentText(), QString("PUNE-AP-01"));
+        QCOMPARE(combo("Combo4")->currentText(), QString("SSID-100"));
+        QCOMPARE(items(combo("Combo2")), QStringList()); // lists are not refilled
+        QCOMPARE(c<QPlainTextEdit>("Text3")->toPlainText(), QString("4-Jan-23 8:00 PM FAULT OPEN BY: OLD OPERATOR\nFAULT: SITE DOWN"));
+        QCOMPARE(label("Label3")->text(), QString("TUNNEL ID : T100"));
+        QCOMPARE(label("Label1")->text(), QString("BNG: BNG-PUNE"));
+        QCOMPARE(label("Label2")->text(), QString("IP: 10.5.5.1"));
+        QCOMPARE(tunnelColour(), QColor(0, 0xff, 0));
+
+        // A number of no fault changes nothing; a text that is no number is refused.
+        load("999");
+        QCOMPARE(label("Label3")->text(), QString("TUNNEL ID : T100"));
+        QVERIFY(t->dialogs().texts().isEmpty());
+        load("12a");
+        QCOMPARE(t->dialogs().texts(), QStringList({"FT NUMBER MUST BE A NUMBER (DIGITS ONLY)"}));
+        QCOMPARE(label("Label3")->text(), QString("TUNNEL ID : T100"));
+
+        // A fault whose equipment is not in BTS leaves the card and turns the line red.
+        const QString orphan = desk::addFault(*t, "PUNE", "PUNE-OLT-01", "4-Jan-23 8:20 PM", "T999");
+        load(orphan);
+        QCOMPARE(label("Label3")->text(), QString("TUNNEL ID : T999"));
+        QCOMPARE(label("Label1")->text(), QString("BNG: BNG-PUNE"));
+        QCOMPARE(combo("Combo4")->currentText(), QString("SSID-100"));
+        QCOMPARE(tunnelColour(), QColor(0xff, 0, 0));
+
+        // A click into the number box empties it and the history.
+        QTest::mouseClick(c<QLineEdit>("Text1"), Qt::LeftButton);
+        QCOMPARE(c<QLineEdit>("Text1")->text(), QString());
+        QCOMPARE(c<QPlainTextEdit>("Text3")->toPlainText(), QString());
+    }
+
+    // The main path: the fault is stored with the equipment's ID as shown (no blank
+    // from the caption's prefix), the operator learns its number and the mail goes out.
+    void openingStoresTheFaultAndMails()
+    {
+        t->app().clock().set(at(21, 5));
+        chooseEquipment();
+        test::choose(combo("Combo5"), "LINK FLAPPING");
+        t->dialogs().answerNext(true);
+        click("Command1");
+
+        const QString number = t->value("select max([fault id]) from BTS_FAULT");
+        QCOMPARE(static_cast<FaultScreen*>(screen)->lastOpened(), number);
+        QCOMPARE(t->dialogs().texts(), QStringList({"Fault Submitted Successfully with FT No" + number, "SEND REMINDER TO ZEZA"}));
+        QCOMPARE(t->dialogs().boxes().first().title, QString("ZEZA"));
+        QCOMPARE(t->dialogs().boxes().last().title, QString("K7T NOC"));
+        QCOMPARE(t->value("select CIRCLE,SSA,[SITE NAME],FAULT,[ISSUE DATE],[CLOSE DATE],[DOWN TIME],STATUS,ID,[USER] from BTS_FAULT where [fault id]="
+                          + number),
+                 QString("MAHARASHTRA|PUNE|PUNE-AP-01|4-Jan-23 9:5 PM FAULT OPEN BY: NOC OPERATOR\r\nFAULT: LINK FLAPPING|4-Jan-23 9:5 PM|4/4/1970|0|OPEN|301|25 "));
+        QCOMPARE(column(0).last(), number);
+        QCOMPARE(label("Label9")->text(), QString("OPEN FAULT: 1")); // the counter still counts the SSA chosen
+
+        const QList<Mail> got = mails();
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(got[0].to, QStringList({"sdebb@zeza.test", "sdetx@zeza.test", "head@k7t.test"}));
+        QCOMPARE(got[0].cc, QStringList({"gm@zeza.test", "noc1@k7t.test", "noc2@k7t.test", "noc3@k7t.test"}));
+        QCOMPARE(got[0].subject, "K7T##MAHARASHTRA##PUNE##PUNE-AP-01##" + number);
+        QCOMPARE(got[0].htmlBody, "Dear Team,<BR><BR> New Fault open for Subjected Site Details are as follows <BR>FAULT ID : " + number
+                                      + "<BR>FAULT : LINK FLAPPING<BR>FAULT OPEN TIME : 4-Jan-23 9:5 PM<BR>USER AFFECTED : 25 "
+                                        "<BR><BR>Thanks and Regard <BR>K7T NOC <BR>PH: 020-1111/020-2222/020-3333");
+        QVERIFY(sim.requestsTo(kSms).isEmpty());
+        QVERIFY(sim.requestsTo(kWhatsApp).isEmpty());
+    }
+
+    // No to the reminder: the mail goes to the circle head only, with the configured copies.
+    void noReminderMailsTheCircleHeadOnly()
+    {
+        chooseEquipment();
+        test::choose(combo("Combo5"), "SITE DOWN");
+        t->dialogs().answerNext(false);
+        click("Command1");
+        const QList<Mail> got = mails();
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(got[0].to, QStringList({"head@k7t.test"}));
+        QCOMPARE(got[0].cc, QStringList({"noc1@k7t.test", "noc2@k7t.test", "noc3@k7t.test"}));
+        QCOMPARE(got[0].envelopeTo.size(), 4);
+    }
+
+    // A fault loaded by number lends its tunnel ID to the next opening.
+    void openingAfterALoadStoresTheTunnelId()
+    {
+        load(t->value("select [fault id] from BTS_FAULT where ID='T200'"));
+        test::choose(combo("Combo5"), "AP DOWN");
+        t->dialogs().answerNext(true);
+        click("Command1");
+        QCOMPARE(t->value("select ID,[SITE NAME] from BTS_FAULT where [fault id]=(select max([fault id]) from BTS_FAULT)"), QString("T200|NASHIK-AP-01"));
+    }
+
+    // Nothing is stored and nothing mailed; the grid is listed afresh all the same.
+    void openingRefusals_data()
+    {
+        QTest::addColumn<QString>("empty");
+        QTest::addColumn<QString>("message");
+        const QString fill = "PLEASE FILL ALL THE DATA";
+        for (const char* box : {"Combo1", "Combo2", "Combo3", "Combo4", "Combo5"}) QTest::newRow(box) << box << fill;
+        QTest::newRow("no equipment ID") << "Label3" << "NO EQUIPMENT CHOSEN: CHOOSE THE SITE'S EQUIPMENT OR LOAD A FAULT OF IT; NOTHING WAS STORED";
+        QTest::newRow("initial tunnel line") << "initial" << "NO EQUIPMENT CHOSEN: CHOOSE THE SITE'S EQUIPMENT OR LOAD A FAULT OF IT; NOTHING WAS STORED";
+    }
+    void openingRefusals()
+    {
+        QFETCH(QString, empty);
+        QFETCH(QString, message);
+        if (empty == "initial") {
+            for (const char* box : {"Combo1", "Combo2", "Combo3", "Combo4"}) combo(box)->setEditText("X");
+        } else {
+            chooseEquipment();
+            if (empty == "Label3") test::choose(combo("Combo3"), "PUNE-AP-01"); // the card is emptied, the equipment box keeps its text
+            else if (empty != "Combo5") combo(empty.toLatin1().constData())->setEditText(QString());
+        }
+        if (empty != "Combo5") test::choose(combo("Combo5"), "SITE DOWN");
+        const QString before = t->value("select count(*) from BTS_FAULT");
+        desk::addFault(*t, "PUNE", "PUNE-OLT-01", "4-Jan-23 8:30 PM", "302"); // stored meanwhile: the grid shows it after the refusal
+        click("Command1");
+        QCOMPARE(t->dialogs().texts(), QStringList({message}));
+        QCOMPARE(t->dialogs().last().title, QString("ZEZA"));
+        QCOMPARE(t->value("select count(*) from BTS_FAULT").toInt(), before.toInt() + 1);
+        QCOMPARE(grid()->rows(), 4);
+        QVERIFY(mails().isEmpty());
+    }
+
+    // Down hours count the hour marks between the opening and the update.
+    void updateAppendsCountsAndNotifies_data()
+    {
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("downTime");
+        QTest::newRow("9:03 -> 9:58") << "4-Jan-23 9:03 PM" << at(21, 58) << "0";
+        QTest::newRow("8:59 -> 9:58") << "4-Jan-23 8:59 PM" << at(21, 58) << "1";
+        QTest::newRow("9:58 -> 10:03") << "4-Jan-23 9:58 PM" << at(22, 3) << "1";
+        QTest::newRow("a day and 5 minutes") << "3-Jan-23 9:58 PM" << at(22, 3) << "25";
+    }
+    void updateAppendsCountsAndNotifies()
+    {
+        QFETCH(QString, opened);
+        QFETCH(QDateTime, now);
+        QFETCH(QString, downTime);
+        const QString number = desk::addFault(*t, "PUNE", "PUNE-AP-01", opened, "T100", "OPEN", "OPENED");
+        load(number);
+        t->app().clock().set(now);
+        c<QPlainTextEdit>("Text2")->setPlainText("FIBRE CUT AT KM 4");
+        t->dialogs().answerNext(true);
+        click("Command2");
+
+        const QString stamp = now.time().hour() == 22 ? "01/04/2023 10:3 PM" : "01/04/2023 9:58 PM";
+        const QString history = "OPENED\r\n" + stamp + " UPDATE BY NOC OPERATOR\r\nUPDATE: FIBRE CUT AT KM 4";
+        QCOMPARE(t->value("select FAULT,[DOWN TIME],STATUS from BTS_FAULT where [fault id]=" + number), history + "|" + downTime + "|OPEN");
+        QCOMPARE(c<QPlainTextEdit>("Text3")->toPlainText(), QString(history).replace("\r\n", "\n"));
+        QCOMPARE(t->dialogs().texts(), QStringList({"SEND REMINDER TO ZEZA"}));
+
+        // FE, SDE BB, SDE TX, GM, circle head: "91" and the digits for WhatsApp.
+        const QStringList numbers = {"9800000001", "9800000002", "9800000003", "9800000004", "9800000009"};
+        QStringList whatsApp;
+        for (const QString& n : numbers) whatsApp << "91" + n;
+        QCOMPARE(sentTo(sim.requestsTo(kSms), false), numbers);
+        QCOMPARE(sentTo(sim.requestsTo(kWhatsApp), true), whatsApp);
+        const QString message = "Fault updated by k7t NOC for PUNE PUNE-AP-01 update FIBRE CUT AT KM 4";
+        QCOMPARE(NocSim::queryValue(sim.requestsTo(kSms).first(), "message"), message);
+
+        const QList<Mail> got = mails();
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(got[0].to, QStringList({"sdebb@zeza.test", "sdetx@zeza.test", "head@k7t.test"}));
+        QCOMPARE(got[0].cc, QStringList({"gm@zeza.test", "upd1@k7t.test", "upd2@k7t.test", "upd3@k7t.test"}));
+        QCOMPARE(got[0].subject, "K7T##MAHARASHTRA##PUNE##PUNE-AP-01##" + number + "##UPDATE");
+        QCOMPARE(got[0].htmlBody, "Dear Team,<BR>Fault Updated for Subjected Site Details are as follows<BR>FAULT ID : " + number
+                                      + "<BR>UPDATE : FIBRE CUT AT KM 4<BR>DOWN TIME : " + downTime
+                                      + " HOURS<BR><BR>Thanks and Regard<BR>K7T NOC<BR>PH: 020-1111/020-2222/020-3333");
+    }
+
+    // Numbers as the contact register holds them: blanks, a sign, leading zeros, trailing text.
+    void mobileNumbersCarryDigitsOnly()
+    {
+        t->exec("update ssa set FE_MOBILE=' 98 0000 0001',SDE_BB_MOBILE='+9800000002',SDE_TX_MOBILE='09800000003 (OFFICE)',GM_MOBILE=NULL where SSA='PUNE'");
+        load(t->value("select [fault id] from BTS_FAULT where ID='T100'"));
+        c<QPlainTextEdit>("Text2")->setPlainText("CHECK");
+        t->dialogs().answerNext(true);
+        click("Command2");
+        QCOMPARE(sentTo(sim.requestsTo(kSms), false), QStringList({"9800000001", "9800000002", "9800000003", "0", "9800000009"}));
+        QCOMPARE(sentTo(sim.requestsTo(kWhatsApp), true), QStringList({"919800000001", "919800000002", "919800000003", "910", "919800000009"}));
+    }
+
+    // No to the reminder: FE and circle head as always, the ZEZA numbers emptied.
+    void updateWithoutReminder()
+    {
+        load(t->value("select [fault id] from BTS_FAULT where ID='T100'"));
+        c<QPlainTextEdit>("Text2")->setPlainText("WORKING");
+        t->dialogs().answerNext(false);
+        click("Command2");
+        QCOMPARE(sentTo(sim.requestsTo(kSms), false), QStringList({"9800000001", "", "", "", "9800000009"}));
+        QCOMPARE(sentTo(sim.requestsTo(kWhatsApp), true), QStringList({"919800000001", "91", "91", "91", "919800000009"}));
+        const QList<Mail> got = mails();
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(got[0].to, QStringList({"head@k7t.test"}));
+        QCOMPARE(got[0].cc, QStringList({"upd1@k7t.test", "upd2@k7t.test", "upd3@k7t.test"}));
+    }
+
+    // A failing gateway skips its send only; the mail still goes.
+    void updateGoesOnPastFailingSends()
+    {
+        t->app().settings().set(Setting::SmsGatewayBaseUrl, QStringLiteral("http://127.0.0.1:%1").arg(test::freePort()));
+        load(t->value("select [fault id] from BTS_FAULT where ID='T100'"));
+        c<QPlainTextEdit>("Text2")->setPlainText("X");
+        t->dialogs().answerNext(true);
+        click("Command2");
+        QCOMPARE(sim.requestsTo(kWhatsApp).size(), 5);
+        QCOMPARE(mails().size(), 1);
+        QVERIFY(t->value("select FAULT from BTS_FAULT where ID='T100'").endsWith("UPDATE: X"));
+    }
+
+    // Updates append; closing appends its entry, keeps the down hours and tells nobody.
+    void updateTwiceThenCloseKeepsDownHours()
+    {
+        const QString number = desk::addFault(*t, "PUNE", "PUNE-AP-01", "4-Jan-23 8:59 PM", "T100", "OPEN", "OPENED");
+        load(number);
+        t->app().clock().set(at(21, 58));
+        c<QPlainTextEdit>("Text2")->setPlainText("FIRST");
+        t->dialogs().answerNext(true);
+        click("Command2");
+        t->app().clock().set(at(22, 10));
+        c<QPlainTextEdit>("Text2")->setPlainText("SECOND");
+        t->dialogs().answerNext(true);
+        click("Command2");
+        QCOMPARE(t->value("select [DOWN TIME] from BTS_FAULT where [fault id]=" + number), QString("2"));
+        sim.clearLog();
+        const qsizetype mailed = mails().size();
+
+        t->app().clock().set(at(23, 30));
+        c<QPlainTextEdit>("Text2")->setPlainText("SPLICED");
+        t->dialogs().clear();
+        t->dialogs().answerNext(true);
+        click("Command4");
+        QCOMPARE(t->dialogs().texts(), QStringList({"ARE YOU SURE TO CLOSE"}));
+        QCOMPARE(t->value("select FAULT,[DOWN TIME],STATUS,[CLOSE DATE] from BTS_FAULT where [fault id]=" + number),
+                 QString("OPENED\r\n01/04/2023 9:58 PM UPDATE BY NOC OPERATOR\r\nUPDATE: FIRST"
+                         "\r\n01/04/2023 10:10 PM UPDATE BY NOC OPERATOR\r\nUPDATE: SECOND"
+                         "\r\n01/04/2023 11:30 PM CLOSED BY NOC OPERATOR\r\nUPDATE: SPLICED|2|CLOSED|4-Jan-23 11:30 PM"));
+        QVERIFY(!column(0).contains(number));
+        QCOMPARE(label("Label9")->text(), QString("OPEN FAULT: 2"));
+        QVERIFY(sim.requests().isEmpty());
+        QCOMPARE(mails().size(), mailed);
+    }
+
+    // A fault never updated keeps its down time "0" when closed.
+    void closingANewFaultKeepsZero()
+    {
+        const QString number = t->value("select [fault id] from BTS_FAULT where ID='T200'");
+        load(number);
+        t->app().clock().set(at(23, 59));
+        c<QPlainTextEdit>("Text2")->setPlainText("DONE");
+        t->dialogs().answerNext(true);
+        click("Command4");
+        QCOMPARE(t->value("select [DOWN TIME],STATUS from BTS_FAULT where [fault id]=" + number), QString("0|CLOSED"));
+        QCOMPARE(label("Label9")->text(), QString("OPEN FAULT: 1"));
+    }
+
+    void closingRefusals_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("resolution");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QStringList>("boxes");
+        const QStringList enter = {"PLEASE ENTER FT NUMBER AND RESOLUTION"};
+        QTest::newRow("no resolution") << "T100" << "" << true << enter;
+        QTest::newRow("no number") << "" << "DONE" << true << enter;
+        QTest::newRow("the box's prompt") << "ENTER FT" << "DONE" << true << enter;
+        QTest::newRow("No to the question") << "T100" << "DONE" << false << QStringList({"ARE YOU SURE TO CLOSE"});
+    }
+    void closingRefusals()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, resolution);
+        QFETCH(bool, yes);
+        QFETCH(QStringList, boxes);
+        const QString before = t->value("select FAULT,STATUS from BTS_FAULT where ID='T100'");
+        c<QLineEdit>("Text1")->setText(number == "T100" ? t->value("select [fault id] from BTS_FAULT where ID='T100'") : number);
+        c<QPlainTextEdit>("Text2")->setPlainText(resolution);
+        t->dialogs().answerNext(yes);
+        click("Command4");
+        QCOMPARE(t->dialogs().texts(), boxes);
+        QCOMPARE(t->value("select FAULT,STATUS from BTS_FAULT where ID='T100'"), before);
+        QCOMPARE(label("Label9")->text(), QString("OPEN FAULT: 2"));
+    }
+
+    // The operator is this workstation's session; without one, the name found last.
+    void operatorFoundByTheWorkstation()
+    {
+        const QString number = t->value("select [fault id] from BTS_FAULT where ID='T100'");
+        load(number);
+        c<QPlainTextEdit>("Text2")->setPlainText("A");
+        t->dialogs().answerNext(true);
+        click("Command2");
+        t->exec("update CRM set MAC='NA'");
+        c<QPlainTextEdit>("Text2")->setPlainText("B");
+        t->dialogs().answerNext(true);
+        click("Command2");
+        const QString history = t->value("select FAULT from BTS_FAULT where [fault id]=" + number);
+        QCOMPARE(history.count("UPDATE BY NOC OPERATOR"), 2);
+    }
+
+    // The screen's searches go through their indexes.
+    void searchesUseTheirIndexes_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("index");
+        QTest::newRow("faults not closed") << "select * from BTS_FAULT where STATUS<>'CLOSED'" << "ix_bts_fault_open";
+        QTest::newRow("of a circle") << "select * from BTS_FAULT where  CIRCLE= 'GOA' AND STATUS<>'CLOSED'" << "ix_bts_fault_open_circle";
+        QTest::newRow("of an SSA") << "select * from BTS_FAULT where  SSA= 'PUNE' AND STATUS<>'CLOSED'" << "ix_bts_fault_open_ssa";
+        QTest::newRow("sites of an SSA") << "select distinct site from af_site where circle='GOA' and ssa='PUNE' and status<>'INACTIVE'" << "ix_af_site_place";
+        QTest::newRow("equipment of a site") << "select * from af_site where circle='GOA' and ssa='PUNE'and site='S1'" << "ix_af_site_place";
+        QTest::newRow("contacts of an SSA") << "SELECT * FROM ssa WHERE ssa='PUNE'" << "ix_ssa_ssa";
+        QTest::newRow("equipment of a tunnel") << "select * from BTS where id='T100'" << "ix_bts_id";
+        QTest::newRow("operator of a workstation") << "SELECT * FROM CRM WHERE MAC='AA'" << "ix_crm_mac";
+    }
+    void searchesUseTheirIndexes()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, index);
+        const QString plan = t->rows("EXPLAIN QUERY PLAN " + statement).join('\n');
+        QVERIFY2(plan.contains(QRegularExpression("INDEX " + index + "\\b")), qPrintable(plan));
+    }
+
+    // The captions open the registers through the navigator, when the program has them.
+    void captionsOpenTheRegisters()
+    {
+        for (const char* caption : {"Label5", "Label6", "Label8"}) QTest::mouseClick(label(caption), Qt::LeftButton);
+        for (const char* form : {"Form10", "Form11", "Form12"})
+            if (programScreens().contains(form)) QVERIFY2(t->screen(form), form);
+    }
+};
+
+K7T_TEST_MAIN_WITH_WEBENGINE(FaultScreenTest)
+
+#include "tst_faultscreen.moc"
