@@ -75,7 +75,7 @@ void click(QWidget* screen, const char* button)
 
 QList<Action> allActions()
 {
-    return complaintActions() + provisioningActions();
+    return complaintActions() + provisioningActions() + faultActions();
 }
 
 } // namespace drill

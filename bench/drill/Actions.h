@@ -53,6 +53,7 @@ struct Action {
 QList<Action> allActions();
 QList<Action> complaintActions();
 QList<Action> provisioningActions();
+QList<Action> faultActions();
 
 // Driving the screens as an operator does.
 template <class T>

@@ -34,9 +34,21 @@ QJsonArray search(Desk& d)
     return {};
 }
 
+// A customer among the hot ones with no open complaint, when there is one: so that
+// registrations happen, and two workers may register for the same customer at once.
+QString customerWithoutOpenComplaint(Desk& d)
+{
+    const QString free = d.look(QStringLiteral("select c.id from cdata c where c.id between 'k7t0000001' and 'k7t%1' and not exists "
+                                               "(select 1 from complain m where m.[user id]=c.id and m.status<>'CLOSED') "
+                                               "order by c.id limit 1 offset %2")
+                                    .arg(kHotCustomers, 7, 10, QLatin1Char('0'))
+                                    .arg(d.below(2)));
+    return free.isEmpty() ? d.hotCustomer() : free;
+}
+
 QJsonArray registerComplaint(Desk& d)
 {
-    QWidget* s = findCustomer(d, d.hotCustomer());
+    QWidget* s = findCustomer(d, customerWithoutOpenComplaint(d));
     fillIfEmpty(field<QLineEdit>(s, "Text2"), "DRILL CUSTOMER");
     QLineEdit* phone = field<QLineEdit>(s, "Text4");
     bool digits = false;
@@ -55,10 +67,10 @@ QJsonArray registerComplaint(Desk& d)
     return {QJsonObject{{"kind", "row"}, {"table", "complain"}, {"column", "ID"}, {"value", told.mid(kRegistered.size())}}};
 }
 
-// The customer's latest complaint, in the number box, looked up as the operator does.
+// The customer's latest open complaint, in the number box, looked up as the operator does.
 QWidget* lookUpLatest(Desk& d, QString* number)
 {
-    *number = d.look("select max(ID) from complain where [user id]='" + d.hotCustomer() + "'");
+    *number = d.look("select max(ID) from complain where [user id]='" + d.hotCustomer() + "' and status<>'CLOSED'");
     if (number->isEmpty()) return nullptr;
     QWidget* s = d.open("Form3");
     click(s, "Command6");

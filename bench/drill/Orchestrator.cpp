@@ -2,6 +2,7 @@
 
 #include "Journal.h"
 #include "Verdict.h"
+#include "Worker.h"
 
 #include "core/Database.h"
 #include "k7t-admin/Admin.h"
@@ -12,6 +13,9 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -71,6 +75,30 @@ std::unique_ptr<QProcess> startSimulator(const DrillOptions& o, const QString& f
     return sim;
 }
 
+// A mail server that accepts every message, on a free port: Debian's interpreter,
+// which has the aiosmtpd package (the first python3 on PATH may be another).
+std::unique_ptr<QProcess> startMailServer(QString* url)
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return nullptr;
+    const quint16 port = probe.serverPort();
+    probe.close();
+    auto smtp = std::make_unique<QProcess>();
+    smtp->start("/usr/bin/python3", {"-m", "aiosmtpd", "-n", "-u", "-c", "aiosmtpd.handlers.Sink", "-l", QStringLiteral("127.0.0.1:%1").arg(port)});
+    if (!smtp->waitForStarted(30000)) return nullptr;
+    for (int i = 0; i < 100; ++i) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        if (s.waitForConnected(200)) {
+            *url = QStringLiteral("smtp://127.0.0.1:%1").arg(port);
+            return smtp;
+        }
+        if (smtp->state() != QProcess::Running) return nullptr;
+        QThread::msleep(100);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int runDrill(const DrillOptions& o)
@@ -91,10 +119,28 @@ int runDrill(const DrillOptions& o)
         std::fprintf(stderr, "drill: seeding failed: %s\n", qPrintable(error));
         return 2;
     }
+    // Each workstation's operator, found by its MAC address as the fault desk does.
+    try {
+        k7t::Connection c(config);
+        c.open();
+        for (int i = 1; i <= o.workers; ++i)
+            c.execute(QStringLiteral("insert into CRM(NAME,CRM_ID,ROLE,PASSWORD,EMAIL,MAC,STATUS,crm_ip) values('DRILL W%1','%2','NOC','x','w%1@drill.test','%3','ACTIVE','10.99.0.1')")
+                          .arg(i).arg(9100000000LL + i).arg(workstationMac(i)));
+    } catch (const k7t::ActionError& e) {
+        std::fprintf(stderr, "drill: the operators could not be added: %s\n", qPrintable(e.shown()));
+        return 2;
+    }
     QString simulator;
     const std::unique_ptr<QProcess> sim = startSimulator(o, folder, &simulator);
     if (!sim) {
         std::fprintf(stderr, "drill: noc-sim did not start\n");
+        return 2;
+    }
+
+    QString mail;
+    const std::unique_ptr<QProcess> smtp = startMailServer(&mail);
+    if (!smtp) {
+        std::fprintf(stderr, "drill: the mail server (/usr/bin/python3 -m aiosmtpd, Debian's python3-aiosmtpd) did not start\n");
         return 2;
     }
 
@@ -130,7 +176,7 @@ int runDrill(const DrillOptions& o)
         });
         s.process->start(QCoreApplication::applicationFilePath(),
                          {"--worker", QString::number(s.index), "--generation", QString::number(s.generation), "--database", database,
-                          "--journal", journalOf(folder, s.index, s.generation), "--simulator", simulator, "--seed", QString::number(o.seed),
+                          "--journal", journalOf(folder, s.index, s.generation), "--simulator", simulator, "--mail", mail, "--seed", QString::number(o.seed),
                           "--actions", QString::number(o.actions - done), "--page-wait", QString::number(o.pageWaitSeconds)});
         ++running;
     };
@@ -168,8 +214,10 @@ int runDrill(const DrillOptions& o)
             s.process->kill();
             s.process->waitForFinished(10000);
         }
-    sim->terminate();
-    sim->waitForFinished(10000);
+    for (QProcess* p : {sim.get(), smtp.get()}) {
+        p->terminate();
+        p->waitForFinished(10000);
+    }
 
     const Verdict v = judge(database, Journal::readAll(folder));
     const qint64 waitLimitMs = qint64(o.pageWaitSeconds) * 1000;

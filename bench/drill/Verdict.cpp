@@ -102,7 +102,7 @@ Verdict judge(const QString& databaseFile, const QList<QJsonObject>& journal)
 
     for (auto it = entriesAcknowledged.cbegin(); it != entriesAcknowledged.cend(); ++it) {
         const QStringList k = it.key().split(QChar(0x1f));
-        const QString sql = k[0] == "complain" ? "select description from complain where ID=?" : "select history from " + k[0] + " where FT=?";
+        const QString sql = k[0] == "complain" ? "select description from complain where ID=?" : "select FAULT from BTS_FAULT where [fault id]=?";
         const QString history = db.column(sql.toUtf8().constData(), {k[1]}).value(0);
         const int found = int(history.count(k[2]));
         if (found < it.value()) {

@@ -15,6 +15,11 @@
 
 namespace drill {
 
+QString workstationMac(int index)
+{
+    return QStringLiteral("D0:00:00:00:00:%1").arg(index, 2, 16, QLatin1Char('0')).toUpper();
+}
+
 int runWorker(const WorkerOptions& o)
 {
     using namespace k7t;
@@ -25,12 +30,13 @@ int runWorker(const WorkerOptions& o)
                                   Setting::WhatsAppApiBaseUrl, Setting::SmsGatewayBaseUrl, Setting::ComplaintHookBaseUrl})
         settings.set(service, o.simulator);
     settings.set(Setting::PageHost, QUrl(o.simulator).authority());
+    settings.set(Setting::SmtpUrl, o.mail);
     auto owned = std::make_unique<ScriptedDialogs>();
     ScriptedDialogs& dialogs = *owned;
     AppContext app(settings, std::move(owned));
     const QString op = QStringLiteral("drill-w%1").arg(o.index);
     app.currentUser().set(op);
-    app.workstation().pin(QStringLiteral("D0:00:00:00:00:%1").arg(o.index, 2, 16, QLatin1Char('0')).toUpper(), "10.99.0.1");
+    app.workstation().pin(workstationMac(o.index), "10.99.0.1");
 
     Journal journal(o.journal);
     if (!journal.isOpen()) return 2;

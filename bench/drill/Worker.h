@@ -13,10 +13,14 @@ struct WorkerOptions {
     QString database;    // the embedded database file
     QString journal;     // this worker's journal
     QString simulator;   // base URL of noc-sim
+    QString mail;        // SMTP URL of the mail server
     unsigned seed = 1;
     int actions = 500;
     int pageWaitSeconds = 5;
 };
+
+// The MAC address of worker `index`'s workstation.
+QString workstationMac(int index);
 
 // Runs the worker in this process (a QApplication must exist); the exit code.
 int runWorker(const WorkerOptions& options);

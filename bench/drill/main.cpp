@@ -32,7 +32,7 @@ int worker(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCommandLineParser p;
-    for (const char* name : {"worker", "generation", "database", "journal", "simulator", "seed", "actions", "page-wait"})
+    for (const char* name : {"worker", "generation", "database", "journal", "simulator", "mail", "seed", "actions", "page-wait"})
         p.addOption({QString::fromLatin1(name), QString(), "V"});
     p.process(app);
     drill::WorkerOptions o;
@@ -41,6 +41,7 @@ int worker(int argc, char** argv)
     o.database = p.value("database");
     o.journal = p.value("journal");
     o.simulator = p.value("simulator");
+    o.mail = p.value("mail");
     o.seed = p.value("seed").toUInt();
     o.actions = p.value("actions").toInt();
     o.pageWaitSeconds = p.value("page-wait").toInt();
