@@ -1,5 +1,7 @@
 #include "BenchSupport.h"
 
+#include "core/Database.h"
+#include "core/Schema.h"
 #include "core/SqliteDialect.h"
 #include "k7t-admin/Admin.h"
 
@@ -22,6 +24,8 @@ QString databaseFile()
 {
     return QDir(QStringLiteral(K7T_BENCH_DATA)).filePath(QStringLiteral("complaints-%1-%2-%3.sqlite").arg(kCustomers).arg(kComplaints).arg(kOpen));
 }
+
+namespace {
 
 // Seeds into a side file and renames it when complete, so a broken run leaves no cache.
 int seed(const QString& file)
@@ -57,15 +61,34 @@ int seed(const QString& file)
     return 0;
 }
 
-bool ensureDatabase(const QString& file)
+} // namespace
+
+std::optional<int> seedRun(int argc, char** argv)
 {
-    if (QFileInfo::exists(file)) return true;
-    std::fprintf(stderr, "generating %s (some minutes, once)\n", qPrintable(file));
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QProcess seeder;
-    seeder.setProcessChannelMode(QProcess::ForwardedChannels);
-    seeder.start(QCoreApplication::applicationFilePath(), {"--seed", file});
-    return seeder.waitForFinished(-1) && seeder.exitCode() == 0;
+    if (argc != 3 || qstrcmp(argv[1], "--seed") != 0) return std::nullopt;
+    QCoreApplication app(argc, argv);
+    return seed(QString::fromLocal8Bit(argv[2]));
+}
+
+bool prepareDatabase(const QString& file, const std::function<void(Connection&)>& then)
+{
+    if (!QFileInfo::exists(file)) {
+        std::fprintf(stderr, "generating %s (some minutes, once)\n", qPrintable(file));
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QProcess seeder;
+        seeder.setProcessChannelMode(QProcess::ForwardedChannels);
+        seeder.start(QCoreApplication::applicationFilePath(), {"--seed", file});
+        if (!seeder.waitForFinished(-1) || seeder.exitCode() != 0) return false;
+    }
+    DatabaseConfig config;
+    config.sqliteFile = file;
+    Connection c(config);
+    const auto failure = c.attempt([&] {
+        Schema::create(c);
+        if (then) then(c);
+    });
+    if (failure) std::fprintf(stderr, "schema: %s\n", qPrintable(failure->shown()));
+    return !failure;
 }
 
 void useOffscreenDefaults()

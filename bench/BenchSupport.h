@@ -7,10 +7,13 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace k7t {
 class Clock;
+class Connection;
 }
 
 namespace k7t::bench {
@@ -23,11 +26,14 @@ QDateTime seedNow();
 
 // The generated database under K7T_BENCH_DATA.
 QString databaseFile();
-// The run "<benchmark> --seed FILE": generates the data into FILE; the exit code.
-int seed(const QString& file);
+// The run "<benchmark> --seed FILE" generates the data into FILE: its exit code;
+// nothing for any other run.
+std::optional<int> seedRun(int argc, char** argv);
 // Generates the database when it is missing, in a process of its own (so the memory
-// that takes is not counted), by running this program with --seed. False on failure.
-bool ensureDatabase(const QString& file);
+// that takes is not counted), by running this program with --seed. Then makes the
+// indexes added to the schema since the data was generated, and runs `then` on the
+// same connection. False, with the failure printed, when any of it failed.
+bool prepareDatabase(const QString& file, const std::function<void(Connection&)>& then = {});
 // Offscreen, and the web engine without sandbox and GPU, unless set otherwise.
 void useOffscreenDefaults();
 

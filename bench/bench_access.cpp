@@ -8,7 +8,6 @@
 // (medians), then PEAK_RSS_MB=<n>.
 #include "screens/ScreenCatalog.h"
 #include "core/AppContext.h"
-#include "core/Schema.h"
 #include "shell/MainWindow.h"
 #include "k7t-admin/Admin.h"
 #include "BenchSupport.h"
@@ -103,30 +102,15 @@ void statusCounts(MainWindow& main, RawDb& raw, const QString& circle)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && qstrcmp(argv[1], "--seed") == 0) {
-        QCoreApplication app(argc, argv);
-        return seed(QString::fromLocal8Bit(argv[2]));
-    }
+    if (const auto seeded = seedRun(argc, argv)) return *seeded;
     useOffscreenDefaults();
     QApplication qapp(argc, argv);
     const QString file = databaseFile();
-    if (!ensureDatabase(file)) return 1;
-
     QString largest;
-    {
-        // Indexes added to the schema since the data was generated are made here.
-        DatabaseConfig config;
-        config.sqliteFile = file;
-        Connection c(config);
-        const auto failure = c.attempt([&] {
-            Schema::create(c);
-            largest = c.execute("select circle from cdata group by circle order by count(*) desc").value(0).trimmed();
-        });
-        if (failure) {
-            std::fprintf(stderr, "schema: %s\n", qPrintable(failure->shown()));
-            return 1;
-        }
-    }
+    const bool ready = prepareDatabase(file, [&](Connection& c) {
+        largest = c.execute("select circle from cdata group by circle order by count(*) desc").value(0).trimmed();
+    });
+    if (!ready) return 1;
 
     Settings settings = Settings::load(QDir(QFileInfo(file).absolutePath()).filePath("none.ini"));
     settings.set(Setting::DatabaseFile, file);

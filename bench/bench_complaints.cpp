@@ -9,9 +9,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Navigator.h"
 #include "core/ResultGrid.h"
-#include "core/Schema.h"
 #include "core/SqlText.h"
-#include "core/SqliteDialect.h"
 #include "screens/complaints/ComplaintHistory.h"
 #include "k7t-admin/Admin.h"
 #include "BenchSupport.h"
@@ -26,12 +24,10 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <sqlite3.h>
 #include <vector>
 
 
@@ -203,30 +199,15 @@ const QString kBoardList = QStringLiteral("select *  from complain where Status 
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && qstrcmp(argv[1], "--seed") == 0) {
-        QCoreApplication app(argc, argv);
-        return seed(QString::fromLocal8Bit(argv[2]));
-    }
+    if (const auto seeded = seedRun(argc, argv)) return *seeded;
     useOffscreenDefaults();
     QApplication qapp(argc, argv);
     const QString file = databaseFile();
-    if (!ensureDatabase(file)) return 1;
-
-    {
-        // Indexes added to the schema since the data was generated are made here.
-        DatabaseConfig config;
-        config.sqliteFile = file;
-        Connection c(config);
-        const auto failure = c.attempt([&] {
-            Schema::create(c);
-            // Complaints that earlier runs registered go, so every run starts alike.
-            c.execute(QStringLiteral("delete from complain where ID > %1").arg(kComplaints));
-        });
-        if (failure) {
-            std::fprintf(stderr, "schema: %s\n", qPrintable(failure->shown()));
-            return 1;
-        }
-    }
+    const bool ready = prepareDatabase(file, [](Connection& c) {
+        // Complaints that earlier runs registered go, so every run starts alike.
+        c.execute(QStringLiteral("delete from complain where ID > %1").arg(kComplaints));
+    });
+    if (!ready) return 1;
 
     Settings settings = Settings::load(QDir(QFileInfo(file).absolutePath()).filePath("none.ini"));
     settings.set(Setting::DatabaseFile, file);
