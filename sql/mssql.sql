@@ -319,3 +319,8 @@ CREATE TABLE offline_user (
 --;
 IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_offline_user_id')
 CREATE INDEX ix_offline_user_id ON offline_user(id);
+--;
+-- The user and AP status screen counts the subscribers of a circle (and SSA) and
+-- service by status and policy from this index alone.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_cdata_status_counts')
+CREATE INDEX ix_cdata_status_counts ON cdata(circle, SERVICE) INCLUDE (status, policy);

@@ -278,3 +278,7 @@ CREATE TABLE IF NOT EXISTS offline_user (
 );
 --;
 CREATE INDEX IF NOT EXISTS ix_offline_user_id ON offline_user(id);
+--;
+-- The user and AP status screen counts the subscribers of a circle (and SSA) and
+-- service by status and policy from this index alone.
+CREATE INDEX IF NOT EXISTS ix_cdata_status_counts ON cdata(circle, SERVICE, status, policy);
