@@ -336,3 +336,8 @@ CREATE INDEX ix_af_site_place ON af_site(circle, ssa, site);
 --;
 IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_ssa_ssa')
 CREATE INDEX ix_ssa_ssa ON ssa(SSA);
+--;
+-- The user and AP status screen counts the subscribers of a circle (and SSA) and
+-- service by status and policy from this index alone.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_cdata_status_counts')
+CREATE INDEX ix_cdata_status_counts ON cdata(circle, SERVICE) INCLUDE (status, policy);

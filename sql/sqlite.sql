@@ -290,3 +290,7 @@ CREATE INDEX IF NOT EXISTS ix_bts_fault_open_ssa ON BTS_FAULT(SSA) WHERE STATUS 
 CREATE INDEX IF NOT EXISTS ix_af_site_place ON af_site(circle, ssa, site);
 --;
 CREATE INDEX IF NOT EXISTS ix_ssa_ssa ON ssa(SSA);
+--;
+-- The user and AP status screen counts the subscribers of a circle (and SSA) and
+-- service by status and policy from this index alone.
+CREATE INDEX IF NOT EXISTS ix_cdata_status_counts ON cdata(circle, SERVICE, status, policy);

@@ -34,6 +34,7 @@ namespace k7t {
     X(QString, customerWebPhonePassword, CustomerWebPhonePassword, "101")                          \
     X(QString, onuWebPhoneUser, OnuWebPhoneUser, "102")                                            \
     X(QString, onuWebPhonePassword, OnuWebPhonePassword, "102")                                    \
+    X(QString, oltWebPassword, OltWebPassword, "k5pm@t827396") /* the OLTs' web administrator */     \
     X(QString, ldapToolBaseUrl, LdapToolBaseUrl, "http://127.0.0.1:8765")                          \
     X(QString, registrationPortalBaseUrl, RegistrationPortalBaseUrl, "http://127.0.0.1:8765")      \
     X(QString, mtnlSipDomain, MtnlSipDomain, "mtnl.local")                                         \

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QFocusEvent>
 #include <QScrollBar>
 #include <QtTest/QTest>
@@ -22,6 +23,14 @@ void choose(QComboBox* box, const QString& item, const std::source_location& whe
     if (i < 0) return failAt(QStringLiteral("no item %1 in %2").arg(item, box->objectName()), where);
     box->setCurrentIndex(i);
     emit box->activated(i);
+}
+
+QWidget* buddyOf(const QWidget* screen, const QString& caption)
+{
+    QWidget* buddy = nullptr;
+    for (const QLabel* label : screen->findChildren<QLabel*>())
+        if (label->text() == caption) buddy = label->buddy();
+    return buddy;
 }
 
 QStringList items(const QComboBox* box)

@@ -47,6 +47,9 @@ T* control(QObject* screen, const char* name, const std::source_location& where 
 void choose(QComboBox* box, const QString& item, const std::source_location& where = std::source_location::current());
 // The list's items in order.
 QStringList items(const QComboBox* box);
+// The field that the label showing `caption` names (its buddy); null when no label
+// shows that caption or it names no field.
+QWidget* buddyOf(const QWidget* screen, const QString& caption);
 // Focus leaves the field as when the operator tabs on.
 void leave(QWidget* field);
 // The values of a grid's column below the header row.

@@ -1,0 +1,140 @@
+// Access screens at NOC scale, on the 1,000,000-customer database of bench_complaints
+// (made by it, or by this program the same way when missing): SEARCH on the ONU
+// configuration screen, by telephone number and by user ID, and the user and AP status
+// screen's count of the largest circle. Each action is timed as the screen runs it
+// (real screens, offscreen) and beside it the same statements straight through the
+// sqlite3 library on a connection of their own, every value of every row read. Prints
+//   ACTION <name> app_ms=<x> raw_ms=<y> ratio=<x/y>
+// (medians), then PEAK_RSS_MB=<n>.
+#include "screens/ScreenCatalog.h"
+#include "core/AppContext.h"
+#include "shell/MainWindow.h"
+#include "k7t-admin/Admin.h"
+#include "BenchSupport.h"
+#include "PeakMemory.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cstdio>
+#include <functional>
+
+using namespace k7t;
+
+namespace {
+
+using namespace k7t::bench;
+
+// The action a click runs, then the window's repaint.
+double timed(const std::function<void()>& action)
+{
+    QElapsedTimer t;
+    t.start();
+    action();
+    settle();
+    return msSince(t);
+}
+
+void onuSearch(MainWindow& main, RawDb& raw)
+{
+    QWidget* screen = main.openScreen("Form9");
+    settle();
+    auto* text1 = child<QLineEdit>(screen, "Text1");
+    auto* search = child<QPushButton>(screen, "Command1");
+    auto customer = [](int n) { return QStringLiteral("k7t%1").arg(n + 1, 7, 10, QLatin1Char('0')); };
+    // The demo telephone numbers are stored with their leading zero: "0" + area + number.
+    auto phone = [](int n) { return QStringLiteral("0%1%2").arg(20 + (n % 50)).arg(26000000 + n); };
+    auto statements = [&](const QString& q, const QString& id) {
+        return QStringList{"select * FROM CDATA WHERE ID='" + q + "' or indicator='" + q + "'", "select * FROM OLT WHERE ID='" + id + "'",
+                           "select * FROM af_site WHERE site='" + child<QLabel>(screen, "Label2")->text() + "'",
+                           "select distinct ngn_provider FROM NGN"};
+    };
+    Result byPhone{"onu_search_by_telephone", {}, {}}, byId{"onu_search_by_user_id", {}, {}};
+    for (int i = 0; i < 15; ++i) {
+        const int n = 3000 + i * 60013;
+        // Typed as an operator does: with dashes and one more leading zero.
+        const QString p = phone(n);
+        text1->setText("0 " + p.left(4) + "-" + p.mid(4, 3) + "-" + p.mid(7));
+        byPhone.app.push_back(timed([&] { search->click(); }));
+        if (text1->text() != customer(n)) qFatal("search by telephone found %s", qPrintable(text1->text()));
+        byPhone.raw.push_back(raw.run(statements(p, customer(n))));
+
+        text1->setText(customer(n + 1));
+        byId.app.push_back(timed([&] { search->click(); }));
+        if (child<QWidget>(screen, "Label3")->property("text").toString().isEmpty()) qFatal("no OLT address");
+        byId.raw.push_back(raw.run(statements(customer(n + 1), customer(n + 1))));
+    }
+    print(byPhone);
+    print(byId);
+}
+
+void statusCounts(MainWindow& main, RawDb& raw, const QString& circle)
+{
+    QWidget* screen = main.openScreen("Form15");
+    settle();
+    auto* circles = child<QComboBox>(screen, "Combo1");
+    auto* services = child<QComboBox>(screen, "Combo3");
+    const auto choose = [](QComboBox* box, const QString& item) {
+        const int i = box->findText(item);
+        if (i < 0) qFatal("no item %s", qPrintable(item));
+        box->setCurrentIndex(i);
+        emit box->activated(i);
+    };
+    choose(services, "FTTH");
+    Result r{"status_counts_largest_circle", {}, {}};
+    for (int i = 0; i < 9; ++i) {
+        r.app.push_back(timed([&] { choose(circles, circle); }));
+        r.raw.push_back(raw.run({"select SSA from ssa where circle='" + circle + "'",
+                                 "select * from BTS where STATUS='ACTIVE' AND SITE_NAME<>'NA' and circle='" + circle + "' order by SITE_NAME asc",
+                                 "select STATUS,POLICY from cdata where circle='" + circle + "' AND SERVICE='FTTH'"}));
+    }
+    std::fprintf(stderr, "%s FTTH: %s, %s\n", qPrintable(circle), qPrintable(child<QLabel>(screen, "Label3")->text()),
+                 qPrintable(child<QLabel>(screen, "Label4")->text()));
+    print(r);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (const auto seeded = seedRun(argc, argv)) return *seeded;
+    useOffscreenDefaults();
+    QApplication qapp(argc, argv);
+    const QString file = databaseFile();
+    QString largest;
+    const bool ready = prepareDatabase(file, [&](Connection& c) {
+        largest = c.execute("select circle from cdata group by circle order by count(*) desc").value(0).trimmed();
+    });
+    if (!ready) return 1;
+
+    Settings settings = Settings::load(QDir(QFileInfo(file).absolutePath()).filePath("none.ini"));
+    settings.set(Setting::DatabaseFile, file);
+    AppContext app(settings, std::make_unique<ScriptedDialogs>());
+    app.clock().set(seedNow());
+    app.desktop().record();
+    app.workstation().pin("AA:BB:CC:00:00:01", "10.20.30.40");
+    app.currentUser().set(QString::fromLatin1(admin::kDemoOperatorName));
+    RawDb raw(file, &app.clock());
+
+    MainWindow main(app, programScreens());
+    main.resize(1600, 1000);
+    main.show();
+    settle();
+
+    // Warm the customer table into the page cache once, for app and raw alike.
+    raw.run({"select STATUS,POLICY from cdata where circle='" + largest + "' AND SERVICE='FTTH'"});
+
+    onuSearch(main, raw);
+    statusCounts(main, raw, largest);
+    auto& dialogs = static_cast<ScriptedDialogs&>(app.dialogs());
+    if (!dialogs.boxes().isEmpty()) std::fprintf(stderr, "messages: %s\n", qPrintable(dialogs.texts().join(" | ")));
+
+    std::printf("PEAK_RSS_MB=%ld\n", bench::peakMemoryMB());
+    main.hide();
+    return 0;
+}

@@ -1,0 +1,17 @@
+#include "gateways/olt/OltWebLogin.h"
+
+#include "core/Settings.h"
+#include "core/WebView.h"
+
+#include <QUrl>
+
+namespace k7t::olt {
+
+void openOltWebPage(WebView& view, const QString& oltAddress, const Settings& settings)
+{
+    if (!view.loadAndWait(QUrl("https://" + oltAddress)).loaded()) return;
+    if (!view.setFormField("User", "admin") || !view.setFormField("pass", settings.oltWebPassword())) return;
+    if (view.submitForm()) view.waitForPage();
+}
+
+} // namespace k7t::olt

@@ -1,0 +1,108 @@
+// The ONU screen's requests to the OLT gateway, the OLT's own web page and the web
+// phone. "ip" is always the OLT address the screen shows and "mac" the ONU MAC box;
+// every other value is read from its box at the moment of the click, as the operator
+// may have edited it. The view shows whatever the gateway answers; nothing is reported.
+#include "core/AppContext.h"
+#include "core/WebView.h"
+#include "gateways/olt/OltGateway.h"
+#include "gateways/olt/OltWebLogin.h"
+#include "screens/access/OnuConfigScreen.h"
+#include "ui_OnuConfigScreen.h"
+
+#include <QPointer>
+
+namespace k7t {
+
+void OnuConfigScreen::connectGatewayActions()
+{
+    const auto check = [this](QAbstractButton* control, const char* path) {
+        connect(control, &QAbstractButton::clicked, this, [this, path] { checkOnu(path); });
+    };
+    check(ui_->Command2, olt::kOnuStatus);
+    check(ui_->Command3, olt::kOnuWanStatus);
+    check(ui_->Command6, olt::kOnuPhoneStatus);
+    check(ui_->Command9, olt::kOnuWifiStatus);
+    check(ui_->Command12, olt::kOnuRestart);
+    check(ui_->Command13, olt::kOnuReset);
+    connect(ui_->Command4, &QPushButton::clicked, this, &OnuConfigScreen::configureWan);
+    connect(ui_->Command7, &QPushButton::clicked, this, &OnuConfigScreen::configureVoice);
+    connect(ui_->Command10, &QPushButton::clicked, this, &OnuConfigScreen::configureWifi);
+    connect(ui_->Label16, &LinkButton::clicked, this, &OnuConfigScreen::configureWifi5);
+    connect(ui_->Command11, &QPushButton::clicked, this, &OnuConfigScreen::clearOfflineUser);
+    connect(ui_->Label1, &LinkButton::clicked, this, &OnuConfigScreen::showUsage);
+    connect(ui_->Label7, &LinkButton::clicked, this, &OnuConfigScreen::checkVlan);
+    connect(ui_->Label3, &LinkButton::clicked, this, &OnuConfigScreen::openOltPage);
+    connect(ui_->Label6, &LinkButton::clicked, this, &OnuConfigScreen::openOltInBrowser);
+    connect(ui_->Command16, &QPushButton::clicked, this, &OnuConfigScreen::dial);
+}
+
+void OnuConfigScreen::show(const QUrl& address) { ui_->WebBrowser1->load(address); }
+
+// A configuration: its button stays disabled until the gateway's answer is shown (or
+// the page wait ends), so a second click cannot send the settings twice meanwhile.
+void OnuConfigScreen::send(QPushButton* button, const QUrl& address)
+{
+    const QPointer<QPushButton> guard(button);
+    button->setEnabled(false);
+    show(address);
+    ui_->WebBrowser1->waitForPage();
+    if (guard) guard->setEnabled(true);
+}
+
+void OnuConfigScreen::checkOnu(const char* path) { show(gateway_->onu(path, ui_->Label3->text(), ui_->Text10->text())); }
+
+void OnuConfigScreen::configureWan()
+{
+    send(ui_->Command4, gateway_->wanConfig(ui_->Label3->text(), ui_->Text10->text(), ui_->Text1->text(), ui_->Label7->text(),
+                                            ui_->Text2->text(), ui_->Text3->text()));
+}
+
+// The SIP user goes with "k" for "+"; the box keeps its "+".
+void OnuConfigScreen::configureVoice()
+{
+    send(ui_->Command7, gateway_->phoneConfig(ui_->Label3->text(), ui_->Text10->text(), ui_->Text4->text(), ui_->Text7->text(),
+                                              ui_->Text5->text(), ui_->Text6->text()));
+}
+
+void OnuConfigScreen::configureWifi()
+{
+    const QPointer<QPushButton> button(ui_->Command10);
+    button->setEnabled(false);
+    if (!wifiPasswordTooShort()) {
+        replaceBlanksInWifiName();
+        send(button, gateway_->wifiConfig(ui_->Label3->text(), ui_->Text10->text(), ui_->Text8->text(), ui_->Text9->text()));
+    }
+    if (button) button->setEnabled(true);
+}
+
+// The 5 GHz radio takes any password the ONU accepts: no length check here.
+void OnuConfigScreen::configureWifi5()
+{
+    replaceBlanksInWifiName();
+    show(gateway_->wifiConfig(ui_->Label3->text(), ui_->Text10->text(), ui_->Text8->text(), ui_->Text9->text(), olt::OltGateway::Band::FiveGHz));
+}
+
+void OnuConfigScreen::clearOfflineUser() { show(gateway_->offlineUsers(ui_->Label3->text())); }
+
+// The OLT's usage page, waited for; the screen stays usable meanwhile.
+void OnuConfigScreen::showUsage()
+{
+    show(gateway_->onu(olt::kUsage, ui_->Label3->text(), ui_->Text10->text()));
+    ui_->WebBrowser1->waitForPage();
+}
+
+void OnuConfigScreen::checkVlan() { show(gateway_->vlanCheck(ui_->Label3->text(), ui_->Label7->text())); }
+
+void OnuConfigScreen::openOltPage() { olt::openOltWebPage(*ui_->WebBrowser1, ui_->Label3->text(), app_.settings()); }
+
+void OnuConfigScreen::openInBrowser(const QUrl& address)
+{
+    if (!app_.desktop().openUrl(address)) app_.dialogs().plain(ActionError{-1, "no web browser could open " + address.toString()}.shown());
+}
+
+void OnuConfigScreen::openOltInBrowser() { openInBrowser(QUrl("https://" + ui_->Label3->text())); }
+
+// The web phone calls the kept telephone number from the ONU screen's account.
+void OnuConfigScreen::dial() { openInBrowser(gateway_->onuWebPhone(number_)); }
+
+} // namespace k7t

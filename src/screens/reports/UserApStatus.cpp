@@ -1,0 +1,102 @@
+#include "screens/reports/UserApStatus.h"
+
+#include "core/AppContext.h"
+#include "core/ComboLists.h"
+#include "core/SqlText.h"
+#include "screens/reports/GridExport.h"
+#include "screens/reports/StatusCounts.h"
+#include "ui_UserApStatus.h"
+
+namespace k7t {
+
+using Style = Connection::Style;
+
+namespace {
+
+const QString kActiveSites = QStringLiteral("select * from BTS where STATUS='ACTIVE' AND SITE_NAME<>'NA'");
+
+} // namespace
+
+UserApStatus::UserApStatus(AppContext& app, QWidget* parent)
+    : QWidget(parent), app_(app), ui_(std::make_unique<Ui::UserApStatus>()), db_(app.connection())
+{
+    ui_->setupUi(this);
+    connect(ui_->Combo1, &QComboBox::activated, this, &UserApStatus::circleChosen);
+    connect(ui_->Combo2, &QComboBox::activated, this, &UserApStatus::ssaChosen);
+    connect(ui_->Combo3, &QComboBox::activated, this, &UserApStatus::serviceChosen);
+    connect(ui_->Command1, &QPushButton::clicked, this, &UserApStatus::exportSites);
+    load();
+}
+
+UserApStatus::~UserApStatus() = default;
+
+// Every action reports its first error and ends there.
+void UserApStatus::load()
+{
+    combo::setText(ui_->Combo1, "SELECT CIRCLE");
+    combo::setText(ui_->Combo2, "SELECT SSA");
+    combo::setText(ui_->Combo3, "SERVICE");
+    combo::addItems(ui_->Combo3, {"FTTH", "BBOWIFI"});
+    db_->run(Style::ReportErrors, app_.dialogs(), [&] {
+        QStringList circles;
+        for (RowSet rs = db_->execute("select CIRCLE from CIRCLE"); !rs.atEnd(); rs.next()) circles << rs.trimmed("CIRCLE");
+        combo::addItems(ui_->Combo1, circles, true);
+    });
+}
+
+// The service counted is the text the service box shows: "SERVICE" until one is chosen.
+void UserApStatus::circleChosen()
+{
+    const QString circle = sql::text(ui_->Combo1->currentText());
+    combo::clearList(ui_->Combo2);
+    db_->run(Style::ReportErrors, app_.dialogs(), [&] {
+        QStringList ssas;
+        for (RowSet rs = db_->execute("select SSA from ssa where circle='" + circle + "'"); !rs.atEnd(); rs.next()) ssas << rs.trimmed("SSA");
+        combo::addItems(ui_->Combo2, ssas, true);
+        showChoice(kActiveSites + " and circle='" + circle + "' order by SITE_NAME asc",
+                   "select STATUS,POLICY from cdata where circle='" + circle + "' AND SERVICE='" + sql::text(ui_->Combo3->currentText()) + "'");
+    });
+}
+
+void UserApStatus::ssaChosen()
+{
+    const QString circle = sql::text(ui_->Combo1->currentText());
+    const QString ssa = sql::text(ui_->Combo2->currentText());
+    db_->run(Style::ReportErrors, app_.dialogs(), [&] {
+        showChoice(kActiveSites + " and circle='" + circle + "' AND SSA='" + ssa + "'order by SITE_NAME asc",
+                   "select STATUS,POLICY from cdata where circle='" + circle + "' AND SSA='" + ssa + "' AND SERVICE='"
+                       + sql::text(ui_->Combo3->currentText()) + "'");
+    });
+}
+
+// A service counts over every circle: FTTH, or every subscriber who is not FTTH.
+void UserApStatus::serviceChosen()
+{
+    const bool ftth = ui_->Combo3->currentText() == QLatin1String("FTTH");
+    db_->run(Style::ReportErrors, app_.dialogs(), [&] {
+        if (ftth) showChoice(kActiveSites + " AND EQUIPMENT_TYPE='OLT'", "select STATUS,POLICY from cdata where service='FTTH'");
+        else showChoice(kActiveSites, "select STATUS,POLICY from cdata where service<>'FTTH'");
+    });
+}
+
+void UserApStatus::showChoice(const QString& sites, const QString& subscribers)
+{
+    RowSet grid = db_->execute(sites);
+    ui_->MSHFlexGrid1->bind(grid);
+    RowSet rows = db_->execute(subscribers);
+    showCounts(countStatuses(rows));
+}
+
+void UserApStatus::showCounts(const StatusCounts& counts)
+{
+    ui_->Label4->setText("ACTIVE: " + QString::number(counts.active));
+    ui_->Label3->setText("ALL USER: " + QString::number(counts.all));
+    ui_->Label5->setText("INACTIVE: " + QString::number(counts.inactive));
+    ui_->Label6->setText("SUSPENDED: " + QString::number(counts.suspended));
+    ui_->Label7->setText("MFD: " + QString::number(counts.markedForDeletion));
+    ui_->Label8->setText("DELETED: " + QString::number(counts.deleted));
+}
+
+void UserApStatus::exportSites() { exportGrid(app_, *ui_->MSHFlexGrid1); }
+
+} // namespace k7t

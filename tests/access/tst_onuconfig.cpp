@@ -1,0 +1,507 @@
+// The ONU configuration screen with the simulator as OLT gateway: the search and its
+// clean-up of the typed text, packed columns, MTNL lines, the provider compositions,
+// the three UPDATE buttons with the Wi-Fi password check, what each gateway control
+// sends, the OLT's web page with its automatic login, DIAL and CLEAR.
+#include "core/LinkButton.h"
+#include "core/WebView.h"
+#include "shell/MainWindow.h"
+#include "support/NocSim.h"
+#include "support/ScreenFixture.h"
+#include "support/TestMain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrlQuery>
+#include <cstring>
+
+using namespace k7t;
+using test::control;
+using test::NocSim;
+using Pairs = QList<QPair<QString, QString>>;
+
+namespace {
+
+const QString kCustomer = QStringLiteral("insert into cdata(id,name,indicator,circle,ssa,AP,SERVICE,BA,OTC,nas_ip,[CPE TYPE],status) values(");
+
+} // namespace
+
+class OnuConfigTest : public QObject {
+    Q_OBJECT
+    NocSim sim;
+    std::unique_ptr<test::ScreenFixture> t;
+    QWidget* screen = nullptr;
+
+    using Where = std::source_location;
+    QLineEdit* text(const char* name, const Where& where = Where::current()) { return control<QLineEdit>(screen, name, where); }
+    QString caption(const char* name, const Where& where = Where::current()) { return control<QWidget>(screen, name, where)->property("text").toString(); }
+    QComboBox* providers(const Where& where = Where::current()) { return control<QComboBox>(screen, "Combo1", where); }
+    // A button, or a caption that acts as one.
+    void click(const char* name, const Where& where = Where::current())
+    {
+        auto* button = qobject_cast<QAbstractButton*>(control<QWidget>(screen, name, where));
+        QVERIFY2(button, name);
+        button->click();
+    }
+    WebView* web() { return control<WebView>(screen, "WebBrowser1"); }
+    void search(const QString& typed)
+    {
+        text("Text1")->setText(typed);
+        click("Command1");
+    }
+    // The requests the gateway got for `path` once the view has shown the answer.
+    QList<QJsonObject> receivedAt(const QString& path)
+    {
+        web()->waitForPage();
+        return sim.requestsTo(path);
+    }
+    // Requests to the gateway's scripts (the view also asks the server for its icon).
+    int gatewayRequests() const
+    {
+        int n = 0;
+        for (const QJsonObject& r : sim.requests()) n += r.value("path").toString().startsWith("/olt/");
+        return n;
+    }
+    QString oltAddress() const { return QStringLiteral("127.0.0.1:%1").arg(sim.httpsPort()); }
+
+private slots:
+    void initTestCase() { QVERIFY2(sim.start(), qPrintable(sim.errorText())); }
+
+    void init()
+    {
+        t = std::make_unique<test::ScreenFixture>();
+        t->useSimulator(sim);
+        t->app().settings().set(Setting::DefaultBroadbandPassword, "bbpass01");
+        t->app().settings().set(Setting::SipPasswordPrefix, "k7tvo");
+        t->app().settings().set(Setting::CdotSipPassword, "4411");
+        t->app().settings().set(Setting::UtsterSipPassword, "5522");
+        t->exec(kCustomer + "'k7t0001','RAHUL PATIL','2025550101','MAHARASHTRA','PUNE','PUNE-OLT-01','FTTH','8000000001',"
+                            "'+912025550101/k7tvo0101','cdot.ims.local/3000','K7T_HOME/wifi1234','active')");
+        t->exec(kCustomer + "'mtnl0002','PRIYA SHAH','2224440202','MAHARASHTRA','MUMBAI','MUMBAI-OLT-01',' MTNL ','8000000002',"
+                            "'912224440202/2233','mtnl.local/3100','MTNL_HOME/mtnlwifi','active')");
+        t->exec("insert into OLT(circle,SSA,SITE,SERVICE,OUT_VLAN,IN_VLAN,ID,MAC,SN) values('MAHARASHTRA','PUNE','PUNE-OLT-01','FTTH','1100','1001','k7t0001','D8:0D:17:AA:00:01','ZTEG0001')");
+        t->exec("insert into af_site(circle,ssa,site,status,SERVICE,ip,LIVE) values('MAHARASHTRA','PUNE','PUNE-OLT-01','ACTIVE','FTTH','" + oltAddress() + "','UP')");
+        for (const char* p : {"ZTE", "UTSTER", "CDOT"})
+            t->exec(QString("insert into NGN values('%1','MAHARASHTRA','%2.pune.ims.local','3%3')").arg(p, QString(p).toLower()).arg(strlen(p)));
+        t->exec("insert into NGN values('ZTE','GUJARAT','zte.surat.ims.local','3999')");
+        QAction* item = control<QAction>(&t->mainWindow(), "m8");
+        QVERIFY(item->isEnabled());
+        item->trigger();
+        screen = t->screen("Form9");
+        QVERIFY(screen);
+        sim.clearLog();
+    }
+    void cleanup() { t.reset(); }
+
+    void opensMaximisedInsideTheMainWindow()
+    {
+        QCOMPARE(screen->windowTitle(), QString("ONU CONFIGURATION"));
+        auto* frame = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+        QVERIFY(frame);
+        QVERIFY(frame->isMaximized());
+        control<QAction>(&t->mainWindow(), "m8")->trigger();
+        QCOMPARE(t->screen("Form9"), screen);
+        QCOMPARE(text("Text2")->text(), QString("bbpass01"));
+        QCOMPARE(text("Text3")->text(), QString("1460"));
+        QCOMPARE(caption("Label2"), QString("OLT NAME"));
+        QCOMPARE(caption("Label3"), QString("OLT IP"));
+        QVERIFY(providers()->count() == 0);
+        QVERIFY(t->dialogs().boxes().isEmpty());
+    }
+
+    void everyFieldHasItsLabel_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("search") << "USER ID / TELEPHONE" << "Text1";
+        QTest::newRow("mac") << "ONU MAC + INNER VLAN" << "Text10";
+        QTest::newRow("broadband password") << "BROADBAND PASSWORD" << "Text2";
+        QTest::newRow("mtu") << "MTU" << "Text3";
+        QTest::newRow("provider") << "NGN PROVIDER" << "Combo1";
+        QTest::newRow("voip vlan") << "VOIP VLAN" << "Text4";
+        QTest::newRow("sip domain") << "SIP DOMAIN" << "Text5";
+        QTest::newRow("sip user") << "SIP USER" << "Text6";
+        QTest::newRow("sip password") << "SIP PASSWORD" << "Text7";
+        QTest::newRow("wifi name") << "WIFI NAME" << "Text8";
+    }
+    void everyFieldHasItsLabel()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, field);
+        QWidget* buddy = test::buddyOf(screen, caption);
+        QVERIFY2(buddy, qPrintable("no label " + caption + " with a buddy"));
+        QCOMPARE(buddy->objectName(), field);
+    }
+
+    // The Wi-Fi password's caption is the button that sends it to the 5 GHz radio; the
+    // box carries the caption's text as its name.
+    void wifiPasswordIsNamedByItsCaptionButton()
+    {
+        QCOMPARE(caption("Label16"), QString("WIFI PASSWORD"));
+        QCOMPARE(text("Text9")->accessibleName(), QString("WIFI PASSWORD"));
+    }
+
+    void searchTextCleanUp_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("searched");
+        QTest::newRow("dashes, blank and leading zero") << "0 55-67" << "5567";
+        QTest::newRow("only one leading zero goes") << "00 55" << "055";
+        QTest::newRow("zero inside stays") << "55 0-7" << "5507";
+        QTest::newRow("user id untouched") << "k7t0009" << "k7t0009";
+    }
+    void searchTextCleanUp()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, searched);
+        search(typed);
+        QCOMPARE(text("Text1")->text(), searched);
+        QCOMPARE(caption("Label5"), QString()); // nobody found
+    }
+
+    // A telephone number typed with dashes and the leading zero finds the customer:
+    // the record, the ONU binding, the OLT's address and state, and the providers.
+    void searchShowsTheCustomer()
+    {
+        search("0 2025-55-0101");
+        QCOMPARE(text("Text1")->text(), QString("k7t0001"));
+        QCOMPARE(caption("Label5"), QString("RAHUL PATIL"));
+        QCOMPARE(caption("Label2"), QString("PUNE-OLT-01"));
+        QCOMPARE(caption("Label8"), QString("MAHARASHTRA"));
+        QCOMPARE(caption("Label9"), QString("PUNE"));
+        QCOMPARE(text("Text6")->text(), QString("+912025550101"));
+        QCOMPARE(text("Text7")->text(), QString("k7tvo0101"));
+        QCOMPARE(text("Text5")->text(), QString("cdot.ims.local"));
+        QCOMPARE(text("Text4")->text(), QString("3000"));
+        QCOMPARE(text("Text8")->text(), QString("K7T_HOME"));
+        QCOMPARE(text("Text9")->text(), QString("wifi1234"));
+        QCOMPARE(text("Text10")->text(), QString("D8:0D:17:AA:00:01"));
+        QCOMPARE(caption("Label7"), QString("1001"));
+        QCOMPARE(caption("Label3"), oltAddress());
+        QCOMPARE(caption("Label6"), QString("UP"));
+        QCOMPARE(test::items(providers()), t->rows("select distinct ngn_provider FROM NGN"));
+        QVERIFY(t->dialogs().boxes().isEmpty());
+
+        // A second search empties the list before filling it.
+        search("k7t0001");
+        QCOMPARE(providers()->count(), 3);
+    }
+
+    void mtnlAndOtherLines_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("mtu");
+        QTest::newRow("ftth") << "k7t0001" << "bbpass01" << "1460";
+        QTest::newRow("mtnl, service padded") << "mtnl0002" << "8000000002" << "1480";
+    }
+    // The WAN box shows the line's broadband password and MTU, and CONFIGURE sends them.
+    void mtnlAndOtherLines()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, password);
+        QFETCH(QString, mtu);
+        search("k7t0001"); // an OLT address and MAC to send with
+        search(typed);
+        QCOMPARE(text("Text2")->text(), password);
+        QCOMPARE(text("Text3")->text(), mtu);
+        click("Command4");
+        const auto got = receivedAt("/olt/onu_wan_config.php");
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(NocSim::query(got.first()), (Pairs{{"ip", oltAddress()}, {"mac", "D8:0D:17:AA:00:01"}, {"bb_id", typed},
+                                                  {"bb_inner_vlan", "1001"}, {"bb_pas", password}, {"bb_mtu", mtu}}));
+    }
+
+    // One record found by its user ID, another by its telephone number: each row is
+    // shown in turn, the last one read stays.
+    void theLastRowWins()
+    {
+        t->exec(kCustomer + "'5567','FIRST BY ID','111','GUJARAT','SURAT','SURAT-OLT-01','FTTH','1','+91111/a','a.ims/1','A/aaaaaaaa','active')");
+        t->exec(kCustomer + "'k7t0077','SECOND BY PHONE','5567','KARNATAKA','MYSORE','MYSORE-OLT-01','FTTH','2','+915567/b','b.ims/2','B/bbbbbbbb','active')");
+        const QStringList order = t->rows("select name, id, circle FROM CDATA WHERE ID='5567' or indicator='5567'");
+        QCOMPARE(order.size(), 2);
+        search("0 55-67");
+        QCOMPARE(caption("Label5") + "|" + text("Text1")->text() + "|" + caption("Label8"), order.last());
+    }
+
+    // A packed value without "/" leaves the first box alone and fills the second; a
+    // missing one leaves both; the earlier customer's values stay where nothing replaces them.
+    void packedColumnsWithoutSlashOrValue()
+    {
+        search("k7t0001");
+        t->exec("insert into cdata(id,name,indicator,OTC,nas_ip,[CPE TYPE]) values('k7t0003','MEERA IYER','2025550303','912025550303',NULL,'ONLY-NAME-NO-SLASH')");
+        search("k7t0003");
+        QCOMPARE(caption("Label5"), QString("MEERA IYER"));
+        QCOMPARE(text("Text6")->text(), QString("+912025550101"));
+        QCOMPARE(text("Text7")->text(), QString("912025550303"));
+        QCOMPARE(text("Text5")->text(), QString("cdot.ims.local"));
+        QCOMPARE(text("Text4")->text(), QString("3000"));
+        QCOMPARE(text("Text8")->text(), QString("K7T_HOME"));
+        QCOMPARE(text("Text9")->text(), QString("ONLY-NAME-NO-SLASH"));
+        // No OLT binding and no site: the earlier ones stay.
+        QCOMPARE(text("Text10")->text(), QString("D8:0D:17:AA:00:01"));
+        QCOMPARE(caption("Label3"), oltAddress());
+    }
+
+    // Without the database a search changes nothing but the typed text, and UPDATE
+    // confirms all the same; nothing is reported.
+    void unreachableDatabaseLeavesTheScreen()
+    {
+        search("k7t0001");
+        for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(t->databaseFile() + suffix);
+        search("0 222-444-0202");
+        QCOMPARE(text("Text1")->text(), QString("2224440202"));
+        QCOMPARE(caption("Label5"), QString("RAHUL PATIL"));
+        QCOMPARE(text("Text2")->text(), QString("bbpass01"));
+        QCOMPARE(providers()->count(), 0);
+        click("Command14");
+        QCOMPARE(t->dialogs().texts(), QStringList({"MAC UPDATED"}));
+    }
+
+    void providerCompositions_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<QString>("vlan");
+        QTest::newRow("CDOT") << "k7t0001" << "CDOT" << "912025550101" << "4411" << "cdot.pune.ims.local" << "34";
+        QTest::newRow("UTSTER") << "k7t0001" << "UTSTER" << "+912025550101" << "5522" << "utster.pune.ims.local" << "36";
+        QTest::newRow("any other") << "k7t0001" << "ZTE" << "+912025550101" << "k7tvo0101" << "zte.pune.ims.local" << "33";
+        // Before any search: no number, no circle, so no NGN row either.
+        QTest::newRow("CDOT before a search") << "" << "CDOT" << "91" << "4411" << "SIP" << "VLAN";
+        QTest::newRow("other before a search") << "" << "ZTE" << "+91" << "k7tvo" << "SIP" << "VLAN";
+    }
+    void providerCompositions()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, provider);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, domain);
+        QFETCH(QString, vlan);
+        if (before.isEmpty()) {
+            text("Text5")->setText("SIP");
+            text("Text4")->setText("VLAN");
+            for (const char* p : {"CDOT", "ZTE"}) providers()->addItem(p);
+        } else {
+            search(before);
+        }
+        test::choose(providers(), provider);
+        QCOMPARE(text("Text6")->text(), user);
+        QCOMPARE(text("Text7")->text(), password);
+        QCOMPARE(text("Text5")->text(), domain);
+        QCOMPARE(text("Text4")->text(), vlan);
+        QVERIFY(t->dialogs().boxes().isEmpty());
+    }
+
+    void updatesStoreAndConfirm()
+    {
+        search("k7t0001");
+        text("Text10")->setText("D8:0D:17:AA:00:99");
+        click("Command14");
+        QCOMPARE(t->value("select MAC from OLT where ID='k7t0001'"), QString("D8:0D:17:AA:00:99"));
+        QCOMPARE(t->dialogs().last().text, QString("MAC UPDATED"));
+        QCOMPARE(t->dialogs().last().title, QString("K7T FTTH"));
+        QCOMPARE(t->dialogs().last().kind, MessageKind::Information);
+
+        test::choose(providers(), "UTSTER");
+        click("Command5");
+        QCOMPARE(t->value("select nas_ip, OTC from cdata where id='k7t0001'"), QString("utster.pune.ims.local/36|+912025550101/5522"));
+        QCOMPARE(t->dialogs().last().text, QString("VOIP DETAILS UPDATED"));
+        QCOMPARE(t->dialogs().last().title, QString("K7T FTTH"));
+
+        // A quote in the name is stored as typed, the blank as "-".
+        text("Text8")->setText("RAHUL'S HOME");
+        text("Text9")->setText("12345678");
+        click("Command8");
+        QCOMPARE(t->value("select [CPE TYPE] from cdata where id='k7t0001'"), QString("RAHUL'S-HOME/12345678"));
+        QCOMPARE(t->dialogs().last().text, QString("WIFI DETAILS UPDATED"));
+        QCOMPARE(t->dialogs().boxes().size(), 3);
+    }
+
+    void wifiPasswordLength_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("7 characters") << "abcdefg" << false;
+        QTest::newRow("8 characters") << "abcdefgh" << true;
+    }
+    // UPDATE and CONFIGURE refuse a short password; the name shows "-" for its blanks
+    // either way. The 5 GHz caption sends any length.
+    void wifiPasswordLength()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, accepted);
+        search("k7t0001");
+        t->dialogs().clear();
+        text("Text8")->setText(" MY  HOME WIFI");
+        text("Text9")->setText(password);
+        click("Command8");
+        QCOMPARE(text("Text8")->text(), QString("-MY--HOME-WIFI"));
+        QCOMPARE(t->value("select [CPE TYPE] from cdata where id='k7t0001'"), accepted ? "-MY--HOME-WIFI/" + password : QString("K7T_HOME/wifi1234"));
+        const ScriptedDialogs::Box refusal{MessageKind::Information, "PASSWORD MUST BE MINIMUM 8 CHARACTER", "KIRSO"};
+        QCOMPARE(t->dialogs().last().text, accepted ? QString("WIFI DETAILS UPDATED") : refusal.text);
+        QCOMPARE(t->dialogs().last().title, accepted ? QString("K7T FTTH") : refusal.title);
+
+        text("Text8")->setText("MY HOME");
+        click("Command10");
+        QVERIFY(control<QPushButton>(screen, "Command10")->isEnabled());
+        QCOMPARE(text("Text8")->text(), accepted ? QString("MY-HOME") : QString("MY HOME"));
+        const auto sent = receivedAt("/olt/onu_wifi_config.php");
+        QCOMPARE(sent.size(), accepted ? 1 : 0);
+        if (accepted)
+            QCOMPARE(NocSim::query(sent.first()), (Pairs{{"ip", oltAddress()}, {"mac", "D8:0D:17:AA:00:01"}, {"name", "MY-HOME"}, {"pas", password}}));
+        else
+            QCOMPARE(t->dialogs().last().title, refusal.title);
+
+        text("Text8")->setText("5G HOME");
+        click("Label16");
+        const auto five = receivedAt("/olt/onu_wifi_config5.php");
+        QCOMPARE(five.size(), 1);
+        QCOMPARE(NocSim::query(five.first()), (Pairs{{"ip", oltAddress()}, {"mac", "D8:0D:17:AA:00:01"}, {"name", "5G-HOME"}, {"pas", password}}));
+        QCOMPARE(text("Text8")->text(), QString("5G-HOME"));
+    }
+
+    void gatewayControls_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<Pairs>("query");
+        const QString ip = QStringLiteral("127.0.0.1:%1").arg(sim.httpsPort());
+        const QString mac = "D8:0D:17:AA:00:07";
+        QTest::newRow("CHECK ONU") << "Command2" << "/olt/onu_status.php" << Pairs{{"ip", ip}, {"mac", mac}};
+        QTest::newRow("WAN CHECK") << "Command3" << "/olt/onu_wan_status.php" << Pairs{{"ip", ip}, {"mac", mac}};
+        QTest::newRow("VOICE CHECK") << "Command6" << "/olt/onu_phone_status.php" << Pairs{{"ip", ip}, {"mac", mac}};
+        QTest::newRow("WIFI CHECK") << "Command9" << "/olt/onu_wifi_status.php" << Pairs{{"ip", ip}, {"mac", mac}};
+        QTest::newRow("REBOOT") << "Command12" << "/olt/onu_restart.php" << Pairs{{"ip", ip}, {"mac", mac}};
+        QTest::newRow("RESET") << "Command13" << "/olt/onu_reset.php" << Pairs{{"ip", ip}, {"mac", mac}};
+        QTest::newRow("CLEAR OFFLINE USER") << "Command11" << "/olt/onu_offline.php" << Pairs{{"ip", ip}};
+        QTest::newRow("usage") << "Label1" << "/olt/usage.php" << Pairs{{"ip", ip}, {"mac", mac}};
+        QTest::newRow("inner vlan") << "Label7" << "/olt/vlan_check.php" << Pairs{{"ip", ip}, {"vlan", "1001"}};
+        QTest::newRow("VOICE CONFIGURE, + as k") << "Command7" << "/olt/onu_phone_config.php"
+                                                 << Pairs{{"ip", ip}, {"mac", mac}, {"voip_vlan", "3000"}, {"pas", "k7tvo0101"},
+                                                          {"sip", "cdot.ims.local"}, {"phone", "k912025550101"}};
+    }
+    // Each control sends what the boxes hold at the click (the MAC edited after the
+    // search); the view shows the gateway's answer.
+    void gatewayControls()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, path);
+        QFETCH(Pairs, query);
+        search("k7t0001");
+        text("Text10")->setText("D8:0D:17:AA:00:07");
+        click(qPrintable(control));
+        const auto got = receivedAt(path);
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(NocSim::query(got.first()), query);
+        QCOMPARE(gatewayRequests(), 1);
+        QVERIFY2(web()->bodyText().contains(query.first().second), qPrintable(web()->bodyText()));
+        QCOMPARE(text("Text6")->text(), QString("+912025550101"));
+        QVERIFY(t->dialogs().boxes().isEmpty());
+    }
+
+    // The usage page is waited for: when the click returns, the page is there.
+    void usageIsWaitedFor()
+    {
+        search("k7t0001");
+        click("Label1");
+        QVERIFY(!web()->isBusy());
+        QVERIFY2(web()->bodyText().contains("OLT USAGE"), qPrintable(web()->bodyText()));
+    }
+
+    // CONFIGURE is disabled from the click until the answer is shown.
+    void configureIsDisabledWhileSending_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("WAN") << "Command4";
+        QTest::newRow("VOICE") << "Command7";
+        QTest::newRow("WIFI") << "Command10";
+    }
+    void configureIsDisabledWhileSending()
+    {
+        QFETCH(QString, button);
+        search("k7t0001");
+        auto* b = control<QPushButton>(screen, qPrintable(button));
+        bool enabledMeanwhile = true;
+        QTimer::singleShot(0, b, [&] { enabledMeanwhile = b->isEnabled(); });
+        b->click();
+        QVERIFY(!enabledMeanwhile);
+        QVERIFY(b->isEnabled());
+        QCOMPARE(gatewayRequests(), 1);
+    }
+
+    // The OLT's own page: the certificate warning is answered, then the login form is
+    // filled with the administrator and the OltWebPassword setting and submitted.
+    void oltPageLogsInByItself()
+    {
+        search("k7t0001");
+        t->dialogs().answerNext(true);
+        click("Label3");
+        const auto got = sim.requestsTo("/");
+        QCOMPARE(got.size(), 2);
+        QCOMPARE(got.last().value("method").toString(), QString("POST"));
+        Pairs form;
+        for (const QJsonValue& pair : got.last().value("form").toArray()) form << qMakePair(pair[0].toString(), pair[1].toString());
+        QVERIFY2(form.contains(qMakePair(QString("User"), QString("admin"))), qPrintable(QJsonDocument(got.last()).toJson()));
+        QVERIFY(form.contains(qMakePair(QString("pass"), QString("k5pm@t827396"))));
+        QVERIFY2(web()->bodyText().contains("Logged in as admin."), qPrintable(web()->bodyText()));
+        QCOMPARE(t->dialogs().boxes().size(), 1);
+        QCOMPARE(t->dialogs().last().title, QString("CERTIFICATE WARNING"));
+    }
+
+    void statusOpensTheOltInTheBrowser()
+    {
+        search("k7t0001");
+        t->desktop().record();
+        click("Label6");
+        QCOMPARE(t->desktop().openedUrls(), QList<QUrl>{QUrl("https://" + oltAddress())});
+        QVERIFY(sim.requests().isEmpty());
+    }
+
+    // DIAL calls the kept number from the ONU screen's account, also after CLEAR.
+    void dialCallsTheKeptNumber()
+    {
+        t->app().settings().set(Setting::SipServerAddress, "10.9.9.9");
+        search("k7t0001");
+        click("Command15");
+        t->desktop().record();
+        click("Command16");
+        QCOMPARE(t->desktop().openedUrls().size(), 1);
+        const QUrl url = t->desktop().openedUrls().first();
+        QCOMPARE(url.toString(QUrl::RemoveQuery), sim.baseUrl() + "/webphone/click2call.html");
+        QCOMPARE(QUrlQuery(url).queryItems(QUrl::FullyDecoded),
+                 (Pairs{{"wp_serveraddress", "10.9.9.9"}, {"wp_username", "102"}, {"wp_password", "102"}, {"wp_md5", "MD5AUTH"}, {"wp_callto", "02025550101"}}));
+    }
+
+    void clearEmptiesTheCustomerAndKeepsTheRest()
+    {
+        search("mtnl0002");
+        search("k7t0001");
+        click("Command15");
+        for (const char* box : {"Text1", "Text4", "Text5", "Text6", "Text7", "Text8", "Text9", "Text10"}) QCOMPARE(text(box)->text(), QString());
+        for (const char* label : {"Label7", "Label3", "Label6", "Label8", "Label9"}) QCOMPARE(caption(label), QString());
+        QCOMPARE(providers()->currentText(), QString());
+        QCOMPARE(providers()->count(), 3);
+        QCOMPARE(text("Text2")->text(), QString("bbpass01"));
+        QCOMPARE(text("Text3")->text(), QString("1460"));
+        QCOMPARE(caption("Label2"), QString("PUNE-OLT-01"));
+        QCOMPARE(caption("Label5"), QString("RAHUL PATIL"));
+        QCOMPARE(screen->focusWidget(), text("Text1"));
+        // The kept number still composes the SIP account.
+        test::choose(providers(), "CDOT");
+        QCOMPARE(text("Text6")->text(), QString("912025550101"));
+    }
+};
+
+K7T_TEST_MAIN_WITH_WEBENGINE(OnuConfigTest)
+#include "tst_onuconfig.moc"
