@@ -278,3 +278,18 @@ CREATE TABLE IF NOT EXISTS offline_user (
 );
 --;
 CREATE INDEX IF NOT EXISTS ix_offline_user_id ON offline_user(id);
+--;
+-- The SLA screen and the equipment register. Outages that are not closed, newest first
+-- (the list the screen opens with and returns to after a closing); outages of a
+-- status, of a status and circle, of a status, circle and SSA, each newest first
+-- without a sort; outages that went down in a period, counted per equipment from the
+-- index alone; the BNGs of a circle.
+CREATE INDEX IF NOT EXISTS ix_olt_status_open ON olt_status(fault_id DESC) WHERE status <> 'CLOSED';
+--;
+CREATE INDEX IF NOT EXISTS ix_olt_status_circle ON olt_status(status, circle);
+--;
+CREATE INDEX IF NOT EXISTS ix_olt_status_ssa ON olt_status(status, circle, ssa);
+--;
+CREATE INDEX IF NOT EXISTS ix_olt_status_down ON olt_status(down_time, circle, ssa, equipment);
+--;
+CREATE INDEX IF NOT EXISTS ix_bts_circle_bng ON BTS(circle, BNG);

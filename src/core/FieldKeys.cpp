@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 
 namespace k7t {
@@ -48,6 +49,13 @@ void FieldKeys::onDoubleClick(QWidget* field, std::function<void()> action)
     else field->installEventFilter(filter);
 }
 
+void FieldKeys::onClick(QWidget* field, std::function<void()> action)
+{
+    auto* filter = new FieldKeys(field);
+    filter->click_ = std::move(action);
+    field->installEventFilter(filter);
+}
+
 bool FieldKeys::eventFilter(QObject* watched, QEvent* event)
 {
     if (enterMovesNext_ && event->type() == QEvent::KeyPress) {
@@ -65,6 +73,10 @@ bool FieldKeys::eventFilter(QObject* watched, QEvent* event)
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && field->isVisible()) focusLost_();
     }
     if (doubleClick_ && event->type() == QEvent::MouseButtonDblClick) doubleClick_();
+    if (click_ && event->type() == QEvent::MouseButtonRelease && watched == parent()) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (static_cast<QWidget*>(parent())->rect().contains(mouse->position().toPoint())) click_();
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -18,6 +18,8 @@ public:
     static void onFocusLost(QWidget* field, std::function<void()> action);
     // `action` runs on a double click in `field` (a text box or a multi-line box).
     static void onDoubleClick(QWidget* field, std::function<void()> action);
+    // `action` runs on a click in `field` (the mouse button let go over it).
+    static void onClick(QWidget* field, std::function<void()> action);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -27,6 +29,7 @@ private:
     bool enterMovesNext_ = false;
     std::function<void()> focusLost_;
     std::function<void()> doubleClick_;
+    std::function<void()> click_;
 };
 
 // Moves the focus from `from` to the next control that takes it by Tab.

@@ -5,6 +5,10 @@
 #include "screens/complaints/EngineerRegister.h"
 #include "screens/complaints/NocPerformanceReport.h"
 #include "screens/complaints/OpenComplaintBoard.h"
+#include "screens/faults/CircleContactRegister.h"
+#include "screens/faults/EquipmentRegister.h"
+#include "screens/faults/SlaScreen.h"
+#include "screens/faults/SsaContactRegister.h"
 #include "screens/provisioning/InnerVlanScreen.h"
 #include "screens/provisioning/VoiceIpScreen.h"
 
@@ -20,6 +24,10 @@ ScreenCatalog programScreens()
     screens.insert("Form7", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new EngineerRegister(app); }});
     screens.insert("Form17", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new InnerVlanScreen(app); }});
     screens.insert("Form18", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new VoiceIpScreen(app); }});
+    screens.insert("Form5", {Kind::Child, [](AppContext& app, Navigator& nav) -> QWidget* { return new SlaScreen(app, nav); }});
+    screens.insert("Form10", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new CircleContactRegister(app); }});
+    screens.insert("Form11", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new SsaContactRegister(app); }});
+    screens.insert("Form12", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new EquipmentRegister(app); }});
     screens.insert("Form14", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new PasswordScreen(app); }});
     return screens;
 }
