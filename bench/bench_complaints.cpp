@@ -11,9 +11,9 @@
 #include "core/ResultGrid.h"
 #include "core/Schema.h"
 #include "core/SqlText.h"
-#include "core/SqliteDialect.h"
 #include "screens/complaints/ComplaintHistory.h"
 #include "k7t-admin/Admin.h"
+#include "BenchSupport.h"
 #include "PeakMemory.h"
 
 #include <QApplication>
@@ -23,18 +23,16 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <sqlite3.h>
 #include <vector>
 
 
 using namespace k7t;
+using namespace k7t::bench;
 
 namespace {
 
@@ -48,117 +46,16 @@ QString databaseFile()
     return QDir(QStringLiteral(K7T_BENCH_DATA)).filePath(QStringLiteral("complaints-%1-%2-%3.sqlite").arg(kCustomers).arg(kComplaints).arg(kOpen));
 }
 
-// Seeds into a side file and renames it when complete, so a broken run leaves no cache.
 int seed(const QString& file)
 {
-    const QString partial = file + QStringLiteral(".partial");
-    for (const QString& f : {partial, partial + "-wal", partial + "-shm"}) QFile::remove(f);
-    DatabaseConfig config;
-    config.sqliteFile = partial;
-    admin::SeedOptions options;
-    options.customers = kCustomers;
-    options.complaints = kComplaints;
-    options.openComplaints = kOpen;
-    options.now = kSeedNow;
-    QElapsedTimer t;
-    t.start();
-    const QString error = admin::seedDemo(config, options);
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "seed failed: %s\n", qPrintable(error));
-        return 1;
-    }
-    {
-        // Fold the write-ahead log into the file, then hand the file over.
-        sqlite3* h = nullptr;
-        sqlite3_open(QFile::encodeName(partial).constData(), &h);
-        sqlite3_exec(h, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
-        sqlite3_close(h);
-    }
-    QFile::remove(file);
-    if (!QFile::rename(partial, file)) return 1;
-    QFile::remove(partial + "-wal");
-    QFile::remove(partial + "-shm");
-    std::fprintf(stderr, "seeded %s in %.1f s\n", qPrintable(file), t.elapsed() / 1000.0);
-    return 0;
-}
-
-
-double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// The statements of an action straight through the sqlite3 library: a connection
-// opened for the action, as the screens do, every value of every row read as text.
-class RawDb {
-public:
-    explicit RawDb(const QString& file, const Clock* clock) : file_(QFile::encodeName(file)), clock_(clock) {}
-
-    double run(const QStringList& statements)
-    {
-        QElapsedTimer t;
-        t.start();
-        sqlite3* h = nullptr;
-        sqlite3_open_v2(file_.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(h, 10000);
-        SqliteDialect::install(h, clock_);
-        for (const QString& statement : statements) {
-            const QByteArray text = statement.toUtf8();
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
-                std::fprintf(stderr, "raw: %s in %s\n", sqlite3_errmsg(h), text.constData());
-                continue;
-            }
-            const int cols = sqlite3_column_count(st);
-            while (sqlite3_step(st) == SQLITE_ROW)
-                for (int c = 0; c < cols; ++c) sink_ += sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c) != nullptr);
-            sqlite3_finalize(st);
-        }
-        sqlite3_close(h);
-        return msSince(t);
-    }
-
-private:
-    QByteArray file_;
-    const Clock* clock_;
-    quint64 sink_ = 0;
-};
-
-struct Result {
-    QString name;
-    std::vector<double> app, raw;
-};
-
-void print(const Result& r)
-{
-    const double a = median(r.app), b = median(r.raw);
-    std::printf("ACTION %s app_ms=%.2f raw_ms=%.2f ratio=%.2f\n", qPrintable(r.name), a, b, b > 0 ? a / b : 0.0);
-    std::fflush(stdout);
-}
-
-void settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-template <typename T>
-T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no control %s", name);
-    return c;
-}
-
-void closeScreen(QWidget* w)
-{
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget())) frame->close();
-    else w->close();
-    settle();
+    return bench::seedInto(file, [](const DatabaseConfig& config) {
+        admin::SeedOptions options;
+        options.customers = kCustomers;
+        options.complaints = kComplaints;
+        options.openComplaints = kOpen;
+        options.now = kSeedNow;
+        return admin::seedDemo(config, options);
+    });
 }
 
 // The complaint screen's actions on one screen left open, as an operator works: each
@@ -325,36 +222,13 @@ int main(int argc, char** argv)
         QCoreApplication app(argc, argv);
         return seed(QString::fromLocal8Bit(argv[2]));
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    bench::prepareOffscreen();
     QApplication qapp(argc, argv);
     const QString file = databaseFile();
-    if (!QFileInfo::exists(file)) {
-        // A process of its own, so the memory that the generation takes is not counted here.
-        std::fprintf(stderr, "generating %s (some minutes, once)\n", qPrintable(file));
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        QProcess seeder;
-        seeder.setProcessChannelMode(QProcess::ForwardedChannels);
-        seeder.start(QCoreApplication::applicationFilePath(), {"--seed", file});
-        if (!seeder.waitForFinished(-1) || seeder.exitCode() != 0) return 1;
-    }
+    if (!bench::ensureGenerated(file)) return 1;
 
-    {
-        // Indexes added to the schema since the data was generated are made here.
-        DatabaseConfig config;
-        config.sqliteFile = file;
-        Connection c(config);
-        const auto failure = c.attempt([&] {
-            Schema::create(c);
-            // Complaints that earlier runs registered go, so every run starts alike.
-            c.execute(QStringLiteral("delete from complain where ID > %1").arg(kComplaints));
-        });
-        if (failure) {
-            std::fprintf(stderr, "schema: %s\n", qPrintable(failure->shown()));
-            return 1;
-        }
-    }
+    // Complaints that earlier runs registered go.
+    if (!prepareDatabase(file, QStringLiteral("delete from complain where ID > %1").arg(kComplaints))) return 1;
 
     Settings settings = Settings::load(QDir(QFileInfo(file).absolutePath()).filePath("none.ini"));
     settings.set(Setting::DatabaseFile, file);

@@ -1,0 +1,148 @@
+#include "BenchSupport.h"
+
+#include "core/Database.h"
+#include "core/Schema.h"
+#include "core/SqliteDialect.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <algorithm>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace k7t::bench {
+
+double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    if (n == 0) return 0;
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+RawDb::RawDb(const QString& file, const Clock* clock) : file_(QFile::encodeName(file)), clock_(clock) {}
+
+double RawDb::run(const QStringList& statements)
+{
+    QElapsedTimer t;
+    t.start();
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(file_.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(h, 10000);
+    SqliteDialect::install(h, clock_);
+    for (const QString& statement : statements) {
+        const QByteArray text = SqliteDialect::rewrite(statement).toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "raw: %s in %s\n", sqlite3_errmsg(h), text.constData());
+            continue;
+        }
+        const int cols = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < cols; ++c) sink_ += sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c) != nullptr);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    return msSince(t);
+}
+
+void RawDb::explain(const QString& statement)
+{
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(file_.constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    SqliteDialect::install(h, clock_);
+    const QByteArray text = "EXPLAIN QUERY PLAN " + SqliteDialect::rewrite(statement).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    std::fprintf(stderr, "plan of %s\n", qPrintable(statement));
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW) std::fprintf(stderr, "  %s\n", reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+}
+
+void print(const Result& r)
+{
+    const double a = median(r.app), b = median(r.raw);
+    std::printf("ACTION %s app_ms=%.2f raw_ms=%.2f ratio=%.2f\n", qPrintable(r.name), a, b, b > 0 ? a / b : 0.0);
+    std::fflush(stdout);
+}
+
+void prepareOffscreen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+void closeScreen(QWidget* w)
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget())) frame->close();
+    else w->close();
+    settle();
+}
+
+int seedInto(const QString& file, const std::function<QString(const DatabaseConfig&)>& seed)
+{
+    const QString partial = file + QStringLiteral(".partial");
+    for (const QString& f : {partial, partial + "-wal", partial + "-shm"}) QFile::remove(f);
+    DatabaseConfig config;
+    config.sqliteFile = partial;
+    QElapsedTimer t;
+    t.start();
+    const QString error = seed(config);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "seed failed: %s\n", qPrintable(error));
+        return 1;
+    }
+    {
+        // Fold the write-ahead log into the file, then hand the file over.
+        sqlite3* h = nullptr;
+        sqlite3_open(QFile::encodeName(partial).constData(), &h);
+        sqlite3_exec(h, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+    }
+    QFile::remove(file);
+    if (!QFile::rename(partial, file)) return 1;
+    QFile::remove(partial + "-wal");
+    QFile::remove(partial + "-shm");
+    std::fprintf(stderr, "seeded %s in %.1f s\n", qPrintable(file), t.elapsed() / 1000.0);
+    return 0;
+}
+
+bool prepareDatabase(const QString& file, const QString& reset)
+{
+    DatabaseConfig config;
+    config.sqliteFile = file;
+    Connection c(config);
+    const auto failure = c.attempt([&] {
+        Schema::create(c);
+        c.execute(reset);
+    });
+    if (failure) std::fprintf(stderr, "schema: %s\n", qPrintable(failure->shown()));
+    return !failure;
+}
+
+bool ensureGenerated(const QString& file)
+{
+    if (QFileInfo::exists(file)) return true;
+    std::fprintf(stderr, "generating %s (some minutes, once)\n", qPrintable(file));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QProcess seeder;
+    seeder.setProcessChannelMode(QProcess::ForwardedChannels);
+    seeder.start(QCoreApplication::applicationFilePath(), {"--seed", file});
+    return seeder.waitForFinished(-1) && seeder.exitCode() == 0;
+}
+
+} // namespace k7t::bench
