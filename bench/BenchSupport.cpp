@@ -71,6 +71,8 @@ void print(const Result& r)
     const double a = median(r.app), b = median(r.raw);
     std::printf("ACTION %s app_ms=%.2f raw_ms=%.2f ratio=%.2f\n", qPrintable(r.name), a, b, b > 0 ? a / b : 0.0);
     std::fflush(stdout);
+    if (!r.handler.empty())
+        std::fprintf(stderr, "  %s: the action %.2f ms, then layout and painting %.2f ms\n", qPrintable(r.name), median(r.handler), a - median(r.handler));
 }
 
 void prepareOffscreen()
@@ -82,8 +84,12 @@ void prepareOffscreen()
 
 void settle()
 {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    // Two rounds: what the first posts (the repaint that a layout asks for) is done in
+    // the second, and not left to the next action's time.
+    for (int round = 0; round < 2; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
 }
 
 void closeScreen(QWidget* w)

@@ -38,9 +38,12 @@ private:
 };
 
 struct Result {
+    explicit Result(const QString& action) : name(action) {}
     QString name;
     std::vector<double> app, raw;
+    std::vector<double> handler; // the part of app before layout and painting, when timed apart
 };
+// The ACTION line on stdout; the median handler time, when there is one, on stderr.
 void print(const Result& r);
 
 // Sets the platform up for screens offscreen (before the application object exists).

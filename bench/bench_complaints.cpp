@@ -102,7 +102,7 @@ void complaintScreenActions(MainWindow& main, AppContext& app, RawDb& raw)
                            "select * from olt WHERE ID= '" + id + "'"};
     };
 
-    Result byId{"search_user_by_id", {}, {}}, byMobile{"search_user_by_mobile", {}, {}};
+    Result byId{"search_user_by_id"}, byMobile{"search_user_by_mobile"};
     for (int i = 0; i < 15; ++i) {
         const int n = 1000 + i * 7919; // customers with complaints, open and closed
         search->setText(customer(n));
@@ -115,8 +115,8 @@ void complaintScreenActions(MainWindow& main, AppContext& app, RawDb& raw)
     print(byId);
     print(byMobile);
 
-    Result lookup{"lookup_complaint_by_number", {}, {}}, submit{"register_complaint", {}, {}}, update{"update_complaint", {}, {}},
-        close{"close_complaint", {}, {}};
+    Result lookup{"lookup_complaint_by_number"}, submit{"register_complaint"}, update{"update_complaint"},
+        close{"close_complaint"};
     const QString stamp = sql::stampText(app.clock().now());
     for (int i = 0; i < 15; ++i) {
         // Customers without an open complaint: one for the screen, one for the raw side.
@@ -191,7 +191,7 @@ void complaintScreenActions(MainWindow& main, AppContext& app, RawDb& raw)
                       + "')");
             longNumber = c.execute("select max(id) from complain WHERE [user id]='" + id + "'").value(0);
         }
-        Result longLookup{"lookup_complaint_2mb_history", {}, {}};
+        Result longLookup{"lookup_complaint_2mb_history"};
         for (int i = 0; i < 15; ++i) {
             number->setText(longNumber);
             QElapsedTimer t;
@@ -250,7 +250,7 @@ int main(int argc, char** argv)
     raw.run({kBoardList});
 
     {
-        Result r{"open_board_with_counter", {}, {}};
+        Result r{"open_board_with_counter"};
         for (int i = 0; i < 5; ++i) {
             QElapsedTimer t;
             t.start();
@@ -268,7 +268,7 @@ int main(int argc, char** argv)
     }
 
     {
-        Result r{"noc_performance_report", {}, {}};
+        Result r{"noc_performance_report"};
         QWidget* board = main.openScreen("Form4");
         settle();
         const QString from = sql::stampText(kSeedNow.addDays(-1));

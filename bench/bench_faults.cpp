@@ -64,19 +64,17 @@ struct Run {
     RawDb& raw;
 };
 
-// The action that `act` runs on the screen, timed until the window has been laid out
-// and painted.
-// With K7T_BENCH_REPAINT=1 the part after the action (layout and painting) is
-// printed on stderr.
-double timed(const std::function<void()>& act)
+// Runs the action that `act` starts on the screen and times it until the window has
+// been laid out and painted, into `r`; the part before layout and painting goes to
+// r.handler.
+void timed(Result& r, const std::function<void()>& act)
 {
     QElapsedTimer t;
     t.start();
     act();
-    const double handler = msSince(t);
+    r.handler.push_back(msSince(t));
     settle();
-    if (qEnvironmentVariableIsSet("K7T_BENCH_REPAINT")) std::fprintf(stderr, "  action %.2f ms, then %.2f ms\n", handler, msSince(t) - handler);
-    return msSince(t);
+    r.app.push_back(msSince(t));
 }
 
 void choose(QComboBox* box, const QString& item)
@@ -117,10 +115,10 @@ void slaScreenActions(Run& run)
     auto label = [](QWidget* w) { return child<QLabel>(w, "Label1")->text(); };
 
     {
-        Result r{"sla_open_with_counter", {}, {}};
+        Result r{"sla_open_with_counter"};
         for (int i = 0; i < 5; ++i) {
             QWidget* sla = nullptr;
-            r.app.push_back(timed([&] { sla = run.main.openScreen("Form5"); }));
+            timed(r, [&] { sla = run.main.openScreen("Form5"); });
             if (i == 0) std::fprintf(stderr, "sla: %s\n", qPrintable(label(sla)));
             closeScreen(sla);
             r.raw.push_back(run.raw.run({kNotClosed, "SELECT * FROM AP_RFO", "select circle from circle"}));
@@ -132,10 +130,10 @@ void slaScreenActions(Run& run)
     settle();
     auto* status = child<QComboBox>(sla, "Combo3");
     for (const char* st : {"OPEN", "RESOLVED", "CLOSED"}) {
-        Result r{QStringLiteral("sla_status_%1").arg(QString::fromLatin1(st).toLower()), {}, {}};
+        Result r{QStringLiteral("sla_status_%1").arg(QString::fromLatin1(st).toLower())};
         const int runs = qstrcmp(st, "CLOSED") == 0 ? 3 : 9;
         for (int i = 0; i < runs; ++i) {
-            r.app.push_back(timed([&] { choose(status, st); }));
+            timed(r, [&] { choose(status, st); });
             r.raw.push_back(run.raw.run({byStatus(st)}));
         }
         std::fprintf(stderr, "status %s: %s\n", st, qPrintable(label(sla)));
@@ -144,14 +142,14 @@ void slaScreenActions(Run& run)
 
     {
         // A circle and an SSA among the closed outages (a twentieth and a two-hundredth of them).
-        Result circle{"sla_circle_filter_closed", {}, {}}, ssa{"sla_ssa_filter_closed", {}, {}};
+        Result circle{"sla_circle_filter_closed"}, ssa{"sla_ssa_filter_closed"};
         choose(status, "CLOSED");
         for (int i = 0; i < 5; ++i) {
             const QString c = QStringLiteral("CIRCLE-%1").arg(i + 3, 2, 10, QLatin1Char('0'));
             const QString s = c + "-SSA-03";
-            circle.app.push_back(timed([&] { choose(child<QComboBox>(sla, "Combo4"), c); }));
+            timed(circle, [&] { choose(child<QComboBox>(sla, "Combo4"), c); });
             circle.raw.push_back(run.raw.run({byCircle("CLOSED", c), "select SSA from ssa where circle='" + c + "'"}));
-            ssa.app.push_back(timed([&] { choose(child<QComboBox>(sla, "Combo6"), s); }));
+            timed(ssa, [&] { choose(child<QComboBox>(sla, "Combo6"), s); });
             ssa.raw.push_back(run.raw.run({bySsa("CLOSED", c, s)}));
         }
         std::fprintf(stderr, "ssa filter: %s\n", qPrintable(label(sla)));
@@ -160,9 +158,9 @@ void slaScreenActions(Run& run)
     }
 
     {
-        Result r{"sla_previous_day_listing", {}, {}};
+        Result r{"sla_previous_day_listing"};
         for (int i = 0; i < 5; ++i) {
-            r.app.push_back(timed([&] { child<QPushButton>(sla, "Command2")->click(); }));
+            timed(r, [&] { child<QPushButton>(sla, "Command2")->click(); });
             r.raw.push_back(run.raw.run({kPreviousDay}));
         }
         std::fprintf(stderr, "previous day: %s\n", qPrintable(label(sla)));
@@ -170,12 +168,12 @@ void slaScreenActions(Run& run)
     }
 
     {
-        Result r{"sla_repeated_down_ap", {}, {}};
+        Result r{"sla_repeated_down_ap"};
         const QDate yesterday = kSeedNow.date().addDays(-1);
         child<QLineEdit>(sla, "Text2")->setText(sql::periodStartText(yesterday));
         child<QLineEdit>(sla, "Text3")->setText(sql::periodEndText(yesterday));
         for (int i = 0; i < 9; ++i) {
-            r.app.push_back(timed([&] { child<QPushButton>(sla, "Command3")->click(); }));
+            timed(r, [&] { child<QPushButton>(sla, "Command3")->click(); });
             r.raw.push_back(run.raw.run({repeated(sql::periodStartText(yesterday), sql::periodEndText(yesterday))}));
         }
         if (QWidget* report = run.main.screen("Form6")) closeScreen(report);
@@ -191,17 +189,17 @@ void slaScreenActions(Run& run)
             for (RowSet rs = c.execute(byStatus("OPEN")); !rs.atEnd() && open.size() < 30; rs.next()) open << rs.value("fault_id");
         }
         auto* id = child<QLineEdit>(sla, "Text1");
-        Result lookup{"sla_show_outage", {}, {}}, close{"sla_close_outage", {}, {}};
+        Result lookup{"sla_show_outage"}, close{"sla_close_outage"};
         for (int i = 0; i + 1 < open.size(); i += 2) {
             id->setText(open.at(i));
-            lookup.app.push_back(timed([&] {
+            timed(lookup, [&] {
                 QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
                 QApplication::sendEvent(id, &out);
-            }));
+            });
             lookup.raw.push_back(run.raw.run({"select rfo,on_the_part_of,IP from olt_status where fault_id='" + open.at(i + 1) + "'"}));
             child<QComboBox>(sla, "Combo1")->setEditText(kBenchRfo);
             child<QComboBox>(sla, "Combo2")->setEditText("K7T");
-            close.app.push_back(timed([&] { child<QPushButton>(sla, "Command1")->click(); }));
+            timed(close, [&] { child<QPushButton>(sla, "Command1")->click(); });
             close.raw.push_back(run.raw.run({"update olt_status set rfo='" + QString(kBenchRfo) + "',on_the_part_of='K7T',status='CLOSED'where fault_id='"
                                                  + open.at(i + 1) + "'",
                                              kNotClosed}));
