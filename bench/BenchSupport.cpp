@@ -1,13 +1,13 @@
 #include "BenchSupport.h"
 
+#include "k7t-admin/Admin.h"
+
 #include "core/Database.h"
 #include "core/Schema.h"
 #include "core/SqliteDialect.h"
-#include "k7t-admin/Admin.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiSubWindow>
@@ -18,30 +18,98 @@
 
 namespace k7t::bench {
 
-QDateTime seedNow() { return QDateTime(QDate(2026, 1, 15), QTime(10, 0)); }
+double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
-QString databaseFile()
+double median(std::vector<double> v)
 {
-    return QDir(QStringLiteral(K7T_BENCH_DATA)).filePath(QStringLiteral("complaints-%1-%2-%3.sqlite").arg(kCustomers).arg(kComplaints).arg(kOpen));
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    if (n == 0) return 0;
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-namespace {
+RawDb::RawDb(const QString& file, const Clock* clock) : file_(QFile::encodeName(file)), clock_(clock) {}
 
-// Seeds into a side file and renames it when complete, so a broken run leaves no cache.
-int seed(const QString& file)
+double RawDb::run(const QStringList& statements)
+{
+    QElapsedTimer t;
+    t.start();
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(file_.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(h, 10000);
+    SqliteDialect::install(h, clock_);
+    for (const QString& statement : statements) {
+        const QByteArray text = SqliteDialect::rewrite(statement).toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "raw: %s in %s\n", sqlite3_errmsg(h), text.constData());
+            continue;
+        }
+        const int cols = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < cols; ++c) sink_ += sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c) != nullptr);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    return msSince(t);
+}
+
+void RawDb::explain(const QString& statement)
+{
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(file_.constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    SqliteDialect::install(h, clock_);
+    const QByteArray text = "EXPLAIN QUERY PLAN " + SqliteDialect::rewrite(statement).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    std::fprintf(stderr, "plan of %s\n", qPrintable(statement));
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW) std::fprintf(stderr, "  %s\n", reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+}
+
+void print(const Result& r)
+{
+    const double a = median(r.app), b = median(r.raw);
+    std::printf("ACTION %s app_ms=%.2f raw_ms=%.2f ratio=%.2f\n", qPrintable(r.name), a, b, b > 0 ? a / b : 0.0);
+    std::fflush(stdout);
+    if (!r.handler.empty())
+        std::fprintf(stderr, "  %s: the action %.2f ms, then layout and painting %.2f ms\n", qPrintable(r.name), median(r.handler), a - median(r.handler));
+}
+
+void prepareOffscreen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+void settle()
+{
+    // Two rounds: what the first posts (the repaint that a layout asks for) is done in
+    // the second, and not left to the next action's time.
+    for (int round = 0; round < 2; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+void closeScreen(QWidget* w)
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget())) frame->close();
+    else w->close();
+    settle();
+}
+
+int seedInto(const QString& file, const std::function<QString(const DatabaseConfig&)>& seed)
 {
     const QString partial = file + QStringLiteral(".partial");
     for (const QString& f : {partial, partial + "-wal", partial + "-shm"}) QFile::remove(f);
     DatabaseConfig config;
     config.sqliteFile = partial;
-    admin::SeedOptions options;
-    options.customers = kCustomers;
-    options.complaints = kComplaints;
-    options.openComplaints = kOpen;
-    options.now = seedNow();
     QElapsedTimer t;
     t.start();
-    const QString error = admin::seedDemo(config, options);
+    const QString error = seed(config);
     if (!error.isEmpty()) {
         std::fprintf(stderr, "seed failed: %s\n", qPrintable(error));
         return 1;
@@ -61,96 +129,59 @@ int seed(const QString& file)
     return 0;
 }
 
-} // namespace
-
-std::optional<int> seedRun(int argc, char** argv)
+bool prepareDatabase(const QString& file, const QString& reset)
 {
-    if (argc != 3 || qstrcmp(argv[1], "--seed") != 0) return std::nullopt;
-    QCoreApplication app(argc, argv);
-    return seed(QString::fromLocal8Bit(argv[2]));
-}
-
-bool prepareDatabase(const QString& file, const std::function<void(Connection&)>& then)
-{
-    if (!QFileInfo::exists(file)) {
-        std::fprintf(stderr, "generating %s (some minutes, once)\n", qPrintable(file));
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        QProcess seeder;
-        seeder.setProcessChannelMode(QProcess::ForwardedChannels);
-        seeder.start(QCoreApplication::applicationFilePath(), {"--seed", file});
-        if (!seeder.waitForFinished(-1) || seeder.exitCode() != 0) return false;
-    }
     DatabaseConfig config;
     config.sqliteFile = file;
     Connection c(config);
     const auto failure = c.attempt([&] {
         Schema::create(c);
-        if (then) then(c);
+        c.execute(reset);
     });
     if (failure) std::fprintf(stderr, "schema: %s\n", qPrintable(failure->shown()));
     return !failure;
 }
 
-void useOffscreenDefaults()
+bool ensureGenerated(const QString& file)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (QFileInfo::exists(file)) return true;
+    std::fprintf(stderr, "generating %s (some minutes, once)\n", qPrintable(file));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QProcess seeder;
+    seeder.setProcessChannelMode(QProcess::ForwardedChannels);
+    seeder.start(QCoreApplication::applicationFilePath(), {"--seed", file});
+    return seeder.waitForFinished(-1) && seeder.exitCode() == 0;
 }
 
-double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+namespace customers {
 
-double median(std::vector<double> v)
+QDateTime seedNow()
 {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    return QDateTime(QDate(2026, 1, 15), QTime(10, 0));
 }
 
-RawDb::RawDb(const QString& file, const Clock* clock) : file_(QFile::encodeName(file)), clock_(clock) {}
-
-double RawDb::run(const QStringList& statements)
+QString databaseFile()
 {
-    QElapsedTimer t;
-    t.start();
-    sqlite3* h = nullptr;
-    sqlite3_open_v2(file_.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_busy_timeout(h, 10000);
-    SqliteDialect::install(h, clock_);
-    for (const QString& statement : statements) {
-        const QByteArray text = statement.toUtf8();
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "raw: %s in %s\n", sqlite3_errmsg(h), text.constData());
-            continue;
-        }
-        const int cols = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < cols; ++c) sink_ += sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c) != nullptr);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(h);
-    return msSince(t);
+    return QDir(QStringLiteral(K7T_BENCH_DATA)).filePath(QStringLiteral("complaints-%1-%2-%3.sqlite").arg(kCustomers).arg(kComplaints).arg(kOpen));
 }
 
-void print(const Result& r)
+int seed(const QString& file)
 {
-    const double a = median(r.app), b = median(r.raw);
-    std::printf("ACTION %s app_ms=%.2f raw_ms=%.2f ratio=%.2f\n", qPrintable(r.name), a, b, b > 0 ? a / b : 0.0);
-    std::fflush(stdout);
+    return seedInto(file, [](const DatabaseConfig& config) {
+        admin::SeedOptions options;
+        options.customers = kCustomers;
+        options.complaints = kComplaints;
+        options.openComplaints = kOpen;
+        options.now = seedNow();
+        return admin::seedDemo(config, options);
+    });
 }
 
-void settle()
+bool prepare(const QString& file)
 {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    return ensureGenerated(file) && prepareDatabase(file, QStringLiteral("delete from complain where ID > %1").arg(kComplaints));
 }
 
-void closeScreen(QWidget* w)
-{
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget())) frame->close();
-    else w->close();
-    settle();
-}
+} // namespace customers
 
 } // namespace k7t::bench

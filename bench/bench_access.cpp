@@ -54,7 +54,7 @@ void onuSearch(MainWindow& main, RawDb& raw)
                            "select * FROM af_site WHERE site='" + child<QLabel>(screen, "Label2")->text() + "'",
                            "select distinct ngn_provider FROM NGN"};
     };
-    Result byPhone{"onu_search_by_telephone", {}, {}}, byId{"onu_search_by_user_id", {}, {}};
+    Result byPhone("onu_search_by_telephone"), byId("onu_search_by_user_id");
     for (int i = 0; i < 15; ++i) {
         const int n = 3000 + i * 60013;
         // Typed as an operator does: with dashes and one more leading zero.
@@ -86,7 +86,7 @@ void statusCounts(MainWindow& main, RawDb& raw, const QString& circle)
         emit box->activated(i);
     };
     choose(services, "FTTH");
-    Result r{"status_counts_largest_circle", {}, {}};
+    Result r("status_counts_largest_circle");
     for (int i = 0; i < 9; ++i) {
         r.app.push_back(timed([&] { choose(circles, circle); }));
         r.raw.push_back(raw.run({"select SSA from ssa where circle='" + circle + "'",
@@ -102,15 +102,26 @@ void statusCounts(MainWindow& main, RawDb& raw, const QString& circle)
 
 int main(int argc, char** argv)
 {
-    if (const auto seeded = seedRun(argc, argv)) return *seeded;
-    useOffscreenDefaults();
+    using namespace k7t::bench::customers;
+    if (argc == 3 && qstrcmp(argv[1], "--seed") == 0) {
+        QCoreApplication app(argc, argv);
+        return seed(QString::fromLocal8Bit(argv[2]));
+    }
+    prepareOffscreen();
     QApplication qapp(argc, argv);
     const QString file = databaseFile();
+    if (!prepare(file)) return 1;
     QString largest;
-    const bool ready = prepareDatabase(file, [&](Connection& c) {
-        largest = c.execute("select circle from cdata group by circle order by count(*) desc").value(0).trimmed();
-    });
-    if (!ready) return 1;
+    {
+        DatabaseConfig config;
+        config.sqliteFile = file;
+        Connection c(config);
+        const auto failure = c.attempt([&] { largest = c.execute("select circle from cdata group by circle order by count(*) desc").value(0).trimmed(); });
+        if (failure) {
+            std::fprintf(stderr, "largest circle: %s\n", qPrintable(failure->shown()));
+            return 1;
+        }
+    }
 
     Settings settings = Settings::load(QDir(QFileInfo(file).absolutePath()).filePath("none.ini"));
     settings.set(Setting::DatabaseFile, file);

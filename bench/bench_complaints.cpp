@@ -9,6 +9,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Navigator.h"
 #include "core/ResultGrid.h"
+#include "core/Schema.h"
 #include "core/SqlText.h"
 #include "screens/complaints/ComplaintHistory.h"
 #include "k7t-admin/Admin.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>
@@ -32,11 +32,11 @@
 
 
 using namespace k7t;
+using namespace k7t::bench;
 
 namespace {
 
-using namespace k7t::bench;
-
+using namespace k7t::bench::customers;
 const QDateTime kSeedNow = seedNow();
 
 // The complaint screen's actions on one screen left open, as an operator works: each
@@ -83,7 +83,7 @@ void complaintScreenActions(MainWindow& main, AppContext& app, RawDb& raw)
                            "select * from olt WHERE ID= '" + id + "'"};
     };
 
-    Result byId{"search_user_by_id", {}, {}}, byMobile{"search_user_by_mobile", {}, {}};
+    Result byId{"search_user_by_id"}, byMobile{"search_user_by_mobile"};
     for (int i = 0; i < 15; ++i) {
         const int n = 1000 + i * 7919; // customers with complaints, open and closed
         search->setText(customer(n));
@@ -96,8 +96,8 @@ void complaintScreenActions(MainWindow& main, AppContext& app, RawDb& raw)
     print(byId);
     print(byMobile);
 
-    Result lookup{"lookup_complaint_by_number", {}, {}}, submit{"register_complaint", {}, {}}, update{"update_complaint", {}, {}},
-        close{"close_complaint", {}, {}};
+    Result lookup{"lookup_complaint_by_number"}, submit{"register_complaint"}, update{"update_complaint"},
+        close{"close_complaint"};
     const QString stamp = sql::stampText(app.clock().now());
     for (int i = 0; i < 15; ++i) {
         // Customers without an open complaint: one for the screen, one for the raw side.
@@ -172,7 +172,7 @@ void complaintScreenActions(MainWindow& main, AppContext& app, RawDb& raw)
                       + "')");
             longNumber = c.execute("select max(id) from complain WHERE [user id]='" + id + "'").value(0);
         }
-        Result longLookup{"lookup_complaint_2mb_history", {}, {}};
+        Result longLookup{"lookup_complaint_2mb_history"};
         for (int i = 0; i < 15; ++i) {
             number->setText(longNumber);
             QElapsedTimer t;
@@ -199,15 +199,14 @@ const QString kBoardList = QStringLiteral("select *  from complain where Status 
 
 int main(int argc, char** argv)
 {
-    if (const auto seeded = seedRun(argc, argv)) return *seeded;
-    useOffscreenDefaults();
+    if (argc == 3 && qstrcmp(argv[1], "--seed") == 0) {
+        QCoreApplication app(argc, argv);
+        return seed(QString::fromLocal8Bit(argv[2]));
+    }
+    bench::prepareOffscreen();
     QApplication qapp(argc, argv);
     const QString file = databaseFile();
-    const bool ready = prepareDatabase(file, [](Connection& c) {
-        // Complaints that earlier runs registered go, so every run starts alike.
-        c.execute(QStringLiteral("delete from complain where ID > %1").arg(kComplaints));
-    });
-    if (!ready) return 1;
+    if (!prepare(file)) return 1;
 
     Settings settings = Settings::load(QDir(QFileInfo(file).absolutePath()).filePath("none.ini"));
     settings.set(Setting::DatabaseFile, file);
@@ -229,7 +228,7 @@ int main(int argc, char** argv)
     raw.run({kBoardList});
 
     {
-        Result r{"open_board_with_counter", {}, {}};
+        Result r{"open_board_with_counter"};
         for (int i = 0; i < 5; ++i) {
             QElapsedTimer t;
             t.start();
@@ -247,7 +246,7 @@ int main(int argc, char** argv)
     }
 
     {
-        Result r{"noc_performance_report", {}, {}};
+        Result r{"noc_performance_report"};
         QWidget* board = main.openScreen("Form4");
         settle();
         const QString from = sql::stampText(kSeedNow.addDays(-1));

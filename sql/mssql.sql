@@ -341,3 +341,23 @@ CREATE INDEX ix_ssa_ssa ON ssa(SSA);
 -- service by status and policy from this index alone.
 IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_cdata_status_counts')
 CREATE INDEX ix_cdata_status_counts ON cdata(circle, SERVICE) INCLUDE (status, policy);
+--;
+-- The SLA screen and the equipment register. Outages that are not closed, newest first
+-- (the list the screen opens with and returns to after a closing); outages of a
+-- status, of a status and circle, of a status, circle and SSA, each newest first
+-- without a sort; outages that went down in a period, counted per equipment from the
+-- index alone; the BNGs of a circle.
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_olt_status_open')
+CREATE INDEX ix_olt_status_open ON olt_status(fault_id DESC) WHERE status <> 'CLOSED';
+--;
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_olt_status_circle')
+CREATE INDEX ix_olt_status_circle ON olt_status(status, circle);
+--;
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_olt_status_ssa')
+CREATE INDEX ix_olt_status_ssa ON olt_status(status, circle, ssa);
+--;
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_olt_status_down')
+CREATE INDEX ix_olt_status_down ON olt_status(down_time, circle, ssa, equipment);
+--;
+IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_bts_circle_bng')
+CREATE INDEX ix_bts_circle_bng ON BTS(circle, BNG);

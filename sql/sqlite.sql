@@ -294,3 +294,18 @@ CREATE INDEX IF NOT EXISTS ix_ssa_ssa ON ssa(SSA);
 -- The user and AP status screen counts the subscribers of a circle (and SSA) and
 -- service by status and policy from this index alone.
 CREATE INDEX IF NOT EXISTS ix_cdata_status_counts ON cdata(circle, SERVICE, status, policy);
+--;
+-- The SLA screen and the equipment register. Outages that are not closed, newest first
+-- (the list the screen opens with and returns to after a closing); outages of a
+-- status, of a status and circle, of a status, circle and SSA, each newest first
+-- without a sort; outages that went down in a period, counted per equipment from the
+-- index alone; the BNGs of a circle.
+CREATE INDEX IF NOT EXISTS ix_olt_status_open ON olt_status(fault_id DESC) WHERE status <> 'CLOSED';
+--;
+CREATE INDEX IF NOT EXISTS ix_olt_status_circle ON olt_status(status, circle);
+--;
+CREATE INDEX IF NOT EXISTS ix_olt_status_ssa ON olt_status(status, circle, ssa);
+--;
+CREATE INDEX IF NOT EXISTS ix_olt_status_down ON olt_status(down_time, circle, ssa, equipment);
+--;
+CREATE INDEX IF NOT EXISTS ix_bts_circle_bng ON BTS(circle, BNG);

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -73,7 +74,10 @@ bool FieldKeys::eventFilter(QObject* watched, QEvent* event)
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && field->isVisible()) focusLost_();
     }
     if (doubleClick_ && event->type() == QEvent::MouseButtonDblClick) doubleClick_();
-    if (click_ && event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) click_();
+    if (click_ && event->type() == QEvent::MouseButtonRelease && watched == parent()) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && static_cast<QWidget*>(parent())->rect().contains(mouse->position().toPoint())) click_();
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -136,7 +136,9 @@ void install(sqlite3* h, const Clock* clock)
     std::call_once(everyConnection, [] { sqlite3_auto_extension(reinterpret_cast<void (*)()>(installOnEveryConnection)); });
     installCollations(h);
     sqlite3_create_function_v2(h, "DATEDIFF", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, dateDiff, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(h, "GETDATE", 0, SQLITE_UTF8, const_cast<Clock*>(clock), getDate, nullptr, nullptr, nullptr);
+    // As on the server, GETDATE() is one instant for the whole statement: declared
+    // deterministic, it is read once per run of a statement instead of once per row.
+    sqlite3_create_function_v2(h, "GETDATE", 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC, const_cast<Clock*>(clock), getDate, nullptr, nullptr, nullptr);
 }
 
 QString rewrite(const QString& statement)

@@ -6,6 +6,10 @@
 #include "screens/complaints/NocPerformanceReport.h"
 #include "screens/complaints/OpenComplaintBoard.h"
 #include "screens/faults/FaultScreen.h"
+#include "screens/faults/CircleContactRegister.h"
+#include "screens/faults/EquipmentRegister.h"
+#include "screens/faults/SlaScreen.h"
+#include "screens/faults/SsaContactRegister.h"
 #include "screens/provisioning/InnerVlanScreen.h"
 #include "screens/provisioning/VoiceIpScreen.h"
 #include "screens/access/OnuConfigScreen.h"
@@ -26,6 +30,10 @@ ScreenCatalog programScreens()
     screens.insert("Form18", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new VoiceIpScreen(app); }});
     screens.insert("Form9", {Kind::Child, [](AppContext& app, Navigator&) -> QWidget* { return new OnuConfigScreen(app); }});
     screens.insert("Form15", {Kind::Child, [](AppContext& app, Navigator&) -> QWidget* { return new UserApStatus(app); }});
+    screens.insert("Form5", {Kind::Child, [](AppContext& app, Navigator& nav) -> QWidget* { return new SlaScreen(app, nav); }});
+    screens.insert("Form10", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new CircleContactRegister(app); }});
+    screens.insert("Form11", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new SsaContactRegister(app); }});
+    screens.insert("Form12", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new EquipmentRegister(app); }});
     screens.insert("Form14", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new PasswordScreen(app); }});
     return screens;
 }

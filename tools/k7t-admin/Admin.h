@@ -34,6 +34,20 @@ struct SeedOptions {
 // error text, empty on success.
 QString seedDemo(const DatabaseConfig& config, const SeedOptions& options);
 
+struct FaultSeedOptions {
+    int sites = 50000;
+    int faults = 500000;
+    int openFaults = 2000;
+    int outages = 1000000;
+    QDateTime now = QDateTime::currentDateTime();
+    QString operatorMac = QStringLiteral("AA:BB:CC:00:00:01"); // the demo operator's workstation
+};
+// Fills a new database with the fault desk's data at NOC scale: the demo operator on
+// the workstation `operatorMac`, circles and SSAs with their contacts, sites with their
+// equipment (and some free equipment rows), faults (the newest `openFaults` open) and
+// access-point outages, one a minute up to `now`. Returns an error text, empty on success.
+QString seedFaults(const DatabaseConfig& config, const FaultSeedOptions& options);
+
 // Loads FILE (CSV, header row of column names) into TABLE as one transaction: a bad
 // row names its line and nothing is kept. Returns an error text, empty on success;
 // `imported` receives the number of rows.

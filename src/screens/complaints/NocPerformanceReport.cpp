@@ -58,6 +58,14 @@ void NocPerformanceReport::report(const QString& from, const QString& to)
     activateWindow();
 }
 
+void NocPerformanceReport::showRows(RowSet& rows)
+{
+    if (rows.columnCount() > 0) ui_->MSHFlexGrid1->bind(rows);
+    show();
+    raise();
+    activateWindow();
+}
+
 void NocPerformanceReport::exportList() { exportGrid(app_, *ui_->MSHFlexGrid1); }
 
 } // namespace k7t

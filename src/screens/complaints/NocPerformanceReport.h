@@ -12,6 +12,7 @@ namespace k7t {
 
 class AppContext;
 class Connection;
+class RowSet;
 
 class NocPerformanceReport : public QWidget {
     Q_OBJECT
@@ -22,6 +23,9 @@ public:
     // Fills the report for the period; `from` and `to` are compared as date-times,
     // both inclusive.
     void report(const QString& from, const QString& to);
+    // Shows `rows` in the grid and brings the window up; the figures stay as they were.
+    // Rows of a statement that failed leave the grid as it was.
+    void showRows(RowSet& rows);
 
 private:
     std::optional<QString> count(const QString& statement);

@@ -7,6 +7,7 @@
 #include "core/SqlText.h"
 #include "screens/complaints/ComplaintRecords.h"
 #include "screens/complaints/NocPerformanceReport.h"
+#include "screens/reports/CountedList.h"
 #include "screens/reports/GridExport.h"
 #include "ui_OpenComplaintBoard.h"
 
@@ -68,15 +69,7 @@ void OpenComplaintBoard::load()
     });
 }
 
-// Binds the grid to the statement and counts the complaints listed. A statement that
-// failed (errors ignored) leaves the grid and the counter as they were.
-void OpenComplaintBoard::showList(const QString& statement)
-{
-    RowSet rs = db_->execute(statement);
-    if (rs.columnCount() == 0) return;
-    ui_->MSHFlexGrid1->bind(rs);
-    ui_->Label10->setText("OPEN FAULT: " + QString::number(qMax(0, ui_->MSHFlexGrid1->rows() - 1)));
-}
+void OpenComplaintBoard::showList(const QString& statement) { showCountedList(*db_, statement, *ui_->MSHFlexGrid1, *ui_->Label10); }
 
 void OpenComplaintBoard::chooseCircle()
 {

@@ -1,0 +1,48 @@
+#include "screens/faults/CircleContactRegister.h"
+
+#include "core/AppContext.h"
+#include "core/SqlText.h"
+#include "core/WindowPlacement.h"
+#include "screens/faults/RegisterRecords.h"
+#include "screens/faults/RegisterUpdate.h"
+#include "ui_CircleContactRegister.h"
+
+namespace k7t {
+
+CircleContactRegister::CircleContactRegister(AppContext& app, QWidget* parent)
+    : QWidget(parent), app_(app), ui_(std::make_unique<Ui::CircleContactRegister>()), db_(app.connection())
+{
+    ui_->setupUi(this);
+    connect(ui_->Command1, &QPushButton::clicked, this, &CircleContactRegister::update);
+    centreOnScreen(this);
+}
+
+CircleContactRegister::~CircleContactRegister() = default;
+
+// Errors are reported.
+void CircleContactRegister::showCircle(const QString& circle)
+{
+    db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
+        const faults::CircleContacts c = faults::readCircleContacts(*db_, "select * from CIRCLE where circle='" + sql::text(circle) + "'");
+        if (!c.found) return;
+        ui_->Text1->setText(circle);
+        ui_->Text2->setText(c.head.trimmed());
+        ui_->Text3->setText(c.headMobile.trimmed());
+        ui_->Text4->setText(c.headEmail.trimmed());
+        ui_->Text5->setText(c.cgm.trimmed());
+        ui_->Text6->setText(c.cgmMobile.trimmed());
+        ui_->Text7->setText(c.cgmEmail.trimmed());
+    });
+}
+
+// A contact cannot be blanked here: every field must hold text.
+void CircleContactRegister::update()
+{
+    if (!allFilled(app_, {ui_->Text1, ui_->Text2, ui_->Text3, ui_->Text4, ui_->Text5, ui_->Text6, ui_->Text7})) return;
+    const auto v = [](const QLineEdit* field) { return sql::text(field->text()); };
+    confirmUpdate(app_, *db_,
+                  "UPDATE CIRCLE SET CBH='" + v(ui_->Text2) + "',CBHM='" + v(ui_->Text3) + "',EMAIL='" + v(ui_->Text4) + "',CGM='" + v(ui_->Text5)
+                      + "',CGM_MOBILE='" + v(ui_->Text6) + "',CGM_EMAIL='" + v(ui_->Text7) + "' WHERE CIRCLE='" + v(ui_->Text1) + "'");
+}
+
+} // namespace k7t

@@ -1,0 +1,33 @@
+#pragma once
+// The circle contact register (Form10): the partner's circle head and ZEZA's CGM of
+// one circle, whom the fault mails name. Opened from the fault screen with its
+// circle; it only updates the existing row.
+#include <QWidget>
+#include <memory>
+
+namespace Ui { class CircleContactRegister; }
+
+namespace k7t {
+
+class AppContext;
+class Connection;
+
+class CircleContactRegister : public QWidget {
+    Q_OBJECT
+public:
+    explicit CircleContactRegister(AppContext& app, QWidget* parent = nullptr);
+    ~CircleContactRegister() override;
+
+    // Fills the fields from the row of `circle`. Without a row the fields keep what
+    // they showed.
+    void showCircle(const QString& circle);
+
+private:
+    void update();
+
+    AppContext& app_;
+    std::unique_ptr<Ui::CircleContactRegister> ui_;
+    std::unique_ptr<Connection> db_;
+};
+
+} // namespace k7t

@@ -1,0 +1,39 @@
+#pragma once
+// The equipment register (Form12): one BTS row per equipment on a BNG. Its selectors
+// lead from a circle to a free IP address and its tunnel ID; UPDATE SITE gives that
+// row (free, or assigned already) to a site. Rows are only updated, never added or
+// removed. The fault screen opens it with the row of a tunnel ID.
+#include <QWidget>
+#include <memory>
+
+namespace Ui { class EquipmentRegister; }
+
+namespace k7t {
+
+class AppContext;
+class Connection;
+
+class EquipmentRegister : public QWidget {
+    Q_OBJECT
+public:
+    explicit EquipmentRegister(AppContext& app, QWidget* parent = nullptr);
+    ~EquipmentRegister() override;
+
+    // Fills the fields from the BTS row of `tunnelId`, lists untouched; without a row
+    // they keep what they showed. Errors are skipped step by step.
+    void showEquipment(const QString& tunnelId);
+
+private:
+    void load();
+    void chooseCircle();
+    void chooseSsa();
+    void chooseBng();
+    void chooseIp();
+    void update();
+
+    AppContext& app_;
+    std::unique_ptr<Ui::EquipmentRegister> ui_;
+    std::unique_ptr<Connection> db_;
+};
+
+} // namespace k7t

@@ -1,0 +1,32 @@
+#include "screens/faults/RegisterUpdate.h"
+
+#include "core/AppContext.h"
+
+#include <QLineEdit>
+
+namespace k7t {
+
+namespace {
+const QString kTitle = QStringLiteral("K7T NOC");
+}
+
+void confirmUpdate(AppContext& app, Connection& db, const QString& statement)
+{
+    db.run(Connection::Style::ReportErrors, app.dialogs(), [&] {
+        if (!app.dialogs().ask("ARE YOU SURE TO UPDATE", kTitle)) return;
+        db.execute(statement);
+        app.dialogs().information("DATA UPDATED SUCCESSFULLY", kTitle);
+    });
+}
+
+bool allFilled(AppContext& app, std::initializer_list<const QLineEdit*> fields)
+{
+    for (const QLineEdit* field : fields) {
+        if (!field->text().isEmpty()) continue;
+        app.dialogs().information("PLEASE ENTER ALL THE DATA", kTitle);
+        return false;
+    }
+    return true;
+}
+
+} // namespace k7t

@@ -1,0 +1,24 @@
+#pragma once
+// What the registers of the fault desk share when they write a row: the operator's
+// Yes to "ARE YOU SURE TO UPDATE", the statement, and the message after it; and the
+// refusal of the contact registers while a field is empty.
+#include <QString>
+#include <initializer_list>
+
+class QLineEdit;
+
+namespace k7t {
+
+class AppContext;
+class Connection;
+
+// Opens the connection, asks, on Yes runs `statement` and tells "DATA UPDATED
+// SUCCESSFULLY" (whether or not a row matched), closes the connection. The first
+// error ends it and is shown.
+void confirmUpdate(AppContext& app, Connection& db, const QString& statement);
+
+// True when every one of `fields` holds text; otherwise the operator is told
+// "PLEASE ENTER ALL THE DATA", before any connection is made.
+bool allFilled(AppContext& app, std::initializer_list<const QLineEdit*> fields);
+
+} // namespace k7t

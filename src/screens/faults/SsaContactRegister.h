@@ -1,0 +1,33 @@
+#pragma once
+// The SSA contact register (Form11): the partner's field engineer and ZEZA's SDE BB,
+// SDE TX and GM of one SSA, whom the fault notifications reach. Opened from the fault
+// screen with its circle and SSA; it only updates the existing row.
+#include <QWidget>
+#include <memory>
+
+namespace Ui { class SsaContactRegister; }
+
+namespace k7t {
+
+class AppContext;
+class Connection;
+
+class SsaContactRegister : public QWidget {
+    Q_OBJECT
+public:
+    explicit SsaContactRegister(AppContext& app, QWidget* parent = nullptr);
+    ~SsaContactRegister() override;
+
+    // Fills the fields from the row of `ssa`; the circle box shows `circle` as given.
+    // Without a row the fields keep what they showed.
+    void showSsa(const QString& circle, const QString& ssa);
+
+private:
+    void update();
+
+    AppContext& app_;
+    std::unique_ptr<Ui::SsaContactRegister> ui_;
+    std::unique_ptr<Connection> db_;
+};
+
+} // namespace k7t

@@ -1,0 +1,18 @@
+#include "screens/reports/CountedList.h"
+
+#include "core/Database.h"
+#include "core/ResultGrid.h"
+
+#include <QLabel>
+
+namespace k7t {
+
+void showCountedList(Connection& db, const QString& statement, ResultGrid& grid, QLabel& counter)
+{
+    RowSet rs = db.execute(statement);
+    if (rs.columnCount() == 0) return;
+    grid.bind(rs);
+    counter.setText("OPEN FAULT: " + QString::number(qMax(0, grid.rows() - 1)));
+}
+
+} // namespace k7t

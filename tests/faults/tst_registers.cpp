@@ -1,0 +1,287 @@
+// The registers of the fault desk: the circle and SSA contact registers (filled from
+// a circle or SSA, refused while a field is empty, updated after a Yes) and the
+// equipment register (its selectors to a free address, UPDATE SITE, filled from a
+// tunnel ID), as the fault screen opens them through the navigator.
+#include "screens/faults/CircleContactRegister.h"
+#include "screens/faults/EquipmentRegister.h"
+#include "screens/faults/SsaContactRegister.h"
+#include "support/ScreenFixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace k7t;
+using test::choose;
+using test::control;
+using test::items;
+
+namespace {
+
+const QString kCircleRow = "select circle,CBH,CBHM,EMAIL,CGM,CGM_MOBILE,CGM_EMAIL from circle where circle='MAHARASHTRA'";
+const QString kSsaRow = "select circle,SSA,FE,FE_MOBILE,SDE_BB_MOBILE,SDE_BB_EMAIL,SDE_TX_MOBILE,SDE_TX_EMAIL,GM_MOBILE,GM_EMAIL from ssa where SSA='PUNE'";
+
+struct Register {
+    const char* form;
+    int fields; // Text1 .. TextN
+    QString row;
+};
+const Register kCircle{"Form10", 7, kCircleRow};
+const Register kSsa{"Form11", 10, kSsaRow};
+
+} // namespace
+
+class RegistersTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::ScreenFixture> t;
+
+    QWidget* circleRegister(const QString& circle)
+    {
+        QWidget* w = t->open("Form10");
+        if (auto* r = qobject_cast<CircleContactRegister*>(w)) r->showCircle(circle);
+        else QTest::qFail("no circle register", __FILE__, __LINE__);
+        return w;
+    }
+    QWidget* ssaRegister(const QString& circle, const QString& ssa)
+    {
+        QWidget* w = t->open("Form11");
+        if (auto* r = qobject_cast<SsaContactRegister*>(w)) r->showSsa(circle, ssa);
+        else QTest::qFail("no SSA register", __FILE__, __LINE__);
+        return w;
+    }
+    QWidget* equipmentRegister(const QString& tunnelId)
+    {
+        QWidget* w = t->open("Form12");
+        if (auto* r = qobject_cast<EquipmentRegister*>(w)) r->showEquipment(tunnelId);
+        else QTest::qFail("no equipment register", __FILE__, __LINE__);
+        return w;
+    }
+    QWidget* open(const Register& r) { return r.fields == 7 ? circleRegister("MAHARASHTRA") : ssaRegister("MAHARASHTRA", "PUNE"); }
+    static QString text(QWidget* w, int n) { return control<QLineEdit>(w, qPrintable("Text" + QString::number(n)))->text(); }
+    static QString combo(QWidget* w, const char* name) { return control<QComboBox>(w, name)->currentText(); }
+
+private slots:
+    void init()
+    {
+        t = std::make_unique<test::ScreenFixture>();
+        t->exec("insert into circle values('MAHARASHTRA',' CBH MH ','9820000001','cbh.mh@k7t.local','CGM MH','9420000001','cgm.mh@zeza.local')");
+        t->exec("insert into circle values('GUJARAT','CBH GJ','9820000002','cbh.gj@k7t.local',NULL,'9420000002','cgm.gj@zeza.local')");
+        t->exec("insert into ssa values('MAHARASHTRA','PUNE','FE PUNE ','9811000001','9411000002','sde.bb.pune@zeza.local','9411000003',"
+                "'sde.tx.pune@zeza.local','9411000004','gm.pune@zeza.local')");
+        t->exec("insert into ssa values('MAHARASHTRA','NASHIK','FE NASHIK','9812000001','9412000002','bb@n','9412000003','tx@n','9412000004','gm@n')");
+        t->exec("insert into ssa values('GUJARAT','SURAT','FE SURAT','9821000001','9421000002','bb@s','9421000003','tx@s','9421000004','gm@s')");
+        // Equipment: two rows in use, three free (site 'NA') on two BNGs of Maharashtra, one in Gujarat.
+        auto bts = [&](const QString& id, const QString& circle, const QString& ssa, const QString& bng, const QString& ip, const QString& site) {
+            t->exec("insert into BTS values('" + id + "','" + circle + "','" + ssa + "','SSID " + id + "','" + bng + "','" + ip + "','" + site
+                    + "','AP SECTOR ','ACTIVE','OCLAN','10.200.0.1','GE-0/1/1','GE OPTICAL','K7T WIRELESS P2P',' 12 ','UP')");
+        };
+        bts("T0001", "MAHARASHTRA", "PUNE", "BNG-PUNE", "10.1.1.2", "PUNE-AP-01");
+        bts("F0001", "MAHARASHTRA", "PUNE", "BNG-PUNE", "10.250.1.1", "NA");
+        bts("F0002", "MAHARASHTRA", "PUNE", "BNG-PUNE", "10.250.1.2", "NA");
+        bts("F0003", "MAHARASHTRA", "NASHIK", "BNG-NASHIK", "10.250.2.1", "NA");
+        bts("T0002", "MAHARASHTRA", "NASHIK", "BNG-NASHIK", "10.1.2.2", "NASHIK-AP-01");
+        bts("F0004", "GUJARAT", "SURAT", "BNG-SURAT", "10.250.3.1", "NA");
+    }
+
+    void cleanup() { t.reset(); }
+
+    void windows_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("circle") << "Form10" << "CIRCLE DETAILS";
+        QTest::newRow("ssa") << "Form11" << "SSA CONTACT DETAILS OF K7T AND ZEZA TEAM";
+        QTest::newRow("equipment") << "Form12" << "EQUIPMENT DETAILS";
+    }
+    // Windows of their own, each at most once, every field named by its label.
+    void windows()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, title);
+        QWidget* w = t->open(form);
+        QVERIFY(w);
+        QVERIFY(w->isWindow());
+        QCOMPARE(w->windowTitle(), title);
+        QCOMPARE(t->open(form), w);
+        QList<QWidget*> fields;
+        for (QWidget* f : w->findChildren<QLineEdit*>()) if (!qobject_cast<QComboBox*>(f->parentWidget())) fields << f;
+        for (QWidget* f : w->findChildren<QComboBox*>()) fields << f;
+        QVERIFY(fields.size() >= 7);
+        for (QWidget* field : fields) {
+            bool labelled = false;
+            for (QLabel* label : w->findChildren<QLabel*>()) labelled = labelled || label->buddy() == field;
+            QVERIFY2(labelled, qPrintable(field->objectName() + " has no label"));
+        }
+    }
+
+    void circleRegisterShowsTheCircleTrimmed()
+    {
+        QWidget* w = circleRegister("MAHARASHTRA");
+        QCOMPARE(control<QLabel>(w, "labelText3")->text(), QString("CGM K7T MOBILE :"));
+        QStringList shown;
+        for (int n = 1; n <= 7; ++n) shown << text(w, n);
+        QCOMPARE(shown, QStringList({"MAHARASHTRA", "CBH MH", "9820000001", "cbh.mh@k7t.local", "CGM MH", "9420000001", "cgm.mh@zeza.local"}));
+        QVERIFY(control<QLineEdit>(w, "Text1")->isReadOnly());
+        // A circle without a row leaves the fields as they were; a NULL shows as empty text.
+        circleRegister("KARNATAKA");
+        QCOMPARE(text(w, 1), QString("MAHARASHTRA"));
+        circleRegister("GUJARAT");
+        QCOMPARE(text(w, 2), QString("CBH GJ"));
+        QCOMPARE(text(w, 5), QString());
+        QVERIFY(t->dialogs().boxes().isEmpty());
+    }
+
+    void ssaRegisterShowsTheSsaTrimmed()
+    {
+        QWidget* first = ssaRegister("MAHARASHTRA", "KOLHAPUR");
+        for (int n = 1; n <= 10; ++n) QCOMPARE(text(first, n), QString()); // no row: empty on first opening
+        QWidget* w = ssaRegister("WHATEVER THE FAULT SCREEN SHOWS", "PUNE");
+        QCOMPARE(w, first);
+        QStringList shown;
+        for (int n = 1; n <= 10; ++n) shown << text(w, n);
+        QCOMPARE(shown, QStringList({"WHATEVER THE FAULT SCREEN SHOWS", "PUNE", "FE PUNE", "9811000001", "9411000002", "sde.bb.pune@zeza.local",
+                                     "9411000003", "sde.tx.pune@zeza.local", "9411000004", "gm.pune@zeza.local"}));
+        QVERIFY(control<QLineEdit>(w, "Text2")->isReadOnly());
+    }
+
+    // One empty field blocks the update before any question or statement.
+    void emptyFieldRefusesTheUpdate_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<int>("empty");
+        for (const Register* r : {&kCircle, &kSsa})
+            for (int n = 1; n <= r->fields; ++n) QTest::addRow("%s Text%d", r->form, n) << (r == &kCircle ? 0 : 1) << n;
+    }
+    void emptyFieldRefusesTheUpdate()
+    {
+        QFETCH(int, which);
+        QFETCH(int, empty);
+        const Register& r = which == 0 ? kCircle : kSsa;
+        const QString before = t->value(r.row);
+        QWidget* w = open(r);
+        for (int n = 2; n <= r.fields; ++n)
+            if (n != 2 || which == 0) control<QLineEdit>(w, qPrintable("Text" + QString::number(n)))->setText("NEW " + QString::number(n));
+        control<QLineEdit>(w, qPrintable("Text" + QString::number(empty)))->clear();
+        t->dialogs().answerNext(true);
+        QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
+        QCOMPARE(t->dialogs().boxes().size(), 1);
+        QCOMPARE(t->dialogs().last().text, QString("PLEASE ENTER ALL THE DATA"));
+        QCOMPARE(t->dialogs().last().title, QString("K7T NOC"));
+        QCOMPARE(t->dialogs().last().kind, MessageKind::Information);
+        QCOMPARE(t->value(r.row), before);
+    }
+
+    void updateAfterYes_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("circle") << 0 << "MAHARASHTRA|NEW 2|NEW 3|NEW 4|NEW 5|NEW 6|O'BRIEN 7";
+        // The circle box is not written; the SSA is the key.
+        QTest::newRow("ssa") << 1 << "MAHARASHTRA|PUNE|NEW 3|NEW 4|NEW 5|NEW 6|NEW 7|NEW 8|NEW 9|O'BRIEN 10";
+    }
+    void updateAfterYes()
+    {
+        QFETCH(int, which);
+        QFETCH(QString, after);
+        const Register& r = which == 0 ? kCircle : kSsa;
+        QWidget* w = open(r);
+        if (which == 1) control<QLineEdit>(w, "Text1")->setText("GUJARAT");
+        for (int n = which == 0 ? 2 : 3; n <= r.fields; ++n)
+            control<QLineEdit>(w, qPrintable("Text" + QString::number(n)))->setText((n == r.fields ? "O'BRIEN " : "NEW ") + QString::number(n));
+
+        const QString before = t->value(r.row);
+        t->dialogs().answerNext(false);
+        QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
+        QCOMPARE(t->dialogs().texts(), QStringList({"ARE YOU SURE TO UPDATE"}));
+        QCOMPARE(t->dialogs().last().title, QString("K7T NOC"));
+        QCOMPARE(t->value(r.row), before);
+
+        t->dialogs().clear();
+        t->dialogs().answerNext(true);
+        QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
+        QCOMPARE(t->dialogs().texts(), QStringList({"ARE YOU SURE TO UPDATE", "DATA UPDATED SUCCESSFULLY"}));
+        QCOMPARE(t->dialogs().last().kind, MessageKind::Information);
+        QCOMPARE(t->dialogs().last().title, QString("K7T NOC"));
+        QCOMPARE(t->value(r.row), after);
+        QCOMPARE(t->value(QString("select count(*) from ") + (which == 0 ? "circle" : "ssa")), QString(which == 0 ? "2" : "3")); // no row added
+    }
+
+    // The selectors lead from a circle to a free address of a BNG and its tunnel ID.
+    void selectorsLeadToAFreeAddress()
+    {
+        QWidget* w = t->open("Form12");
+        QCOMPARE(items(control<QComboBox>(w, "Combo1")), QStringList({"GUJARAT", "MAHARASHTRA"}));
+        QCOMPARE(items(control<QComboBox>(w, "Combo5")), QStringList({"AP OMNI", "AP SECTOR", "P2P", "ROUTER"}));
+        QCOMPARE(items(control<QComboBox>(w, "Combo7")), QStringList({"DSLAM", "OCLAN", "ONU/OLT", "TYRE-1", "TYRE-2"}));
+        QCOMPARE(items(control<QComboBox>(w, "Combo9")),
+                 QStringList({"DIRECT FROM ZEZA PORT", "K7T WIRELESS P2P", "VIA ZEZA TX MEDIA", "ZEZA FTTH"}));
+        choose(control<QComboBox>(w, "Combo1"), "MAHARASHTRA");
+        QCOMPARE(items(control<QComboBox>(w, "Combo2")), QStringList({"NASHIK", "PUNE"}));
+        choose(control<QComboBox>(w, "Combo2"), "PUNE");
+        QCOMPARE(items(control<QComboBox>(w, "Combo3")), QStringList({"BNG-NASHIK", "BNG-PUNE"})); // the whole circle's
+        choose(control<QComboBox>(w, "Combo3"), "BNG-PUNE");
+        QCOMPARE(items(control<QComboBox>(w, "Combo4")), QStringList({"10.250.1.1", "10.250.1.2"})); // free ones only
+        choose(control<QComboBox>(w, "Combo4"), "10.250.1.2");
+        QCOMPARE(text(w, 1), QString("F0002"));
+
+        // UPDATE SITE gives the row to a site: its address is no longer free.
+        control<QLineEdit>(w, "Text2")->setText("PUNE-AP-02");
+        control<QLineEdit>(w, "Text3")->setText("K7T-PUNE-AP-02");
+        control<QComboBox>(w, "Combo6")->setEditText("ACTIVE");
+        control<QLineEdit>(w, "Text4")->setText("5");
+        t->dialogs().answerNext(true);
+        QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
+        QCOMPARE(t->dialogs().texts(), QStringList({"ARE YOU SURE TO UPDATE", "DATA UPDATED SUCCESSFULLY"}));
+        QCOMPARE(t->value("select SITE_NAME,SSID,STATUS,[user],SSA,BNG,IP from BTS where ID='F0002'"),
+                 QString("PUNE-AP-02|K7T-PUNE-AP-02|ACTIVE|5|PUNE|BNG-PUNE|10.250.1.2"));
+        choose(control<QComboBox>(w, "Combo3"), "BNG-PUNE");
+        QCOMPARE(items(control<QComboBox>(w, "Combo4")), QStringList({"10.250.1.1"}));
+    }
+
+    // Nothing is checked, and the message comes whether or not a row matched; No changes nothing.
+    void updateSiteAsksAndReportsAlways()
+    {
+        QWidget* w = t->open("Form12");
+        const QString all = t->rows("select * from BTS").join('\n');
+        t->dialogs().answerNext(false);
+        QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
+        QCOMPARE(t->dialogs().texts(), QStringList({"ARE YOU SURE TO UPDATE"}));
+        t->dialogs().clear();
+        t->dialogs().answerNext(true);
+        QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton); // no tunnel ID: no row matches
+        QCOMPARE(t->dialogs().texts(), QStringList({"ARE YOU SURE TO UPDATE", "DATA UPDATED SUCCESSFULLY"}));
+        QCOMPARE(t->rows("select * from BTS").join('\n'), all);
+    }
+
+    // Opened from the fault screen with a tunnel ID: every field from its row, trimmed.
+    void filledFromATunnelId()
+    {
+        QWidget* w = equipmentRegister("T0002");
+        QCOMPARE(text(w, 1), QString("T0002"));
+        QCOMPARE(combo(w, "Combo1"), QString("MAHARASHTRA"));
+        QCOMPARE(combo(w, "Combo2"), QString("NASHIK"));
+        QCOMPARE(combo(w, "Combo3"), QString("BNG-NASHIK"));
+        QCOMPARE(combo(w, "Combo4"), QString("10.1.2.2"));
+        QCOMPARE(text(w, 2), QString("NASHIK-AP-01"));
+        QCOMPARE(text(w, 3), QString("SSID T0002"));
+        QCOMPARE(combo(w, "Combo5"), QString("AP SECTOR"));
+        QCOMPARE(combo(w, "Combo6"), QString("ACTIVE"));
+        QCOMPARE(text(w, 4), QString("12"));
+        QCOMPARE(combo(w, "Combo7"), QString("OCLAN"));
+        QCOMPARE(text(w, 5), QString("10.200.0.1"));
+        QCOMPARE(text(w, 6), QString("GE-0/1/1"));
+        QCOMPARE(combo(w, "Combo8"), QString("GE OPTICAL"));
+        QCOMPARE(combo(w, "Combo9"), QString("K7T WIRELESS P2P"));
+        QCOMPARE(items(control<QComboBox>(w, "Combo2")), QStringList()); // lists are not refilled
+
+        // Without a row the fields stay; the same window is brought up again.
+        QCOMPARE(equipmentRegister("NO SUCH"), w);
+        QCOMPARE(text(w, 1), QString("T0002"));
+        QVERIFY(t->dialogs().boxes().isEmpty());
+    }
+};
+
+QTEST_MAIN(RegistersTest)
+#include "tst_registers.moc"
