@@ -504,12 +504,16 @@ private slots:
         QVERIFY2(plan.contains(QRegularExpression("INDEX " + index + "\\b")), qPrintable(plan));
     }
 
-    // The captions open the registers through the navigator, when the program has them.
+    // The captions open the registers through the navigator, filled with the circle and
+    // SSA the screen shows.
     void captionsOpenTheRegisters()
     {
+        chooseEquipment();
         for (const char* caption : {"Label5", "Label6", "Label8"}) QTest::mouseClick(label(caption), Qt::LeftButton);
-        for (const char* form : {"Form10", "Form11", "Form12"})
-            if (programScreens().contains(form)) QVERIFY2(t->screen(form), form);
+        for (const char* form : {"Form10", "Form11", "Form12"}) QVERIFY2(t->screen(form), form);
+        auto text = [&](const char* form, const char* name) { return control<QLineEdit>(t->screen(form), name)->text(); };
+        QCOMPARE(text("Form10", "Text1") + "|" + text("Form10", "Text2"), QString("MAHARASHTRA|RAVI HEAD"));
+        QCOMPARE(text("Form11", "Text2") + "|" + text("Form11", "Text3"), QString("PUNE|ANIL FE"));
     }
 };
 

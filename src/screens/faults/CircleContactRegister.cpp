@@ -45,4 +45,9 @@ void CircleContactRegister::update()
                       + "',CGM_MOBILE='" + v(ui_->Text6) + "',CGM_EMAIL='" + v(ui_->Text7) + "' WHERE CIRCLE='" + v(ui_->Text1) + "'");
 }
 
+void CircleContactRegister::fillFromFaultScreen(const QString& circle, const QString&, const QString&)
+{
+    showCircle(circle);
+}
+
 } // namespace k7t

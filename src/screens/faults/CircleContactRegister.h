@@ -22,6 +22,11 @@ public:
     // they showed.
     void showCircle(const QString& circle);
 
+public slots:
+    // As the fault screen opens it from a caption: with the circle, SSA and equipment
+    // ID the fault screen shows (each register takes what it needs).
+    void fillFromFaultScreen(const QString& circle, const QString& ssa, const QString& tunnelId);
+
 private:
     void update();
 

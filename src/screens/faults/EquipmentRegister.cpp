@@ -115,4 +115,9 @@ void EquipmentRegister::update()
                       + v(ui_->Combo9->currentText()) + "' WHERE ID='" + v(ui_->Text1->text()) + "'");
 }
 
+void EquipmentRegister::fillFromFaultScreen(const QString&, const QString&, const QString& tunnelId)
+{
+    showEquipment(tunnelId);
+}
+
 } // namespace k7t

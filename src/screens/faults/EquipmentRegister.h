@@ -23,6 +23,11 @@ public:
     // they keep what they showed. Errors are skipped step by step.
     void showEquipment(const QString& tunnelId);
 
+public slots:
+    // As the fault screen opens it from a caption: with the circle, SSA and equipment
+    // ID the fault screen shows (each register takes what it needs).
+    void fillFromFaultScreen(const QString& circle, const QString& ssa, const QString& tunnelId);
+
 private:
     void load();
     void chooseCircle();

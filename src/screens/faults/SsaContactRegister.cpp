@@ -50,4 +50,9 @@ void SsaContactRegister::update()
                       + "',GM_EMAIL='" + v(ui_->Text10) + "' WHERE SSA='" + v(ui_->Text2) + "'");
 }
 
+void SsaContactRegister::fillFromFaultScreen(const QString& circle, const QString& ssa, const QString&)
+{
+    showSsa(circle, ssa);
+}
+
 } // namespace k7t

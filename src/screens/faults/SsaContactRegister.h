@@ -22,6 +22,11 @@ public:
     // Without a row the fields keep what they showed.
     void showSsa(const QString& circle, const QString& ssa);
 
+public slots:
+    // As the fault screen opens it from a caption: with the circle, SSA and equipment
+    // ID the fault screen shows (each register takes what it needs).
+    void fillFromFaultScreen(const QString& circle, const QString& ssa, const QString& tunnelId);
+
 private:
     void update();
 
