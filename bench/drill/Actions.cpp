@@ -75,7 +75,7 @@ void click(QWidget* screen, const char* button)
 
 QList<Action> allActions()
 {
-    return complaintActions() + provisioningActions() + faultActions();
+    return complaintActions() + provisioningActions() + faultActions() + slaActions();
 }
 
 } // namespace drill

@@ -6,6 +6,7 @@
 //   {"kind": "history", "table", "id", "entry"}         a text its history must hold
 //   {"kind": "pair", "site", "outer", "inner", "holder"} a VLAN pair given to holder
 //   {"kind": "ip", "ip", "holder"}                      a voice IP given to holder
+//   {"kind": "closed", "table", "column", "value"}      a row that must be CLOSED
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -54,6 +55,7 @@ QList<Action> allActions();
 QList<Action> complaintActions();
 QList<Action> provisioningActions();
 QList<Action> faultActions();
+QList<Action> slaActions();
 
 // Driving the screens as an operator does.
 template <class T>

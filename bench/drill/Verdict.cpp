@@ -90,6 +90,13 @@ Verdict judge(const QString& databaseFile, const QList<QJsonObject>& journal)
                     ++v.lostRows;
                     v.findings << QStringLiteral("lost row: %1 %2=%3").arg(table, column, f.value("value").toString());
                 }
+            } else if (kind == "closed") {
+                const QString table = f.value("table").toString(), column = f.value("column").toString();
+                const QString sql = "select status from [" + table + "] where [" + column + "]=?";
+                if (db.column(sql.toUtf8().constData(), {f.value("value").toString()}).value(0).trimmed() != "CLOSED") {
+                    ++v.lostRows;
+                    v.findings << QStringLiteral("closing lost: %1 %2=%3").arg(table, column, f.value("value").toString());
+                }
             } else if (kind == "history") {
                 ++entriesAcknowledged[key(f, {"table", "id", "entry"})];
             } else if (kind == "pair") {

@@ -12,7 +12,7 @@ constexpr qint64 kTimerSlackMs = 50;
 
 struct Verdict {
     int actions = 0;
-    int lostRows = 0;            // acknowledged inserts missing
+    int lostRows = 0;            // acknowledged inserts (and closings) missing
     int lostHistoryEntries = 0;  // acknowledged history entries missing
     int doubleGivenPairs = 0;    // VLAN pairs acknowledged to two holders, or held by another
     int doubleGivenIps = 0;      // voice IPs acknowledged to two holders, or held by another
