@@ -5,6 +5,7 @@
 #include "screens/complaints/EngineerRegister.h"
 #include "screens/complaints/NocPerformanceReport.h"
 #include "screens/complaints/OpenComplaintBoard.h"
+#include "screens/provisioning/CustomerScreen.h"
 #include "screens/provisioning/InnerVlanScreen.h"
 #include "screens/provisioning/VoiceIpScreen.h"
 
@@ -18,6 +19,7 @@ ScreenCatalog programScreens()
     screens.insert("Form4", {Kind::Child, [](AppContext& app, Navigator& nav) -> QWidget* { return new OpenComplaintBoard(app, nav); }});
     screens.insert("Form6", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new NocPerformanceReport(app); }});
     screens.insert("Form7", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new EngineerRegister(app); }});
+    screens.insert("Form1", {Kind::Child, [](AppContext& app, Navigator&) -> QWidget* { return new CustomerScreen(app); }});
     screens.insert("Form17", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new InnerVlanScreen(app); }});
     screens.insert("Form18", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new VoiceIpScreen(app); }});
     screens.insert("Form14", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new PasswordScreen(app); }});
