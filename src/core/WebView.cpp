@@ -36,7 +36,10 @@ constexpr int kPollMs = 50;
 QByteArray serverForm(const QUrl& url)
 {
     static const QByteArray separators("%&=+#?/;");
-    const QByteArray text = url.adjusted(QUrl::NormalizePathSegments).toEncoded();
+    QUrl normal = url.adjusted(QUrl::NormalizePathSegments);
+    // A web address without a path asks for the server's root, as the browser writes it.
+    if (normal.path().isEmpty() && !normal.host().isEmpty()) normal.setPath(QStringLiteral("/"));
+    const QByteArray text = normal.toEncoded();
     QByteArray out;
     const auto hexDigit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); };
     for (qsizetype i = 0; i < text.size(); ++i) {
