@@ -468,7 +468,8 @@ private slots:
         QCOMPARE(sqlite3_open_v2(qPrintable(t->databaseFile()), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         SqliteDialect::install(h, nullptr);
         sqlite3_stmt* s = nullptr;
-        QCOMPARE(sqlite3_prepare_v2(h, "EXPLAIN QUERY PLAN SELECT ID FROM CDATA WHERE ID='k7t0100001' OR ID<'!'", -1, &s, nullptr), SQLITE_OK);
+        const QByteArray explain = "EXPLAIN QUERY PLAN " + duplicateLookup("k7t0100001").toUtf8();
+        QCOMPARE(sqlite3_prepare_v2(h, explain.constData(), -1, &s, nullptr), SQLITE_OK);
         QStringList plan;
         while (sqlite3_step(s) == SQLITE_ROW) plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
         sqlite3_finalize(s);

@@ -34,10 +34,12 @@ bool NewCustomer::complete() const
 // The server finds every ID that equals the typed one without regard to letter case
 // and trailing blanks; an ID stored with leading blanks sorts before "!" (so does one
 // beginning with a control character), and the index gives those few as a range.
+QString duplicateLookup(const QString& userId) { return "SELECT ID FROM CDATA WHERE ID='" + sql::text(userId) + "' OR ID<'!'"; }
+
 int duplicateCount(Connection& db, const QString& userId)
 {
     int count = 0;
-    for (RowSet rs = db.execute("SELECT ID FROM CDATA WHERE ID='" + sql::text(userId) + "' OR ID<'!'"); !rs.atEnd(); rs.next())
+    for (RowSet rs = db.execute(duplicateLookup(userId)); !rs.atEnd(); rs.next())
         if (withoutBlanks(rs.value(0)) == userId) ++count;
     return count;
 }

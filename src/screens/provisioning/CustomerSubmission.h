@@ -58,6 +58,8 @@ struct Submission {
 // look-up: the server's comparison (letter case and trailing blanks aside) plus the
 // IDs that begin with a blank or a control character, compared exactly here.
 int duplicateCount(Connection& db, const QString& userId);
+// The look-up it runs.
+QString duplicateLookup(const QString& userId);
 
 // The statements, as the server is sent them.
 QString customerInsert(const NewCustomer& c, const QDateTime& now);

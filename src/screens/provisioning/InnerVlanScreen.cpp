@@ -72,7 +72,7 @@ void InnerVlanScreen::siteChosen()
 {
     combo::clearList(ui_->Combo4);
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        for (const VlanPair& pair : vlanPairs(*db_, "select * from OLT where  SITE='" + sql::text(ui_->Combo3->currentText()) + "' AND ID ='NA'")) {
+        for (const VlanPair& pair : freePairs(*db_, ui_->Combo3->currentText())) {
             ui_->Label6->setText(pair.outVlan);
             ui_->Label9->setText(pair.sn);
             combo::addItem(ui_->Combo4, pair.inVlan, true);

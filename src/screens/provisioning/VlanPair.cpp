@@ -24,6 +24,11 @@ std::vector<VlanPair> vlanPairs(Connection& db, const QString& select)
     return pairs;
 }
 
+std::vector<VlanPair> freePairs(Connection& db, const QString& site)
+{
+    return vlanPairs(db, "select * from OLT where  SITE='" + sql::text(site) + "' AND ID ='NA'");
+}
+
 PairGrant givePair(Connection& db, const PairRequest& request)
 {
     PairGrant grant;

@@ -24,6 +24,8 @@ struct VlanPair {
 
 // The pairs that `select` ("select * from OLT ...") gives, in the database's order.
 std::vector<VlanPair> vlanPairs(Connection& db, const QString& select);
+// The site's pairs that are not given out ("select * from OLT where  SITE=... AND ID ='NA'").
+std::vector<VlanPair> freePairs(Connection& db, const QString& site);
 
 // A pair asked for a user ID: the site's pair `outVlan`/`inVlan`, with the ONU's MAC.
 struct PairRequest {
