@@ -63,6 +63,7 @@ namespace k7t {
     X(QString, winboxPath, WinboxPath, "c:\\winbox.exe")                                           \
     X(QString, winboxUser, WinboxUser, "admin")                                                    \
     X(QString, winboxPassword, WinboxPassword, "58314720695")                                      \
+    X(QString, oltWebUser, OltWebUser, "admin") /* automatic login to an OLT's web interface */    \
     X(QString, exportFolder, ExportFolder, "") /* grid exports; empty: the temporary folder */     \
     X(QString, routerNocTechPassword, RouterNocTechPassword, "q7t@mxle") /* router script */       \
     X(QString, routerAdminPassword, RouterAdminPassword, "r@tkl3vn")

@@ -10,6 +10,7 @@
 #include "screens/faults/EquipmentRegister.h"
 #include "screens/faults/SlaScreen.h"
 #include "screens/faults/SsaContactRegister.h"
+#include "screens/provisioning/CustomerScreen.h"
 #include "screens/provisioning/InnerVlanScreen.h"
 #include "screens/provisioning/VoiceIpScreen.h"
 #include "screens/access/OnuConfigScreen.h"
@@ -26,6 +27,7 @@ ScreenCatalog programScreens()
     screens.insert("Form6", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new NocPerformanceReport(app); }});
     screens.insert("Form8", {Kind::Child, [](AppContext& app, Navigator& nav) -> QWidget* { return new FaultScreen(app, nav); }});
     screens.insert("Form7", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new EngineerRegister(app); }});
+    screens.insert("Form1", {Kind::Child, [](AppContext& app, Navigator&) -> QWidget* { return new CustomerScreen(app); }});
     screens.insert("Form17", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new InnerVlanScreen(app); }});
     screens.insert("Form18", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new VoiceIpScreen(app); }});
     screens.insert("Form9", {Kind::Child, [](AppContext& app, Navigator&) -> QWidget* { return new OnuConfigScreen(app); }});

@@ -1,6 +1,7 @@
 // The customer card's tools: store the edited card, give a voice IP address, open
 // the customer's AP, and the policy and AP pages of the page host.
 #include "core/AppContext.h"
+#include "core/RouterTool.h"
 #include "core/SqlText.h"
 #include "gateways/GatewayAddress.h"
 #include "screens/complaints/ComplaintScreen.h"
@@ -54,9 +55,7 @@ void ComplaintScreen::openAp()
         return;
     }
     if (ui_->Label22->text().trimmed() != QLatin1String("FTTH")) {
-        const QString tool = app_.settings().winboxPath();
-        if (!app_.desktop().startProgram(tool, {apAddress_, app_.settings().winboxUser(), app_.settings().winboxPassword()}))
-            app_.dialogs().plain(ActionError{-1, "the router tool " + tool + " could not be started"}.shown());
+        startRouterTool(app_, apAddress_);
     } else if (!app_.desktop().openUrl(QUrl("https://" + apAddress_))) {
         app_.dialogs().plain(ActionError{-1, "no web browser could open https://" + apAddress_}.shown());
     }

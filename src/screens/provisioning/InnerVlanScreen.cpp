@@ -72,7 +72,7 @@ void InnerVlanScreen::siteChosen()
 {
     combo::clearList(ui_->Combo4);
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        for (const VlanPair& pair : vlanPairs(*db_, "select * from OLT where  SITE='" + sql::text(ui_->Combo3->currentText()) + "' AND ID ='NA'")) {
+        for (const VlanPair& pair : freePairs(*db_, ui_->Combo3->currentText())) {
             ui_->Label6->setText(pair.outVlan);
             ui_->Label9->setText(pair.sn);
             combo::addItem(ui_->Combo4, pair.inVlan, true);
@@ -80,38 +80,27 @@ void InnerVlanScreen::siteChosen()
     });
 }
 
-// Gives the chosen pair to the user ID, unless the ID holds a pair already. The write
-// takes the pair only while it is free (or held by this same ID), in the one
-// statement: of two workstations that chose the same free pair, the first to submit
-// gets it and the other is told who holds it, instead of taking it over.
+// Gives the chosen pair to the user ID, unless the ID holds a pair already; a pair
+// that another user ID took meanwhile is refused (see givePair).
 void InnerVlanScreen::submit()
 {
-    const QString user = ui_->Text1->text();
     QString message;
     MessageKind kind = MessageKind::Information;
     const bool done = db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        QString bound;
-        for (const VlanPair& pair : vlanPairs(*db_, "select * from OLT where  ID='" + sql::text(user) + "'")) {
-            bound = pair.id;
-            combo::setText(ui_->Combo4, pair.inVlan);
-        }
-        if (bound == user) {
+        const PairGrant grant = givePair(*db_, {.user = ui_->Text1->text(),
+                                                .mac = ui_->Text2->text(),
+                                                .site = ui_->Combo3->currentText(),
+                                                .outVlan = ui_->Label6->text(),
+                                                .inVlan = ui_->Combo4->currentText()});
+        if (grant.heldInVlan) combo::setText(ui_->Combo4, *grant.heldInVlan);
+        if (grant.outcome == PairGrant::Outcome::AlreadyHeld) {
             message = "ID ALREADY PRESENT";
-            return;
-        }
-        const QString where = "OUT_VLAN='" + sql::text(ui_->Label6->text()) + "' AND IN_VLAN='" + sql::text(ui_->Combo4->currentText())
-                              + "' AND SITE='" + sql::text(ui_->Combo3->currentText()) + "'";
-        db_->execute("update OLT  set ID='" + sql::text(user) + "',MAC='" + sql::text(ui_->Text2->text()) + "' where " + where
-                     + " AND (ID='NA' OR ID='" + sql::text(user) + "')");
-        if (db_->affectedRows() != 0) {
+        } else if (grant.given()) {
             message = "INNER VLAN UPDATED";
-            return;
+        } else {
+            kind = MessageKind::Exclamation;
+            message = grant.refusal() + " NOTHING WAS UPDATED.";
         }
-        kind = MessageKind::Exclamation;
-        QString holder;
-        for (const VlanPair& pair : vlanPairs(*db_, "select * from OLT where " + where)) holder = pair.id;
-        message = holder.isEmpty() ? "THE SITE HAS NO SUCH VLAN PAIR. NOTHING WAS UPDATED."
-                                   : "INNER VLAN ALREADY GIVEN TO USER " + holder + ". NOTHING WAS UPDATED.";
     });
     if (done) app_.dialogs().message(kind, message, kTitle);
 }

@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/Settings.h"
+#include "core/SqlText.h"
 
 #include <QStringList>
 
@@ -21,6 +22,46 @@ std::vector<VlanPair> vlanPairs(Connection& db, const QString& select)
                          .mac = rs.value("MAC"),
                          .sn = rs.value("SN")});
     return pairs;
+}
+
+std::vector<VlanPair> freePairs(Connection& db, const QString& site)
+{
+    return vlanPairs(db, "select * from OLT where  SITE='" + sql::text(site) + "' AND ID ='NA'");
+}
+
+PairGrant givePair(Connection& db, const PairRequest& request)
+{
+    PairGrant grant;
+    QString bound;
+    for (const VlanPair& pair : vlanPairs(db, "select * from OLT where  ID='" + sql::text(request.user) + "'")) {
+        bound = pair.id;
+        grant.heldInVlan = pair.inVlan;
+    }
+    if (bound == request.user) {
+        grant.outcome = PairGrant::Outcome::AlreadyHeld;
+        return grant;
+    }
+    const QString inVlan = grant.heldInVlan.value_or(request.inVlan);
+    const QString where = "OUT_VLAN='" + sql::text(request.outVlan) + "' AND IN_VLAN='" + sql::text(inVlan) + "' AND SITE='"
+                          + sql::text(request.site) + "'";
+    db.execute("update OLT  set ID='" + sql::text(request.user) + "',MAC='" + sql::text(request.mac) + "' where " + where
+               + " AND (ID='NA' OR ID='" + sql::text(request.user) + "')");
+    if (db.affectedRows() != 0) {
+        grant.outcome = PairGrant::Outcome::Given;
+        return grant;
+    }
+    for (const VlanPair& pair : vlanPairs(db, "select * from OLT where " + where)) grant.holder = pair.id;
+    grant.outcome = grant.holder.isEmpty() ? PairGrant::Outcome::NoSuchPair : PairGrant::Outcome::Taken;
+    return grant;
+}
+
+QString PairGrant::refusal() const
+{
+    switch (outcome) {
+    case Outcome::Taken: return "INNER VLAN ALREADY GIVEN TO USER " + holder + ".";
+    case Outcome::NoSuchPair: return QStringLiteral("THE SITE HAS NO SUCH VLAN PAIR.");
+    default: return {};
+    }
 }
 
 QString routerScript(const QString& vlan, const QString& number, const Settings& settings)

@@ -1,0 +1,322 @@
+// The customer screen with the outside services of the simulator: CHECK LDAP reading
+// the LDAP tool's result page, MTNL with the registration portal, the MAC completion
+// through the OLT gateway, CHECK VLAN, OPEN OLT on an OLT page over HTTPS, the labels
+// that open the default browser; and a registration from the directory look-up to the
+// customer on the complaint screen.
+#include "core/LinkButton.h"
+#include "core/ResultGrid.h"
+#include "core/WebView.h"
+#include "shell/MainWindow.h"
+#include "support/NocSim.h"
+#include "support/ScreenFixture.h"
+#include "support/TestMain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+using namespace k7t;
+using test::control;
+using test::NocSim;
+
+namespace {
+
+// The shipped simulator data, with directory entries for the layout's edge cases, an
+// ONU whose last digits are unique, and MAC answers one character short and long.
+QString writeSimData(const QString& folder)
+{
+    QFile shipped(K7T_SOURCE_DIR "/tools/noc-sim/noc-sim-data.json");
+    if (!shipped.open(QIODevice::ReadOnly)) return {};
+    QJsonObject data = QJsonDocument::fromJson(shipped.readAll()).object();
+    QJsonArray directory = data.value("directory").toArray();
+    directory.append(QJsonObject{{"userId", "dash.user@ftth.pune1"}, {"name", "DASH USER"}, {"telephone", "020-2699-0011"},
+                                 {"directoryNumber", "2026990011"}, {"status", "SAFE CUSTODY"}, {"ssa", "PUNE"}, {"circle", "MAHARASHTRA,WEST"}});
+    data.insert("directory", directory);
+    QJsonArray onus = data.value("onus").toArray();
+    onus.append(QJsonObject{{"mac", "E4:5F:01:9C:3B:7D"}, {"serial", "ZTEG019999"}, {"olt", "10.1.1.1"}, {"pon", "1/1/9:9"}});
+    data.insert("onus", onus);
+    QJsonObject answers = data.value("macAnswers").toObject();
+    answers.insert("AB:83", "ONU MAC : AA:BB:CC:00:08:03 | ONLINE | SN ZTEG99000083 | PON 1/1/8:3---------------");
+    answers.insert("AB:85", "ONU MAC : AA:BB:CC:00:08:05 | ONLINE | SN ZTEG99000085 | PON 1/1/8:5-----------------");
+    data.insert("macAnswers", answers);
+    const QString file = folder + "/sim-data.json";
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) return {};
+    out.write(QJsonDocument(data).toJson());
+    return file;
+}
+
+} // namespace
+
+class CustomerToolsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir simDir;
+    NocSim sim;
+    std::unique_ptr<test::ScreenFixture> t;
+    QWidget* screen = nullptr;
+
+    using Where = std::source_location;
+    template <typename T>
+    T* c(const char* name, QWidget* on = nullptr, const Where& where = Where::current())
+    {
+        return control<T>(on ? on : screen, name, where);
+    }
+    QLineEdit* text(const char* name, const Where& where = Where::current()) { return c<QLineEdit>(name, nullptr, where); }
+    QComboBox* box(const char* name, const Where& where = Where::current()) { return c<QComboBox>(name, nullptr, where); }
+    void click(const char* name, const Where& where = Where::current()) { c<QPushButton>(name, nullptr, where)->click(); }
+    WebView* view(const char* name = "WebBrowser1") { return c<WebView>(name); }
+
+    // CHECK LDAP for `user`.
+    void checkLdap(const QString& user)
+    {
+        text("Text1")->setText(user);
+        click("Command5");
+    }
+    // The kept telephone number, as the Wi-Fi credentials show it once a provider is chosen.
+    QString keptTelephone()
+    {
+        test::choose(box("Combo7"), "NEW");
+        return text("Text10")->text().section('/', 1);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString data = writeSimData(simDir.path());
+        QVERIFY(!data.isEmpty());
+        QVERIFY2(sim.start(data), qPrintable(sim.errorText()));
+    }
+
+    void init()
+    {
+        t = std::make_unique<test::ScreenFixture>();
+        t->useSimulator(sim);
+        t->app().currentUser().set("NOC ONE");
+        for (const char* c : {"MAHARASHTRA", "DELHI", "GUJARAT"}) t->exec(QString("insert into circle(circle) values('%1')").arg(c));
+        t->exec("insert into ssa(circle,SSA) values('DELHI','NEW DELHI ')");
+        t->exec("insert into ssa(circle,SSA) values('DELHI','EAST DELHI')");
+        t->exec("insert into ssa(circle,SSA) values('MAHARASHTRA','PUNE')");
+        const QString fe = "insert into FE(circle,ssa,CLUSTER,name,mobile) values(";
+        t->exec(fe + "'MAHARASHTRA','PUNE','PUNE EAST','RAVI KUMAR','9800000001')");
+        t->exec(fe + "'DELHI','EAST DELHI','SHAHDARA','MOHAN LAL','9811111111')");
+        const QString olt = "insert into OLT(circle,SSA,SITE,SERVICE,OUT_VLAN,IN_VLAN,ID,MAC,SN) values(";
+        t->exec(olt + "'MAHARASHTRA','PUNE','PUNE-OLT-1','FTTH','1100','1001','NA','NA','SN1')");
+        t->exec(olt + "'MAHARASHTRA','PUNE','PUNE-OLT-1','FTTH','1100','1002','NA','NA','SN2')");
+        t->exec(olt + "'MAHARASHTRA','PUNE','PUNE-OLT-2','FTTH','1200','2001','NA','NA','SN3')");
+        t->exec(olt + "'MAHARASHTRA','PUNE','PUNE-AP-1','AF','1150','3001','NA','NA','SN4')");
+        t->exec("insert into af_site(circle,ssa,site,ip) values('MAHARASHTRA','PUNE','PUNE-OLT-1','10.1.1.1')");
+        t->exec(QString("insert into af_site(circle,ssa,site,ip) values('MAHARASHTRA','PUNE','PUNE-OLT-2','127.0.0.1:%1')").arg(sim.httpsPort()));
+        t->exec("insert into NGN(ngn_provider,circle,sip_domain,voip_vlan) values('NEW','MAHARASHTRA','ims.mh.zeza','101')");
+        control<QAction>(&t->mainWindow(), "m5")->trigger();
+        screen = t->screen("Form1");
+        QVERIFY(screen);
+        sim.clearLog();
+    }
+    void cleanup() { t.reset(); }
+
+    // The road of a new subscriber: the directory fills the screen, the operator
+    // chooses site, pair, engineer and provider, types the ONU's last four digits, and
+    // SUBMIT stores a customer that the complaint screen then finds with its closed
+    // installation complaint.
+    void registrationFromDirectoryToComplaintScreen()
+    {
+        checkLdap("k7t0100001");
+        QVERIFY(t->dialogs().boxes().isEmpty());
+        const auto searches = sim.requestsTo("/easyldapbeta/search");
+        QCOMPARE(searches.size(), 1);
+        QCOMPARE(NocSim::queryValue(searches.first(), "UserName"), QString("k7t0100001"));
+        QCOMPARE(text("Text1")->text(), QString("k7t0100001"));
+        QCOMPARE(box("Combo2")->currentText(), QString("MAHARASHTRA"));
+        QCOMPARE(box("Combo1")->currentText(), QString("PUNE"));
+        QCOMPARE(box("Combo3")->currentText(), QString("FTTH"));
+        QCOMPARE(test::items(box("Combo4")), QStringList({"PUNE-OLT-1", "PUNE-OLT-2"}));
+        QCOMPARE(test::items(box("Combo5")), QStringList({"RAVI KUMAR 9800000001"}));
+
+        test::choose(box("Combo4"), "PUNE-OLT-1");
+        test::choose(box("Combo6"), "1002");
+        test::choose(box("Combo5"), "RAVI KUMAR 9800000001");
+        QCOMPARE(text("Text7")->text(), QString("PUNE EAST"));
+        test::choose(box("Combo7"), "NEW");
+        QCOMPARE(text("Text8")->text(), QString("ims.mh.zeza/101"));
+        QCOMPARE(text("Text9")->text(), QString("9102026990001/1234"));
+        QCOMPARE(text("Text10")->text(), QString("K7T-ZEZA-02026990001/02026990001"));
+        text("Text5")->setText("3B7D");
+        test::leave(text("Text5"));
+        QCOMPARE(text("Text5")->text(), QString("E4:5F:01:9C:3B:7D"));
+        text("Text2")->setText("SWATI KULKARNI");
+        text("Text4")->setText("12, FC ROAD");
+        text("Text3")->setText("9822000001");
+        t->dialogs().clear();
+        click("Command1");
+        QCOMPARE(t->dialogs().texts(), QStringList({"INNER VLAN UPDATED", "DATA SUBMITTED SUCCESSFULY"}));
+        QCOMPARE(t->rows("select DN, status, indicator, LDAP, PHONE, SERVICE, AP from cdata where id='k7t0100001'"),
+                 QStringList({"2026990001|ACTIVE|02026990001|0|02026990001|FTTH|PUNE-OLT-1"}));
+        QCOMPARE(t->rows("select ID, MAC from OLT where IN_VLAN='1002'"), QStringList({"k7t0100001|E4:5F:01:9C:3B:7D"}));
+
+        control<QAction>(&t->mainWindow(), "M3")->trigger();
+        QWidget* complaints = t->screen("Form3");
+        QVERIFY(complaints);
+        control<QLineEdit>(complaints, "Text1")->setText("k7t0100001");
+        control<QPushButton>(complaints, "Command8")->click();
+        QCOMPARE(control<QLineEdit>(complaints, "Text2")->text(), QString("SWATI KULKARNI"));
+        auto* grid = control<ResultGrid>(complaints, "MSHFlexGrid1");
+        QCOMPARE(grid->rows(), 2);
+        // Its one complaint: the installation, closed.
+        QCOMPARE(grid->textAt(1, 0), t->value("select ID from complain where [user id]='k7t0100001' and description='NEW CONNECTION CONFIGURATION' and status='CLOSED'"));
+    }
+
+    void unknownUserIdIsSaid()
+    {
+        checkLdap("nobody.here");
+        QCOMPARE(t->dialogs().texts(), QStringList({"USER NOT FOUND"}));
+        QCOMPARE(t->dialogs().last().title, QString("K7T CRM"));
+        QCOMPARE(t->dialogs().last().kind, MessageKind::Information);
+        QCOMPARE(text("Text1")->text(), QString("nobody.here"));
+        QCOMPARE(box("Combo2")->currentText(), QString("SELECT CIRCLE"));
+        QCOMPARE(box("Combo3")->currentText(), QString("SERVICE"));
+        QCOMPARE(keptTelephone(), QString());
+    }
+
+    // The result page read exactly: the service from the part after "@", the
+    // telephone without its dashes, a circle with commas in it.
+    void directoryPageReadExactly_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("telephone");
+        QTest::addColumn<QString>("ssa");
+        QTest::addColumn<QString>("circle");
+        QTest::newRow("7 after @") << "meera.naik@af.pune" << "AF" << "02026990004" << "PUNE" << "MAHARASHTRA";
+        QTest::newRow("8 after @") << "arjun.rao@ftth.surat" << "FTTH" << "02612990005" << "SURAT" << "GUJARAT";
+        QTest::newRow("two dashes, circle with a comma") << "dash.user@ftth.pune1" << "FTTH" << "02026990011" << "PUNE" << "MAHARASHTRA,WEST";
+    }
+    void directoryPageReadExactly()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, service);
+        QFETCH(QString, telephone);
+        QFETCH(QString, ssa);
+        QFETCH(QString, circle);
+        checkLdap(user);
+        QVERIFY(t->dialogs().boxes().isEmpty());
+        QCOMPARE(box("Combo3")->currentText(), service);
+        QCOMPARE(box("Combo1")->currentText(), ssa);
+        QCOMPARE(box("Combo2")->currentText(), circle);
+        QCOMPARE(keptTelephone(), telephone);
+        // The sites of the service found.
+        QCOMPARE(test::items(box("Combo4")), service == "AF" && circle == "MAHARASHTRA" ? QStringList{"PUNE-AP-1"} : QStringList{});
+    }
+
+    // For MTNL the telephone number is typed as the user ID: the circle is DELHI, its
+    // SSAs fill the list, the portal's answer stays in the view.
+    void mtnlLooksUpThePortal()
+    {
+        text("Text1")->setText("23456789");
+        click("Command7");
+        const auto enquiries = sim.requestsTo("/elite/enquiry");
+        QCOMPARE(enquiries.size(), 1);
+        QVERIFY2(QJsonDocument(enquiries.first().value("form").toArray()).toJson(QJsonDocument::Compact).contains(R"(["telno","23456789"])"),
+                 qPrintable(QJsonDocument(enquiries.first()).toJson()));
+        QVERIFY2(view()->bodyText().contains("SUNITA VERMA"), qPrintable(view()->bodyText()));
+        QCOMPARE(box("Combo2")->currentText(), QString("DELHI"));
+        QCOMPARE(test::items(box("Combo1")), QStringList({"EAST DELHI", "NEW DELHI"}));
+        QVERIFY(t->dialogs().boxes().isEmpty());
+        test::choose(box("Combo1"), "EAST DELHI");
+        QCOMPARE(test::items(box("Combo5")), QStringList({"MOHAN LAL 9811111111"}));
+        QCOMPARE(keptTelephone(), QString("1123456789"));
+    }
+
+    // The field leaving: what is sent, and the answer taken only at its exact length.
+    void macCompletion_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("last four digits") << "3B7D" << "3B:7D" << "E4:5F:01:9C:3B:7D";
+        QTest::newRow("83 characters") << "AB83" << "AB:83" << "AB:83";
+        QTest::newRow("85 characters") << "AB85" << "AB:85" << "AB:85";
+        QTest::newRow("twelve digits") << "E45F019C3B7D" << "E4:7D" << "E4:7D";
+        QTest::newRow("with colons") << "01:9C:3B:7D" << "01:9C:3B:7D" << "E4:5F:01:9C:3B:7D";
+    }
+    void macCompletion()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        QFETCH(QString, result);
+        text("Text5")->setText(typed);
+        test::leave(text("Text5"));
+        QCOMPARE(text("Text5")->text(), result);
+        QCOMPARE(t->dialogs().texts(), QStringList({"PRESS OK TO IMPORT MAC"}));
+        QCOMPARE(t->dialogs().last().title, QString("K7T CRM"));
+        const auto asked = sim.requestsTo("/olt/onu_mac.php");
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(NocSim::queryValue(asked.first(), "ip"), QString("OLT IP"));
+        QCOMPARE(NocSim::queryValue(asked.first(), "mac"), sent);
+    }
+
+    void checkVlanAsksTheGateway()
+    {
+        box("Combo2")->setEditText("MAHARASHTRA");
+        box("Combo1")->setEditText("PUNE");
+        test::choose(box("Combo3"), "FTTH");
+        test::choose(box("Combo4"), "PUNE-OLT-1");
+        test::choose(box("Combo6"), "1001");
+        click("Command2");
+        QTRY_COMPARE(sim.requestsTo("/olt/vlan_check.php").size(), 1);
+        const QJsonObject asked = sim.requestsTo("/olt/vlan_check.php").first();
+        QCOMPARE(NocSim::query(asked), (QList<QPair<QString, QString>>{{"ip", "10.1.1.1"}, {"vlan", "1001"}}));
+    }
+
+    // The OLT signs its own certificate: the operator is warned and goes on, and the
+    // screen logs in with the OLT's user and password.
+    void openOltLogsIn()
+    {
+        box("Combo2")->setEditText("MAHARASHTRA");
+        box("Combo1")->setEditText("PUNE");
+        test::choose(box("Combo3"), "FTTH");
+        test::choose(box("Combo4"), "PUNE-OLT-2");
+        t->dialogs().answerNext(true);
+        click("Command6");
+        QCOMPARE(t->dialogs().boxes().size(), 1);
+        QCOMPARE(t->dialogs().last().title, QString("CERTIFICATE WARNING"));
+        QCOMPARE(t->dialogs().last().kind, MessageKind::Question);
+        QList<QJsonObject> posts;
+        for (const QJsonObject& r : sim.requestsTo("/"))
+            if (r.value("method").toString() == "POST") posts << r;
+        QCOMPARE(posts.size(), 1);
+        const QByteArray form = QJsonDocument(posts.first().value("form").toArray()).toJson(QJsonDocument::Compact);
+        QCOMPARE(form, QByteArray(R"([["User","admin"],["pass","k5pm@t827396"]])"));
+        QVERIFY2(view()->bodyText().contains("Logged in as admin."), qPrintable(view()->bodyText()));
+    }
+
+    // The labels open the default browser: the web phone calling the subscriber, the OLT.
+    void labelsOpenTheDefaultBrowser()
+    {
+        checkLdap("k7t0100001");
+        c<LinkButton>("Label16")->click();
+        QCOMPARE(t->desktop().openedUrls().size(), 1);
+        const QUrl phone = t->desktop().openedUrls().last();
+        QCOMPARE(phone.path(), QString("/webphone/click2call.html"));
+        const QUrlQuery q(phone);
+        QCOMPARE(q.queryItemValue("wp_callto", QUrl::FullyDecoded), QString("002026990001"));
+        QCOMPARE(q.queryItemValue("wp_autoaction", QUrl::FullyDecoded), QString("1"));
+        QCOMPARE(q.queryItemValue("wp_serveraddress", QUrl::FullyDecoded), QString("127.0.0.1:5060"));
+
+        test::choose(box("Combo4"), "PUNE-OLT-1");
+        c<LinkButton>("Label17")->click();
+        QCOMPARE(t->desktop().openedUrls().last(), QUrl("https://10.1.1.1"));
+        QVERIFY(t->dialogs().boxes().isEmpty());
+    }
+};
+
+K7T_TEST_MAIN_WITH_WEBENGINE(CustomerToolsTest)
+#include "tst_customertools.moc"
