@@ -2,6 +2,7 @@
 // works out by itself, CLEAR, and SUBMIT: its refusals, the rows it stores, and a
 // subscriber that is stored whole or not at all, however workstations meet.
 #include "core/Database.h"
+#include "gateways/olt/LineSettings.h"
 #include "core/LinkButton.h"
 #include "core/SqliteDialect.h"
 #include "screens/provisioning/CustomerFields.h"
@@ -233,8 +234,8 @@ private slots:
         QFETCH(QString, provider);
         QFETCH(QString, account);
         t->app().settings().set(Setting::UtsterSipPassword, "4321");
-        QCOMPARE(voiceAccount(provider, "2026990001", t->app().settings()), account);
-        QCOMPARE(voiceAccount(provider, "", t->app().settings()), QString(account).remove("2026990001"));
+        QCOMPARE(olt::customerSipAccount(provider, "2026990001", t->app().settings()).packed(), account);
+        QCOMPARE(olt::customerSipAccount(provider, "", t->app().settings()).packed(), QString(account).remove("2026990001"));
     }
 
     // Before CHECK LDAP the telephone number is empty; the domain is the provider's in
@@ -264,7 +265,7 @@ private slots:
         box("Combo4")->setEditText(site);
         test::choose(box("Combo7"), provider);
         QCOMPARE(text("Text8")->text(), domain);
-        QCOMPARE(text("Text9")->text(), voiceAccount(provider, "", t->app().settings()));
+        QCOMPARE(text("Text9")->text(), olt::customerSipAccount(provider, "", t->app().settings()).packed());
         QCOMPARE(text("Text10")->text(), QString("K7T-ZEZA-/"));
     }
 

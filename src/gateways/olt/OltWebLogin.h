@@ -1,7 +1,7 @@
 #pragma once
 // An OLT's own web interface in a screen's web view, logged in as the administrator:
-// the page "https://" + the OLT's address, then its first form with the user "admin"
-// and the OltWebPassword setting, submitted. Each step waits for its page; nothing is
+// the page "https://" + the OLT's address, then its first form with the OltWebUser
+// and OltWebPassword settings, submitted. Each step waits for its page; nothing is
 // reported, and a step that fails (no page in time, no form) ends the login there, the
 // view showing whatever came.
 #include <QString>

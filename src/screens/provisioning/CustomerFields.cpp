@@ -23,16 +23,6 @@ QString serviceOfUserId(const QString& userId)
     return place.size() > 7 ? QStringLiteral("FTTH") : QStringLiteral("AF");
 }
 
-QString voiceAccount(const QString& provider, const QString& telephone, const Settings& settings)
-{
-    if (provider == QLatin1String("NEW")) return "91" + telephone + "/" + settings.newSipPassword();
-    if (provider == QLatin1String("ZTE")) return "+91" + telephone + "/" + settings.zteSipPassword();
-    if (provider == QLatin1String("UTSTER")) return "+91" + telephone + "/" + settings.utsterSipPassword();
-    return "91" + telephone + "/91" + telephone;
-}
-
-QString wifiCredentials(const QString& telephone) { return "K7T-ZEZA-" + telephone + "/" + telephone; }
-
 QString macFragment(const QString& typed)
 {
     if (typed.contains(QLatin1Char(':'))) return typed;

@@ -1,7 +1,6 @@
 #pragma once
 // What the customer screen works out by itself from what it was given: the service of
-// a user ID, the voice account and Wi-Fi credentials of an NGN provider, the MAC
-// fragment sent for completion, and the subscriber in the LDAP tool's result text.
+// a user ID, the MAC fragment sent for completion, and the subscriber in the LDAP tool's result text.
 #include <QString>
 #include <optional>
 
@@ -12,11 +11,6 @@ class Settings;
 // "FTTH" when the part of the user ID after its first "@" (the whole ID without one)
 // is longer than 7 characters, else "AF".
 QString serviceOfUserId(const QString& userId);
-
-// The voice account for the provider chosen (compared exactly): SIP user "/" password.
-QString voiceAccount(const QString& provider, const QString& telephone, const Settings& settings);
-// The Wi-Fi name "/" password of a line.
-QString wifiCredentials(const QString& telephone);
 
 // The MAC as sent for completion: a text without ":" stands for the ONU's last digits
 // and becomes its first two and last two characters joined by ":" (8A5A: 8A:5A).

@@ -10,6 +10,7 @@
 #include "core/SqlText.h"
 #include "gateways/GatewayAddress.h"
 #include "gateways/olt/OltGateway.h"
+#include "gateways/olt/OltWebLogin.h"
 #include "screens/provisioning/CustomerFields.h"
 #include "screens/provisioning/CustomerScreen.h"
 #include "ui_CustomerScreen.h"
@@ -86,10 +87,7 @@ void CustomerScreen::checkVlan()
 // its own certificate: the view asks the operator before it shows such a page.
 void CustomerScreen::openOlt()
 {
-    WebView* view = ui_->WebBrowser1;
-    if (!view->loadAndWait(QUrl("https://" + ui_->Label17->text())).loaded()) return;
-    if (view->setFormField("User", app_.settings().oltWebUser()) && view->setFormField("pass", app_.settings().oltWebPassword()) && view->submitForm())
-        view->waitForPage();
+    olt::openOltWebPage(*ui_->WebBrowser1, ui_->Label17->text(), app_.settings());
 }
 
 // Nothing on this screen sets the AP address, so here the answer is the message.

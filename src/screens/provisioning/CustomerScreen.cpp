@@ -4,6 +4,7 @@
 #include "core/ComboLists.h"
 #include "core/FieldKeys.h"
 #include "core/SqlText.h"
+#include "gateways/olt/LineSettings.h"
 #include "gateways/olt/OltGateway.h"
 #include "screens/provisioning/CustomerFields.h"
 #include "screens/provisioning/VlanPair.h"
@@ -203,9 +204,9 @@ void CustomerScreen::providerChosen()
             ui_->Text8->setText(rs.value("sip_domain") + "/" + rs.value("voip_vlan"));
     });
     if (ui_->Combo3->currentText() == QLatin1String("MTNL"))
-        ui_->Text8->setText(app_.settings().mtnlSipDomain() + "/" + ui_->Combo4->currentText().right(4));
-    ui_->Text9->setText(voiceAccount(provider, telephone_, app_.settings()));
-    ui_->Text10->setText(wifiCredentials(telephone_));
+        ui_->Text8->setText(olt::mtnlVoiceDomain(ui_->Combo4->currentText(), app_.settings()));
+    ui_->Text9->setText(olt::customerSipAccount(provider, telephone_, app_.settings()).packed());
+    ui_->Text10->setText(olt::customerWifi(telephone_).packed());
 }
 
 // The operator types the ONU's last four digits; the gateway answers with the whole
