@@ -49,9 +49,9 @@ void FaultScreen::openFault()
         lastOpened_ = number;
         app_.dialogs().information("Fault Submitted Successfully with FT No" + number, "ZEZA");
 
-        fault::SsaContacts contacts = fault::readSsaContacts(*db_, ssa).value_or(fault::SsaContacts{});
+        faults::SsaContacts contacts = faults::readSsaContacts(*db_, "SELECT * FROM ssa WHERE ssa='" + sql::text(ssa) + "'");
         if (!app_.dialogs().ask("SEND REMINDER TO ZEZA", "K7T NOC")) contacts.sdeBbEmail = contacts.sdeTxEmail = contacts.gmEmail = QString();
-        const fault::CircleHead head = fault::readCircleHead(*db_, circle).value_or(fault::CircleHead{});
+        const faults::CircleContacts head = faults::readCircleContacts(*db_, "select * from circle where circle='" + sql::text(circle) + "'");
         const QString body = "Dear Team,<BR><BR> New Fault open for Subjected Site Details are as follows <BR>FAULT ID : " + number
                              + "<BR>FAULT : " + kind + "<BR>FAULT OPEN TIME : " + opened + "<BR>USER AFFECTED : " + users
                              + "<BR><BR>Thanks and Regard <BR>K7T NOC <BR>PH: " + app_.settings().nocPhoneNumbers();

@@ -29,27 +29,6 @@ std::optional<SiteEquipment> readSiteEquipment(Connection& db, const QString& se
     });
 }
 
-std::optional<Equipment> readEquipment(Connection& db, const QString& select)
-{
-    return lastRow<Equipment>(db, select,
-                              [](const RowSet& rs) { return Equipment{rs.value("LIVE"), rs.value("SSID"), rs.value("bng"), rs.value("ip")}; });
-}
-
-std::optional<SsaContacts> readSsaContacts(Connection& db, const QString& ssa)
-{
-    return lastRow<SsaContacts>(db, "SELECT * FROM ssa WHERE ssa='" + sql::text(ssa) + "'", [](const RowSet& rs) {
-        return SsaContacts{rs.value("FE_MOBILE"),    rs.value("SDE_BB_MOBILE"), rs.value("SDE_BB_EMAIL").trimmed(),
-                           rs.value("SDE_TX_MOBILE"), rs.value("SDE_TX_EMAIL").trimmed(), rs.value("GM_MOBILE"),
-                           rs.value("GM_EMAIL").trimmed()};
-    });
-}
-
-std::optional<CircleHead> readCircleHead(Connection& db, const QString& circle)
-{
-    return lastRow<CircleHead>(db, "select * from circle where circle='" + sql::text(circle) + "'",
-                               [](const RowSet& rs) { return CircleHead{rs.value("CBHM"), rs.value("EMAIL").trimmed()}; });
-}
-
 std::optional<QString> operatorAt(Connection& db, const QString& mac)
 {
     return lastRow<QString>(db, "SELECT * FROM CRM WHERE MAC='" + sql::text(mac) + "'", [](const RowSet& rs) { return rs.trimmed(0); });
@@ -85,8 +64,11 @@ QString equipmentId(const QString& tunnelLine)
     return tunnelLine.mid(12).trimmed();
 }
 
-QString mailTo(const SsaContacts& ssa, const CircleHead& head) { return ssa.sdeBbEmail + ";" + ssa.sdeTxEmail + ";" + head.email; }
+QString mailTo(const faults::SsaContacts& ssa, const faults::CircleContacts& head)
+{
+    return ssa.sdeBbEmail.trimmed() + ";" + ssa.sdeTxEmail.trimmed() + ";" + head.headEmail.trimmed();
+}
 
-QString mailCc(const SsaContacts& ssa, const QString& copies) { return ssa.gmEmail + ";" + copies; }
+QString mailCc(const faults::SsaContacts& ssa, const QString& copies) { return ssa.gmEmail.trimmed() + ";" + copies; }
 
 } // namespace k7t::fault

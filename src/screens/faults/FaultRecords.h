@@ -1,6 +1,8 @@
 #pragma once
 // The rows the fault desk reads, each read once, by column name, into a struct that
 // holds the values as stored (nothing trimmed): the screen decides what it trims.
+#include "screens/faults/RegisterRecords.h"
+
 #include <QString>
 #include <optional>
 
@@ -40,37 +42,6 @@ struct SiteEquipment {
 // there is no row.
 std::optional<SiteEquipment> readSiteEquipment(Connection& db, const QString& select);
 
-// A row of BTS: the equipment behind a tunnel ID.
-struct Equipment {
-    QString live;
-    QString ssid;
-    QString bng;
-    QString ip;
-};
-
-std::optional<Equipment> readEquipment(Connection& db, const QString& select);
-
-// Who hears of a fault in an SSA (a row of ssa) and in its circle (a row of circle).
-struct SsaContacts {
-    QString feMobile;
-    QString sdeBbMobile;
-    QString sdeBbEmail;
-    QString sdeTxMobile;
-    QString sdeTxEmail;
-    QString gmMobile;
-    QString gmEmail;
-};
-struct CircleHead {
-    QString mobile; // CBHM
-    QString email;
-};
-
-// The SSA's contacts ("SELECT * FROM ssa WHERE ssa='...'"), the last row; none when
-// the SSA has no row.
-std::optional<SsaContacts> readSsaContacts(Connection& db, const QString& ssa);
-// The circle head ("select * from circle where circle='...'"), the last row.
-std::optional<CircleHead> readCircleHead(Connection& db, const QString& circle);
-
 // The name of the operator whose session runs on this workstation's MAC address
 // ("SELECT * FROM CRM WHERE MAC='...'", trimmed first column of the last row); none
 // without such a row.
@@ -93,10 +64,11 @@ inline const QString kOuterVlan = QStringLiteral("OUTER VLAN : ");
 inline const QString kTunnelId = QStringLiteral("TUNNEL ID : ");
 
 // Mail recipients of a fault notice: To the SDE BB, the SDE TX and the circle head;
-// Cc the GM and the configured copies (`copies`, addresses separated by ";"). Empty
-// places stay in the lists; the mail transport skips them.
-QString mailTo(const SsaContacts& ssa, const CircleHead& head);
-QString mailCc(const SsaContacts& ssa, const QString& copies);
+// Cc the GM and the configured copies (`copies`, addresses separated by ";"). Each
+// address without its surrounding blanks; empty places stay in the lists, and the mail
+// transport skips them.
+QString mailTo(const faults::SsaContacts& ssa, const faults::CircleContacts& head);
+QString mailCc(const faults::SsaContacts& ssa, const QString& copies);
 
 } // namespace fault
 } // namespace k7t

@@ -182,11 +182,12 @@ void FaultScreen::loadFault()
         ui_->Label3->setText(fault::kTunnelId + f.id.trimmed());
         // The tunnel ID stands in for the state until its equipment is found.
         equipmentState_ = f.id.trimmed();
-        if (const auto equipment = fault::readEquipment(*db_, "select * from BTS where id='" + sql::text(equipmentState_) + "'")) {
-            equipmentState_ = equipment->live.trimmed();
-            combo::setText(ui_->Combo4, equipment->ssid.trimmed());
-            ui_->Label1->setText("BNG: " + equipment->bng.trimmed());
-            ui_->Label2->setText("IP: " + equipment->ip.trimmed());
+        if (const faults::Equipment equipment = faults::readEquipment(*db_, "select * from BTS where id='" + sql::text(equipmentState_) + "'");
+            equipment.found) {
+            equipmentState_ = equipment.live.trimmed();
+            combo::setText(ui_->Combo4, equipment.ssid.trimmed());
+            ui_->Label1->setText("BNG: " + equipment.bng.trimmed());
+            ui_->Label2->setText("IP: " + equipment.ip.trimmed());
         }
     });
     showEquipmentState();

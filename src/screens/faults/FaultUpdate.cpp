@@ -36,8 +36,8 @@ void FaultScreen::updateFault()
     const QString site = ui_->Combo3->currentText();
     const QDateTime now = app_.clock().now();
     QString downTime = QStringLiteral("0");
-    fault::SsaContacts contacts;
-    fault::CircleHead head;
+    faults::SsaContacts contacts;
+    faults::CircleContacts head;
     // Every read and write comes before the first send: a send serves the window's
     // events, and another action of the screen may take the connection meanwhile.
     db_->run(Connection::Style::IgnoreErrors, app_.dialogs(), [&] {
@@ -51,8 +51,8 @@ void FaultScreen::updateFault()
                        + sql::text(number) + "'";
             });
         });
-        step([&] { contacts = fault::readSsaContacts(*db_, ssa).value_or(contacts); });
-        step([&] { head = fault::readCircleHead(*db_, circle).value_or(head); });
+        step([&] { contacts = faults::readSsaContacts(*db_, "SELECT * FROM ssa WHERE ssa='" + sql::text(ssa) + "'"); });
+        step([&] { head = faults::readCircleContacts(*db_, "select * from circle where circle='" + sql::text(circle) + "'"); });
     });
 
     QString feMobile = fault::mobileNumber(contacts.feMobile);
@@ -66,7 +66,7 @@ void FaultScreen::updateFault()
     }
     const QString message = "Fault updated by k7t NOC for " + ssa + " " + site + " update " + update;
     Notifier notifier(app_.settings(), this);
-    for (const QString& mobile : {feMobile, bbMobile, txMobile, gmMobile, fault::mobileNumber(head.mobile)}) {
+    for (const QString& mobile : {feMobile, bbMobile, txMobile, gmMobile, fault::mobileNumber(head.headMobile)}) {
         step([&] { notifier.SendSms(mobile, message); });
         step([&] { notifier.SendWhatsApp(fault::whatsAppNumber(mobile), message); });
     }

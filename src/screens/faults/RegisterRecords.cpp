@@ -36,6 +36,7 @@ Equipment readEquipment(Connection& db, const QString& select)
         e.zezaPortType = rs.value("ZEZA_PORT_TYPE");
         e.media = rs.value("LMMP");
         e.users = rs.value("user");
+        e.live = rs.value("LIVE");
     }
     return e;
 }

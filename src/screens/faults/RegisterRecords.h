@@ -1,5 +1,5 @@
 #pragma once
-// The rows the SLA screen and the registers of the fault desk read, each read once, by
+// The rows the fault desk's screens (the fault screen, the SLA screen, the registers) read, each read once, by
 // column name, into a struct that holds the values as stored (nothing trimmed; a NULL
 // reads as the empty text): a screen decides what it trims.
 #include <QString>
@@ -40,6 +40,7 @@ struct Equipment {
     QString zezaPortType;
     QString media; // LMMP
     QString users; // [user]
+    QString live;  // LIVE: UP or DOWN
 };
 
 // The equipment that `select` ("select * from bts ...") gives; the last row wins.
