@@ -46,11 +46,41 @@ QJsonArray giveInnerVlan(Desk& d)
     return {QJsonObject{{"kind", "pair"}, {"site", site}, {"outer", outer}, {"inner", inner}, {"holder", user}}};
 }
 
+// A new subscriber on the first FTTH site, with the first free pair the site lists:
+// the workers race for the same pairs.
+QJsonArray submitCustomer(Desk& d)
+{
+    const QString circle = d.look("select circle from OLT where SERVICE='FTTH' order by circle, SSA, SITE limit 1");
+    const QString ssa = d.look("select SSA from OLT where SERVICE='FTTH' order by circle, SSA, SITE limit 1");
+    QWidget* s = d.open("Form1");
+    const QString user = "drill-" + d.tag;
+    field<QLineEdit>(s, "Text1")->setText(user);
+    field<QComboBox>(s, "Combo2")->setEditText(circle);
+    field<QComboBox>(s, "Combo1")->setEditText(ssa);
+    chooseText(field<QComboBox>(s, "Combo3"), "FTTH");
+    chooseIndex(field<QComboBox>(s, "Combo4"), 0);
+    chooseIndex(field<QComboBox>(s, "Combo6"), 0);
+    field<QComboBox>(s, "Combo5")->setEditText("DRILL FE 9800000001");
+    field<QLineEdit>(s, "Text6")->setText("9800000001");
+    field<QLineEdit>(s, "Text7")->setText("DRILL CLUSTER");
+    field<QLineEdit>(s, "Text5")->setText("D8:0D:17:00:00:02");
+    const QString site = field<QComboBox>(s, "Combo4")->currentText();
+    const QString outer = field<QLabel>(s, "Label14")->text();
+    const QString inner = field<QComboBox>(s, "Combo6")->currentText();
+    click(s, "Command1");
+    if (!d.shown("DATA SUBMITTED SUCCESSFULY")) return {};
+    QJsonArray facts{QJsonObject{{"kind", "row"}, {"table", "cdata"}, {"column", "ID"}, {"value", user}},
+                     QJsonObject{{"kind", "row"}, {"table", "complain"}, {"column", "user id"}, {"value", user}}};
+    if (d.shown("INNER VLAN UPDATED"))
+        facts.append(QJsonObject{{"kind", "pair"}, {"site", site}, {"outer", outer}, {"inner", inner}, {"holder", user}});
+    return facts;
+}
+
 } // namespace
 
 QList<Action> provisioningActions()
 {
-    return {{"give_voice_ip", 6, giveVoiceIp}, {"give_inner_vlan", 6, giveInnerVlan}};
+    return {{"give_voice_ip", 6, giveVoiceIp}, {"give_inner_vlan", 6, giveInnerVlan}, {"submit_customer", 6, submitCustomer}};
 }
 
 } // namespace drill
