@@ -1,0 +1,139 @@
+// The fault desk on the demo data, as a new operator tries it with the simulator and a
+// real mail server: a fault opened on a site, updated, closed; an outage closed on the
+// SLA screen; an SSA contact edited, and the next fault mail goes to it.
+#include "k7t-admin/Admin.h"
+#include "core/ResultGrid.h"
+#include "support/NocSim.h"
+#include "support/ScreenFixture.h"
+#include "support/TestMain.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace k7t;
+using test::control;
+
+class FaultDemoWalkTest : public QObject {
+    Q_OBJECT
+
+    test::NocSim sim_;
+    test::SmtpSink smtp_;
+    std::unique_ptr<test::ScreenFixture> t;
+
+    static void chooseFirst(QWidget* screen, std::initializer_list<const char*> boxes)
+    {
+        for (const char* name : boxes) {
+            auto* box = control<QComboBox>(screen, name);
+            QVERIFY2(box->count() > 0, name);
+            test::choose(box, box->itemText(0));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(sim_.start(), qPrintable(sim_.errorText()));
+        QVERIFY2(smtp_.start(), qPrintable(smtp_.errorText()));
+    }
+    void init()
+    {
+        t = std::make_unique<test::ScreenFixture>();
+        t->useSimulator(sim_);
+        t->app().settings().set(Setting::SmtpUrl, smtp_.url());
+        admin::SeedOptions seed;
+        seed.customers = 30;
+        seed.complaints = 10;
+        seed.now = t->app().clock().now();
+        const QString error = admin::seedDemo(t->app().database(), seed);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // The demo operator logged in on this workstation: the login records its MAC.
+        t->exec("UPDATE CRM SET STATUS='ACTIVE',MAC='" + t->app().workstation().MACAddressWMI() + "' WHERE CRM_ID='" + admin::kDemoOperatorId + "'");
+    }
+    void cleanup() { t.reset(); }
+
+    void openUpdateCloseAFaultThenEditAContact()
+    {
+        QWidget* faults = t->open("Form8");
+        QVERIFY(faults);
+        chooseFirst(faults, {"Combo1", "Combo2", "Combo3", "Combo4"});
+        test::choose(control<QComboBox>(faults, "Combo5"), "SITE DOWN");
+        const QString circle = control<QComboBox>(faults, "Combo1")->currentText();
+        const QString ssa = control<QComboBox>(faults, "Combo2")->currentText();
+        const QString site = control<QComboBox>(faults, "Combo3")->currentText();
+        const qsizetype mailsBefore = smtp_.messages().size();
+        t->dialogs().answerNext(true);
+        control<QPushButton>(faults, "Command1")->click();
+        const QString opened = t->dialogs().texts().value(0);
+        QVERIFY2(opened.startsWith("Fault Submitted Successfully with FT No"), qPrintable(t->dialogs().texts().join(" | ")));
+        const QString number = opened.mid(QString("Fault Submitted Successfully with FT No").size());
+
+        QTRY_COMPARE(smtp_.messages().size(), mailsBefore + 1);
+        const test::Mail openingMail = smtp_.messages().last();
+        const QString place = ssa.toLower().remove(' ');
+        QCOMPARE(openingMail.subject, "K7T##" + circle + "##" + ssa + "##" + site + "##" + number);
+        QVERIFY2(openingMail.to.contains("sde.bb." + place + "@zeza.local"), qPrintable(openingMail.to.join(",")));
+        QVERIFY2(openingMail.to.contains("cbh." + circle.toLower() + "@k7t.local"), qPrintable(openingMail.to.join(",")));
+        QVERIFY2(openingMail.cc.contains("gm." + place + "@zeza.local"), qPrintable(openingMail.cc.join(",")));
+        QVERIFY(openingMail.htmlBody.contains("FAULT ID : " + number));
+
+        // Update: the FE, SDE BB, SDE TX, GM and circle head hear of it by SMS and WhatsApp.
+        sim_.clearLog();
+        t->dialogs().clear();
+        auto* ft = control<QLineEdit>(faults, "Text1");
+        ft->setText(number);
+        test::leave(ft);
+        control<QPlainTextEdit>(faults, "Text2")->setPlainText("FIBRE CUT AT KM 4");
+        t->dialogs().answerNext(true);
+        control<QPushButton>(faults, "Command2")->click();
+        const auto sms = sim_.requestsTo("/api/swsendSingle.asp");
+        QCOMPARE(sms.size(), 5);
+        for (const QJsonObject& r : sms) {
+            QVERIFY2(test::NocSim::queryValue(r, "sendto").contains(QRegularExpression("^[0-9]+$")), qPrintable(test::NocSim::queryValue(r, "sendto")));
+            QVERIFY(test::NocSim::queryValue(r, "message").contains("FIBRE CUT AT KM 4"));
+        }
+        QTRY_COMPARE(smtp_.messages().size(), mailsBefore + 2);
+        QVERIFY(smtp_.messages().last().subject.endsWith("##" + number + "##UPDATE"));
+
+        // Closing: the fault leaves the list.
+        control<QPlainTextEdit>(faults, "Text2")->setPlainText("SPLICED");
+        t->dialogs().answerNext(true);
+        control<QPushButton>(faults, "Command4")->click();
+        QCOMPARE(t->value("select STATUS from BTS_FAULT where [fault id]=" + number), QString("CLOSED"));
+        QVERIFY(!test::column(control<ResultGrid>(faults, "MSHFlexGrid1"), 0).contains(number));
+
+        // An outage closed on the SLA screen.
+        QWidget* sla = t->open("Form5");
+        QVERIFY(sla);
+        const QString outage = t->value("select max(fault_id) from olt_status where status<>'CLOSED'");
+        QVERIFY(!outage.isEmpty());
+        control<QComboBox>(sla, "Combo2")->setFocus();
+        control<QLineEdit>(sla, "Text1")->setText(outage);
+        test::choose(control<QComboBox>(sla, "Combo1"), control<QComboBox>(sla, "Combo1")->itemText(0));
+        test::choose(control<QComboBox>(sla, "Combo2"), control<QComboBox>(sla, "Combo2")->itemText(0));
+        control<QPushButton>(sla, "Command1")->click();
+        QCOMPARE(t->value("select status from olt_status where fault_id=" + outage), QString("CLOSED"));
+
+        // The SSA's SDE BB gets a new address in the register the caption opens.
+        QTest::mouseClick(control<QLabel>(faults, "Label6"), Qt::LeftButton);
+        QWidget* contacts = t->screen("Form11");
+        QVERIFY(contacts);
+        QCOMPARE(control<QLineEdit>(contacts, "Text2")->text(), ssa);
+        control<QLineEdit>(contacts, "Text6")->setText("new.bb@zeza.local");
+        t->dialogs().answerNext(true);
+        control<QPushButton>(contacts, "Command1")->click();
+
+        t->dialogs().clear();
+        test::choose(control<QComboBox>(faults, "Combo4"), control<QComboBox>(faults, "Combo4")->itemText(0));
+        t->dialogs().answerNext(true);
+        control<QPushButton>(faults, "Command1")->click();
+        QTRY_COMPARE(smtp_.messages().size(), mailsBefore + 3);
+        QVERIFY2(smtp_.messages().last().to.contains("new.bb@zeza.local"), qPrintable(smtp_.messages().last().to.join(",")));
+    }
+};
+
+K7T_TEST_MAIN_WITH_WEBENGINE(FaultDemoWalkTest)
+
+#include "tst_faultdemowalk.moc"
