@@ -1,4 +1,5 @@
 // Login, session record, main window and logout, driven through the real windows.
+#include "screens/ScreenCatalog.h"
 #include "shell/LoginScreen.h"
 #include "shell/MainWindow.h"
 #include "shell/SessionFlow.h"
@@ -206,6 +207,41 @@ private slots:
         QCOMPARE(items, (QStringList{"M3=COMPLAIN", "m5=ADD CUSTOMER (disabled)", "m6=Add Engineer", "SLA=SLA (disabled)",
                                      "m7=BTS FAULT (disabled)", "M9=AP AND USER STATUS (disabled)", "m8=ONU CONFIGURATION (disabled)",
                                      "C3=OLT INNER VLAN (disabled)", "C5=VOICE IP (disabled)"}));
+    }
+
+    // With the program's screens every item opens its screen: the working screens
+    // maximised inside the main window, the inner VLAN and voice IP screens and the
+    // engineer register in windows of their own.
+    void everyItemOpensItsScreen_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<bool>("separate");
+        QTest::newRow("COMPLAIN") << "M3" << "Form3" << false;
+        QTest::newRow("ADD CUSTOMER") << "m5" << "Form1" << false;
+        QTest::newRow("Add Engineer") << "m6" << "Form7" << true;
+        QTest::newRow("SLA") << "SLA" << "Form5" << false;
+        QTest::newRow("BTS FAULT") << "m7" << "Form8" << false;
+        QTest::newRow("AP AND USER STATUS") << "M9" << "Form15" << false;
+        QTest::newRow("ONU CONFIGURATION") << "m8" << "Form9" << false;
+        QTest::newRow("OLT INNER VLAN") << "C3" << "Form17" << true;
+        QTest::newRow("VOICE IP") << "C5" << "Form18" << true;
+    }
+    void everyItemOpensItsScreen()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, form);
+        QFETCH(bool, separate);
+        ScreenFixture t;
+        MainWindow& w = t.mainWindow();
+        QAction* action = control<QAction>(&w, item.toLatin1().constData());
+        QVERIFY(action->isEnabled());
+        action->trigger();
+        QWidget* screen = w.screen(form);
+        QVERIFY(screen);
+        QCOMPARE(screen->objectName(), form);
+        QCOMPARE(screen->isWindow(), separate);
+        if (!separate) QVERIFY(qobject_cast<QMdiSubWindow*>(screen->parentWidget())->isMaximized());
     }
 
     void eachScreenAtMostOnce()
