@@ -6,6 +6,7 @@
 #include "core/Schema.h"
 #include "core/SqliteDialect.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -77,6 +78,24 @@ void print(const Result& r)
         std::fprintf(stderr, "  %s: the action %.2f ms, then layout and painting %.2f ms\n", qPrintable(r.name), median(r.handler), a - median(r.handler));
 }
 
+void timed(Result& r, const std::function<void()>& act)
+{
+    QElapsedTimer t;
+    t.start();
+    act();
+    r.handler.push_back(msSince(t));
+    settle();
+    r.app.push_back(msSince(t));
+}
+
+void choose(QComboBox* box, const QString& item)
+{
+    const int i = box->findText(item);
+    if (i < 0) qFatal("no item %s in %s", qPrintable(item), qPrintable(box->objectName()));
+    box->setCurrentIndex(i);
+    emit box->activated(i);
+}
+
 void prepareOffscreen()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -140,6 +159,13 @@ bool prepareDatabase(const QString& file, const QString& reset)
     });
     if (failure) std::fprintf(stderr, "schema: %s\n", qPrintable(failure->shown()));
     return !failure;
+}
+
+std::optional<int> seedWhenAsked(int& argc, char** argv, int (*seed)(const QString&))
+{
+    if (argc != 3 || qstrcmp(argv[1], "--seed") != 0) return std::nullopt;
+    QCoreApplication app(argc, argv);
+    return seed(QString::fromLocal8Bit(argv[2]));
 }
 
 bool ensureGenerated(const QString& file)

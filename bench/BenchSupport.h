@@ -10,7 +10,10 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
+
+class QComboBox;
 
 namespace k7t {
 class Clock;
@@ -46,6 +49,13 @@ struct Result {
 // The ACTION line on stdout; the median handler time, when there is one, on stderr.
 void print(const Result& r);
 
+// Runs the action that `act` starts on the screen and times it until the window has
+// been laid out and painted, into `r`; the part before layout and painting goes to
+// r.handler.
+void timed(Result& r, const std::function<void()>& act);
+// Chooses `item` in `box` as the operator does, its choice action run.
+void choose(QComboBox* box, const QString& item);
+
 // Sets the platform up for screens offscreen (before the application object exists).
 void prepareOffscreen();
 // Posted events and deferred deletes done: the screen has been laid out and painted.
@@ -68,6 +78,9 @@ int seedInto(const QString& file, const std::function<QString(const DatabaseConf
 // was generated) and runs `reset`, which undoes what an earlier run wrote, so every
 // run starts alike. False when that failed (and said why on stderr).
 bool prepareDatabase(const QString& file, const QString& reset);
+// The exit code when this executable was started as "--seed FILE" (by ensureGenerated)
+// and has run `seed` on FILE; nothing when it was started to measure.
+std::optional<int> seedWhenAsked(int& argc, char** argv, int (*seed)(const QString&));
 // Makes `file` when it is missing, by running this executable with "--seed FILE" in a
 // process of its own, so the memory that the generation takes is not counted here.
 bool ensureGenerated(const QString& file);

@@ -6,17 +6,11 @@
 // sqlite3 library on a connection of their own, every value of every row read. Prints
 //   ACTION <name> app_ms=<x> raw_ms=<y> ratio=<x/y>
 // (medians), then PEAK_RSS_MB=<n>.
-#include "screens/ScreenCatalog.h"
-#include "core/AppContext.h"
-#include "shell/MainWindow.h"
-#include "k7t-admin/Admin.h"
-#include "BenchSupport.h"
+#include "BenchDesk.h"
 #include "PeakMemory.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,12 +73,6 @@ void statusCounts(MainWindow& main, RawDb& raw, const QString& circle)
     settle();
     auto* circles = child<QComboBox>(screen, "Combo1");
     auto* services = child<QComboBox>(screen, "Combo3");
-    const auto choose = [](QComboBox* box, const QString& item) {
-        const int i = box->findText(item);
-        if (i < 0) qFatal("no item %s", qPrintable(item));
-        box->setCurrentIndex(i);
-        emit box->activated(i);
-    };
     choose(services, "FTTH");
     Result r("status_counts_largest_circle");
     for (int i = 0; i < 9; ++i) {
@@ -103,10 +91,7 @@ void statusCounts(MainWindow& main, RawDb& raw, const QString& circle)
 int main(int argc, char** argv)
 {
     using namespace k7t::bench::customers;
-    if (argc == 3 && qstrcmp(argv[1], "--seed") == 0) {
-        QCoreApplication app(argc, argv);
-        return seed(QString::fromLocal8Bit(argv[2]));
-    }
+    if (const auto seeded = seedWhenAsked(argc, argv, seed)) return *seeded;
     prepareOffscreen();
     QApplication qapp(argc, argv);
     const QString file = databaseFile();
@@ -123,29 +108,15 @@ int main(int argc, char** argv)
         }
     }
 
-    Settings settings = Settings::load(QDir(QFileInfo(file).absolutePath()).filePath("none.ini"));
-    settings.set(Setting::DatabaseFile, file);
-    AppContext app(settings, std::make_unique<ScriptedDialogs>());
-    app.clock().set(seedNow());
-    app.desktop().record();
-    app.workstation().pin("AA:BB:CC:00:00:01", "10.20.30.40");
-    app.currentUser().set(QString::fromLatin1(admin::kDemoOperatorName));
-    RawDb raw(file, &app.clock());
-
-    MainWindow main(app, programScreens());
-    main.resize(1600, 1000);
-    main.show();
-    settle();
+    Desk desk(file, seedNow());
 
     // Warm the customer table into the page cache once, for app and raw alike.
-    raw.run({"select STATUS,POLICY from cdata where circle='" + largest + "' AND SERVICE='FTTH'"});
+    desk.raw.run({"select STATUS,POLICY from cdata where circle='" + largest + "' AND SERVICE='FTTH'"});
 
-    onuSearch(main, raw);
-    statusCounts(main, raw, largest);
-    auto& dialogs = static_cast<ScriptedDialogs&>(app.dialogs());
-    if (!dialogs.boxes().isEmpty()) std::fprintf(stderr, "messages: %s\n", qPrintable(dialogs.texts().join(" | ")));
+    onuSearch(*desk.main, desk.raw);
+    statusCounts(*desk.main, desk.raw, largest);
+    if (!desk.dialogs().boxes().isEmpty()) std::fprintf(stderr, "messages: %s\n", qPrintable(desk.dialogs().texts().join(" | ")));
 
     std::printf("PEAK_RSS_MB=%ld\n", bench::peakMemoryMB());
-    main.hide();
     return 0;
 }

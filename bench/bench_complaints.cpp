@@ -199,10 +199,7 @@ const QString kBoardList = QStringLiteral("select *  from complain where Status 
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && qstrcmp(argv[1], "--seed") == 0) {
-        QCoreApplication app(argc, argv);
-        return seed(QString::fromLocal8Bit(argv[2]));
-    }
+    if (const auto seeded = bench::seedWhenAsked(argc, argv, seed)) return *seeded;
     bench::prepareOffscreen();
     QApplication qapp(argc, argv);
     const QString file = databaseFile();

@@ -64,27 +64,6 @@ struct Run {
     RawDb& raw;
 };
 
-// Runs the action that `act` starts on the screen and times it until the window has
-// been laid out and painted, into `r`; the part before layout and painting goes to
-// r.handler.
-void timed(Result& r, const std::function<void()>& act)
-{
-    QElapsedTimer t;
-    t.start();
-    act();
-    r.handler.push_back(msSince(t));
-    settle();
-    r.app.push_back(msSince(t));
-}
-
-void choose(QComboBox* box, const QString& item)
-{
-    const int i = box->findText(item);
-    if (i < 0) qFatal("no item %s in %s", qPrintable(item), qPrintable(box->objectName()));
-    box->setCurrentIndex(i);
-    emit box->activated(i);
-}
-
 const QString kNotClosed = QStringLiteral("select * from olt_status where Status <>'CLOSED' order by fault_id desc");
 const QString kPreviousDay = QStringLiteral(
     "select * from olt_status where (DATEDIFF(day,down_time ,GETDATE()) = 1 or DATEDIFF(day,up_time ,GETDATE()) = 1) or "
@@ -214,10 +193,7 @@ void slaScreenActions(Run& run)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && qstrcmp(argv[1], "--seed") == 0) {
-        QCoreApplication app(argc, argv);
-        return seed(QString::fromLocal8Bit(argv[2]));
-    }
+    if (const auto seeded = seedWhenAsked(argc, argv, seed)) return *seeded;
     prepareOffscreen();
     QApplication qapp(argc, argv);
     const QString file = databaseFile();

@@ -1,0 +1,155 @@
+// Provisioning at NOC scale, on the 1,000,000-customer database of bench_complaints
+// (made by it, or by this program the same way when missing): on the customer record
+// screen, choosing a site (its free VLAN pairs listed, its OLT address shown) and
+// SUBMIT (the duplicate check, the customer and the installation complaint stored, the
+// pair given, in one transaction). Each action is timed as the screen runs it (the real
+// screen inside the main window, offscreen) and beside it the same statements straight
+// through the sqlite3 library on a connection of their own, every value of every row
+// read; SUBMIT's statements there in one transaction too. Every round registers a new
+// user ID on a free pair, on both sides; what earlier runs stored is undone at the
+// start. Prints
+//   ACTION <name> app_ms=<x> raw_ms=<y> ratio=<x/y>
+// (medians), then PEAK_RSS_MB=<n>.
+#include "core/SqlText.h"
+#include "screens/provisioning/CustomerSubmission.h"
+#include "BenchDesk.h"
+#include "PeakMemory.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cstdio>
+
+using namespace k7t;
+
+namespace {
+
+using namespace k7t::bench;
+
+// The user IDs registered here, and what undoes them.
+QString benchUser(const QString& side, int n) { return QStringLiteral("bench-%1%2").arg(side).arg(n, 4, 10, QLatin1Char('0')); }
+const QString kBenchUsers = QStringLiteral("ID>='bench-' AND ID<'bench.'");
+
+const QString kCircle = QStringLiteral("MAHARASHTRA");
+const QString kSsa = QStringLiteral("PUNE");
+const QString kSite = QStringLiteral("PUNE-OLT-01");
+constexpr int kRounds = 15; // the site has 60 pairs: each round takes two
+
+// The statements SUBMIT sends for `c` when the ID is new and the pair free, in the
+// transaction the screen opens for them.
+QStringList submitStatements(const NewCustomer& c, const QDateTime& now)
+{
+    const QString u = sql::text(c.userId);
+    return {duplicateLookup(c.userId),
+            "BEGIN",
+            customerInsert(c, now),
+            installationInsert(c, now, now),
+            "select * from OLT where  ID='" + u + "'",
+            "update OLT  set ID='" + u + "',MAC='" + sql::text(c.mac) + "' where OUT_VLAN='" + sql::text(c.outVlan) + "' AND IN_VLAN='"
+                + sql::text(c.inVlan) + "' AND SITE='" + sql::text(c.site) + "' AND (ID='NA' OR ID='" + u + "')",
+            "COMMIT"};
+}
+
+void provisioning(Desk& desk)
+{
+    AppContext& app = desk.app;
+    QWidget* screen = desk.main->openScreen("Form1");
+    settle();
+    auto* sites = child<QComboBox>(screen, "Combo4");
+    auto* pairs = child<QComboBox>(screen, "Combo6");
+    auto* submit = child<QPushButton>(screen, "Command1");
+
+    // The record as the operator has it after CHECK LDAP: circle and SSA set, the
+    // service, engineer and voice provider chosen.
+    child<QComboBox>(screen, "Combo2")->setEditText(kCircle);
+    auto* ssa = child<QComboBox>(screen, "Combo1");
+    ssa->setEditText(kSsa);
+    emit ssa->activated(ssa->currentIndex());
+    choose(child<QComboBox>(screen, "Combo3"), "FTTH");
+    auto* engineers = child<QComboBox>(screen, "Combo5");
+    if (engineers->count() == 0) qFatal("no engineers for %s", qPrintable(kSsa));
+    choose(engineers, engineers->itemText(0));
+    auto* providers = child<QComboBox>(screen, "Combo7");
+    if (providers->count() > 0) choose(providers, providers->itemText(0));
+
+    Result site("choose_site"), stored("submit_customer");
+    for (int i = 0; i < kRounds; ++i) {
+        const int n = 9000000 + i;
+        child<QLineEdit>(screen, "Text1")->setText(benchUser("a", i));
+        child<QLineEdit>(screen, "Text2")->setText(QStringLiteral("BENCH SUBSCRIBER %1").arg(i));
+        child<QLineEdit>(screen, "Text3")->setText(QString::number(9100000000LL + n));
+        child<QLineEdit>(screen, "Text4")->setText(QStringLiteral("%1, MG ROAD, PUNE").arg(i + 1));
+        child<QLineEdit>(screen, "Text5")->setText(QStringLiteral("CC:2D:E0:0C:%1:5A").arg(i, 2, 16, QLatin1Char('0')).toUpper());
+
+        timed(site, [&] { choose(sites, kSite); });
+        if (pairs->count() < 2 || !submit->isEnabled()) qFatal("site chosen, but %d free pairs listed", int(pairs->count()));
+        site.raw.push_back(desk.raw.run({"select * from OLT where  SITE='" + kSite + "' AND ID ='NA'", "select * FROM af_site WHERE site='" + kSite + "'"}));
+
+        // The screen takes the first free pair, the raw side the next.
+        choose(pairs, pairs->itemText(0));
+        NewCustomer theirs{.userId = benchUser("r", i),
+                           .name = QStringLiteral("BENCH SUBSCRIBER R%1").arg(i),
+                           .ssa = kSsa,
+                           .mobile = QString::number(9200000000LL + n),
+                           .address = QStringLiteral("%1, FC ROAD, PUNE").arg(i + 1),
+                           .circle = kCircle,
+                           .voiceDomain = child<QLineEdit>(screen, "Text8")->text(),
+                           .wifi = child<QLineEdit>(screen, "Text10")->text(),
+                           .voiceAccount = child<QLineEdit>(screen, "Text9")->text(),
+                           .directoryNumber = {},
+                           .status = {},
+                           .telephone = {},
+                           .directoryMarker = {},
+                           .service = QStringLiteral("FTTH"),
+                           .site = kSite,
+                           .cluster = child<QLineEdit>(screen, "Text7")->text(),
+                           .engineer = engineers->currentText(),
+                           .engineerMobile = child<QLineEdit>(screen, "Text6")->text(),
+                           .mac = QStringLiteral("CC:2D:E0:0D:%1:5A").arg(i, 2, 16, QLatin1Char('0')).toUpper(),
+                           .outVlan = child<QLabel>(screen, "Label14")->text(),
+                           .inVlan = pairs->itemText(1),
+                           .operatorName = app.currentUser().name()};
+
+        desk.dialogs().clear();
+        timed(stored, [&] { submit->click(); });
+        if (!desk.dialogs().texts().contains("INNER VLAN UPDATED")) qFatal("SUBMIT said: %s", qPrintable(desk.dialogs().texts().join(" | ")));
+        stored.raw.push_back(desk.raw.run(submitStatements(theirs, app.clock().now())));
+    }
+
+    // Both sides stored every subscriber with its pair.
+    Connection c(app.database());
+    const auto failure = c.attempt([&] {
+        const QString customers = c.execute("select count(*) from cdata where " + kBenchUsers).value(0);
+        const QString given = c.execute("select count(*) from OLT where " + kBenchUsers).value(0);
+        if (customers.toInt() != 2 * kRounds || given.toInt() != 2 * kRounds)
+            qFatal("stored %s customers and %s pairs, not %d", qPrintable(customers), qPrintable(given), 2 * kRounds);
+    });
+    if (failure) qFatal("%s", qPrintable(failure->shown()));
+    print(site);
+    print(stored);
+    closeScreen(screen);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace k7t::bench::customers;
+    if (const auto seeded = seedWhenAsked(argc, argv, seed)) return *seeded;
+    prepareOffscreen();
+    QApplication qapp(argc, argv);
+    const QString file = databaseFile();
+    // Every run starts alike: the complaints, customers and pairs of earlier runs undone.
+    if (!prepare(file) || !prepareDatabase(file, "delete from cdata where " + kBenchUsers)
+        || !prepareDatabase(file, "update OLT set ID='NA',MAC='NA' where " + kBenchUsers))
+        return 1;
+
+    Desk desk(file, seedNow());
+    // Warm the customer ID index into the page cache once, for app and raw alike.
+    desk.raw.run({duplicateLookup("k7t0500000")});
+    provisioning(desk);
+    std::printf("PEAK_RSS_MB=%ld\n", bench::peakMemoryMB());
+    return 0;
+}
