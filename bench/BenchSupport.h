@@ -68,6 +68,8 @@ int seedInto(const QString& file, const std::function<QString(const DatabaseConf
 // was generated) and runs `reset`, which undoes what an earlier run wrote, so every
 // run starts alike. False when that failed (and said why on stderr).
 bool prepareDatabase(const QString& file, const QString& reset);
+// The same with several statements, run in their order.
+bool prepareDatabase(const QString& file, const QStringList& resets);
 // Makes `file` when it is missing, by running this executable with "--seed FILE" in a
 // process of its own, so the memory that the generation takes is not counted here.
 bool ensureGenerated(const QString& file);
