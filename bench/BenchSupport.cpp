@@ -150,12 +150,17 @@ int seedInto(const QString& file, const std::function<QString(const DatabaseConf
 
 bool prepareDatabase(const QString& file, const QString& reset)
 {
+    return prepareDatabase(file, QStringList{reset});
+}
+
+bool prepareDatabase(const QString& file, const QStringList& resets)
+{
     DatabaseConfig config;
     config.sqliteFile = file;
     Connection c(config);
     const auto failure = c.attempt([&] {
         Schema::create(c);
-        c.execute(reset);
+        for (const QString& reset : resets) c.execute(reset);
     });
     if (failure) std::fprintf(stderr, "schema: %s\n", qPrintable(failure->shown()));
     return !failure;

@@ -78,6 +78,8 @@ int seedInto(const QString& file, const std::function<QString(const DatabaseConf
 // was generated) and runs `reset`, which undoes what an earlier run wrote, so every
 // run starts alike. False when that failed (and said why on stderr).
 bool prepareDatabase(const QString& file, const QString& reset);
+// The same with several statements, run in their order.
+bool prepareDatabase(const QString& file, const QStringList& resets);
 // The exit code when this executable was started as "--seed FILE" (by ensureGenerated)
 // and has run `seed` on FILE; nothing when it was started to measure.
 std::optional<int> seedWhenAsked(int& argc, char** argv, int (*seed)(const QString&));

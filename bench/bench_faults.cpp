@@ -3,15 +3,22 @@
 // offscreen, inside the real main window) and beside it the same statements straight
 // through the sqlite3 library. Prints one line per action
 //   ACTION <name> app_ms=<x> raw_ms=<y> ratio=<x/y>
-// (medians), then PEAK_RSS_MB=<n>. The generated database is kept under the build
-// folder and made again only when missing. K7T_BENCH_PLAN=1 prints the query plans.
+// (medians), then PEAK_RSS_MB=<n>. Opening and updating a fault send their notices to
+// noc-sim and a mail server started here; the raw side is their statements only, and
+// the same notices sent alone are timed apart, as SENDS lines. The generated database
+// is kept under the build folder and made again only when missing. K7T_BENCH_PLAN=1
+// prints the query plans.
 #include "screens/ScreenCatalog.h"
 #include "core/AppContext.h"
 #include "core/SqlText.h"
 #include "shell/MainWindow.h"
+#include "gateways/notify/Notifier.h"
 #include "k7t-admin/Admin.h"
+#include "screens/faults/FaultRecords.h"
+#include "screens/faults/FaultScreen.h"
 #include "BenchSupport.h"
 #include "PeakMemory.h"
+#include "Services.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,7 +27,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <cstdio>
 
 using namespace k7t;
@@ -34,6 +43,9 @@ constexpr int kOpenFaults = 2000;
 constexpr int kOutages = 1000000;
 const QDateTime kSeedNow(QDate(2026, 1, 15), QTime(10, 0));
 const char* kMac = "AA:BB:CC:00:00:01";
+// The faults that the benchmark opens have higher numbers than the generated ones; the
+// next run removes them.
+const QString kRemoveOpened = QStringLiteral("delete from BTS_FAULT where [fault id] > %1").arg(kFaults);
 // The reason the benchmark closes outages with; the next run opens them again.
 const char* kBenchRfo = "BENCH RFO";
 
@@ -189,6 +201,220 @@ void slaScreenActions(Run& run)
     closeScreen(sla);
 }
 
+
+const QString kAllOpenFaults = QStringLiteral("select * from BTS_FAULT where STATUS<>'CLOSED'");
+QString operatorLookup() { return QStringLiteral("SELECT * FROM CRM WHERE MAC='%1'").arg(kMac); }
+QString ssaContacts(const QString& ssa) { return "SELECT * FROM ssa WHERE ssa='" + ssa + "'"; }
+QString circleHead(const QString& circle) { return "select * from circle where circle='" + circle + "'"; }
+
+// How long the notices of an action take when sent alone, by kind.
+struct SendTimes {
+    std::vector<double> sms, whatsApp, mail;
+    // "SENDS <action> sms_ms=<x> whatsapp_ms=<y> mail_ms=<z>" (medians), the kinds sent only.
+    void print(const char* action) const
+    {
+        std::printf("SENDS %s", action);
+        for (const auto& [kind, times] : {std::pair{"sms", &sms}, {"whatsapp", &whatsApp}, {"mail", &mail}})
+            if (!times->empty()) std::printf(" %s_ms=%.2f", kind, median(*times));
+        std::printf("\n");
+    }
+};
+
+template <typename Send>
+void timeSend(std::vector<double>& into, const Send& send)
+{
+    QElapsedTimer t;
+    t.start();
+    send();
+    into.push_back(msSince(t));
+}
+
+struct Contacts {
+    faults::SsaContacts ssa;
+    faults::CircleContacts head;
+};
+
+Contacts readContacts(Run& run, const QString& circle, const QString& ssa)
+{
+    Connection c(run.app.database());
+    c.open();
+    return {faults::readSsaContacts(c, ssaContacts(ssa)), faults::readCircleContacts(c, circleHead(circle))};
+}
+
+// The opening mail as the fault screen sends it, straight through the mail gateway.
+void sendOpenNotice(Run& run, SendTimes& times, const QString& number, const QString& circle, const QString& ssa, const QString& site)
+{
+    const Contacts to = readContacts(run, circle, ssa);
+    Notifier notifier(run.app.settings());
+    timeSend(times.mail, [&] {
+        notifier.SendMail(fault::mailTo(to.ssa, to.head), fault::mailCc(to.ssa, run.app.settings().faultOpenMailCc()),
+                          "K7T##" + circle + "##" + ssa + "##" + site + "##" + number,
+                          "Dear Team,<BR><BR> New Fault open for Subjected Site Details are as follows <BR>FAULT ID : " + number
+                              + "<BR>FAULT : SITE DOWN<BR>FAULT OPEN TIME : " + sql::stampText(run.app.clock().now())
+                              + "<BR>USER AFFECTED : 0<BR><BR>Thanks and Regard <BR>K7T NOC <BR>PH: " + run.app.settings().nocPhoneNumbers());
+    });
+}
+
+// The SMS, WhatsApp messages and mail of an update as the fault screen sends them,
+// straight through the notification gateways: the part of the update that is no
+// statement. The SMS and WhatsApp times are those of all five recipients.
+void sendUpdateNotices(Run& run, SendTimes& times, const QString& number, const QString& circle, const QString& ssa, const QString& site,
+                       const QString& update)
+{
+    const Contacts to = readContacts(run, circle, ssa);
+    const QString message = "Fault updated by k7t NOC for " + ssa + " " + site + " update " + update;
+    QStringList mobiles;
+    for (const QString& column : {to.ssa.feMobile, to.ssa.sdeBbMobile, to.ssa.sdeTxMobile, to.ssa.gmMobile, to.head.headMobile})
+        mobiles << fault::mobileNumber(column);
+    Notifier notifier(run.app.settings());
+    timeSend(times.sms, [&] {
+        for (const QString& mobile : mobiles) notifier.SendSms(mobile, message);
+    });
+    timeSend(times.whatsApp, [&] {
+        for (const QString& mobile : mobiles) notifier.SendWhatsApp(fault::whatsAppNumber(mobile), message);
+    });
+    timeSend(times.mail, [&] {
+        notifier.SendMail(fault::mailTo(to.ssa, to.head), fault::mailCc(to.ssa, run.app.settings().faultUpdateMailCc()),
+                          "K7T##" + circle + "##" + ssa + "##" + site + "##" + number + "##UPDATE",
+                          "Dear Team,<BR>Fault Updated for Subjected Site Details are as follows<BR>FAULT ID : " + number + "<BR>UPDATE : " + update
+                              + "<BR>DOWN TIME : 0 HOURS<BR><BR>Thanks and Regard<BR>K7T NOC<BR>PH: " + run.app.settings().nocPhoneNumbers());
+    });
+}
+
+// Shows what the screen said besides the reminder question and what `expected` starts
+// with (nothing when empty).
+void expectBox(ScriptedDialogs& dialogs, const QString& expected)
+{
+    for (const QString& text : dialogs.texts())
+        if (text != QLatin1String("SEND REMINDER TO ZEZA") && (expected.isEmpty() || !text.startsWith(expected)))
+            std::fprintf(stderr, "fault screen said: %s\n", qPrintable(text));
+    dialogs.clear();
+}
+
+// The fault screen (Form8): opened with its grid and counter of the open faults, a
+// fault loaded by its number, faults opened on sites of one SSA and updated, with their
+// mail, SMS and WhatsApp messages going to the simulator and the mail server.
+void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
+{
+    if (qEnvironmentVariableIsSet("K7T_BENCH_PLAN"))
+        for (const QString& s : {kAllOpenFaults, QStringLiteral("select * from bts_fault where [fault id]='1'"), QStringLiteral("select * from BTS where id='T000001'"),
+                                 operatorLookup(), ssaContacts("CIRCLE-01-SSA-01"), circleHead("CIRCLE-01")})
+            run.raw.explain(s);
+    auto label = [](QWidget* w, const char* name) { return child<QLabel>(w, name)->text(); };
+    {
+        Result r{"fault_open_with_counter"};
+        for (int i = 0; i < 5; ++i) {
+            QWidget* screen = nullptr;
+            timed(r, [&] { screen = run.main.openScreen("Form8"); });
+            if (i == 0) std::fprintf(stderr, "fault screen: %s\n", qPrintable(label(screen, "Label9")));
+            closeScreen(screen);
+            r.raw.push_back(run.raw.run({"select circle from circle", kAllOpenFaults}));
+        }
+        print(r);
+    }
+
+    auto* screen = qobject_cast<FaultScreen*>(run.main.openScreen("Form8"));
+    if (!screen) qFatal("no fault screen");
+    settle();
+    auto* number = child<QLineEdit>(screen, "Text1");
+
+    {
+        // Open faults, newest first, typed into the number box, which then loses the focus.
+        QList<QPair<QString, QString>> open; // number, equipment ID
+        {
+            Connection c(run.app.database());
+            c.open();
+            for (RowSet rs = c.execute("select [fault id],ID from BTS_FAULT where STATUS<>'CLOSED' order by [fault id] desc"); !rs.atEnd() && open.size() < 15;
+                 rs.next())
+                open.append({rs.value(0), rs.value(1)});
+        }
+        Result r{"fault_load_by_number"};
+        for (const auto& [n, id] : open) {
+            number->setText(n);
+            timed(r, [&] {
+                QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+                QApplication::sendEvent(number, &out);
+            });
+            r.raw.push_back(run.raw.run({"select * from bts_fault where [fault id]='" + n + "'", "select * from BTS where id='" + id + "'"}));
+        }
+        std::fprintf(stderr, "loaded: %s, %s\n", qPrintable(label(screen, "Label3")), qPrintable(label(screen, "Label1")));
+        expectBox(dialogs, QString());
+        print(r);
+    }
+
+    // Faults opened on the first sites of an SSA: the operator chooses the circle, the
+    // SSA, the site, its equipment and the kind of fault, then clicks OPEN FAULT and
+    // says Yes to the reminder; the opening mail goes out inside the click.
+    const QString circle = QStringLiteral("CIRCLE-01"), ssa = circle + "-SSA-01";
+    struct Opened {
+        QString app, raw, site, history;
+    };
+    QList<Opened> opened;
+    {
+        Result r{"fault_open"};
+        SendTimes sends;
+        for (int i = 0; i < 9; ++i) {
+            choose(child<QComboBox>(screen, "Combo1"), circle);
+            choose(child<QComboBox>(screen, "Combo2"), ssa);
+            auto* sites = child<QComboBox>(screen, "Combo3");
+            const QString site = sites->itemText(i);
+            choose(sites, site);
+            choose(child<QComboBox>(screen, "Combo4"), site);
+            choose(child<QComboBox>(screen, "Combo5"), "SITE DOWN");
+            const QString id = label(screen, "Label3").mid(fault::kOuterVlan.size()), users = label(screen, "Label10");
+            dialogs.answerNext(true);
+            timed(r, [&] { child<QPushButton>(screen, "Command1")->click(); });
+            expectBox(dialogs, "Fault Submitted Successfully with FT No");
+
+            const QString stamp = sql::stampText(run.app.clock().now());
+            const QString history = stamp + " FAULT OPEN BY: " + admin::kDemoOperatorName + "\r\nFAULT: SITE DOWN";
+            const QStringList values = {circle, ssa, site, history, stamp, "4/4/1970", "0", "OPEN", id, users};
+            r.raw.push_back(run.raw.run({operatorLookup(),
+                                         " INSERT INTO BTS_FAULT(CIRCLE,SSA,[SITE NAME],FAULT,[ISSUE DATE],[CLOSE DATE],[DOWN TIME],STATUS,ID,[USER]) VALUES('"
+                                             + values.join("','") + "')",
+                                         ssaContacts(ssa), circleHead(circle), kAllOpenFaults}));
+            {
+                Connection c(run.app.database());
+                c.open();
+                opened.append({screen->lastOpened(), c.execute("select max([fault id]) from BTS_FAULT").value(0), site, history});
+            }
+            sendOpenNotice(run, sends, opened.last().app, circle, ssa, site);
+        }
+        std::fprintf(stderr, "opened: FT %s to %s\n", qPrintable(opened.first().app), qPrintable(opened.last().app));
+        print(r);
+        sends.print("fault_open");
+    }
+
+    {
+        // Each fault just opened updated once: its number, the update, UPDATE FT, Yes to
+        // the reminder. The notices of one update sent alone, beside it, tell how much
+        // of the update they are.
+        Result r{"fault_update"};
+        SendTimes sends;
+        auto* text = child<QPlainTextEdit>(screen, "Text2");
+        for (const Opened& o : opened) {
+            choose(child<QComboBox>(screen, "Combo3"), o.site);
+            number->setText(o.app);
+            const QString update = "FE ON THE WAY TO " + o.site;
+            text->setPlainText(update);
+            dialogs.answerNext(true);
+            timed(r, [&] { child<QPushButton>(screen, "Command2")->click(); });
+            expectBox(dialogs, QString());
+
+            const QString entry = "\r\n" + sql::usStampText(run.app.clock().now()) + " UPDATE BY " + admin::kDemoOperatorName + "\r\nUPDATE: " + update;
+            const QString select = "SELECT * FROM BTS_FAULT WHERE [FAULT ID]='" + o.raw + "'";
+            r.raw.push_back(run.raw.run({operatorLookup(), select,
+                                         "update bts_fault  set fault='" + sql::text(o.history + entry) + "',[DOWN TIME]='0'where [FAULT ID]='" + o.raw
+                                             + "' and coalesce(FAULT,'')='" + sql::text(o.history) + "'",
+                                         ssaContacts(ssa), circleHead(circle)}));
+            sendUpdateNotices(run, sends, o.app, circle, ssa, o.site, update);
+        }
+        print(r);
+        sends.print("fault_update");
+    }
+    closeScreen(screen);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -199,11 +425,26 @@ int main(int argc, char** argv)
     const QString file = databaseFile();
     if (!ensureGenerated(file)) return 1;
 
-    // The outages that an earlier run closed are open again.
-    if (!prepareDatabase(file, QStringLiteral("update olt_status set status='OPEN',rfo=NULL,on_the_part_of=NULL where rfo='%1'").arg(kBenchRfo))) return 1;
+    // The outages that an earlier run closed are open again; the faults it opened are gone.
+    if (!prepareDatabase(file, {QStringLiteral("update olt_status set status='OPEN',rfo=NULL,on_the_part_of=NULL where rfo='%1'").arg(kBenchRfo),
+                                kRemoveOpened}))
+        return 1;
+
+    // The notices of the fault screen go to the simulator and a mail server.
+    QTemporaryDir folder;
+    QString simulator, mail;
+    const std::unique_ptr<QProcess> sim = startSimulator({"--log", folder.filePath("noc-sim.jsonl")}, QString(), &simulator);
+    const std::unique_ptr<QProcess> smtp = startMailServer(&mail);
+    if (!sim || !smtp) {
+        std::fprintf(stderr, "noc-sim or the mail server (/usr/bin/python3 -m aiosmtpd) did not start\n");
+        return 1;
+    }
 
     Settings settings = Settings::load(QDir(QFileInfo(file).absolutePath()).filePath("none.ini"));
     settings.set(Setting::DatabaseFile, file);
+    settings.set(Setting::SmsGatewayBaseUrl, simulator);
+    settings.set(Setting::WhatsAppApiBaseUrl, simulator);
+    settings.set(Setting::SmtpUrl, mail);
     AppContext app(settings, std::make_unique<ScriptedDialogs>());
     app.clock().set(kSeedNow);
     app.desktop().record();
@@ -221,12 +462,21 @@ int main(int argc, char** argv)
 
     Run run{main, app, raw};
     slaScreenActions(run);
-    // The fault screen's actions go here, on the same data and in the same way: its grid
-    // with the counter, a fault loaded by number, a fault opened and updated (the
-    // notifications to the simulator). The workstation above is the seeded operator's.
+    // The workstation above is the seeded operator's.
+    faultScreenActions(run, dialogs);
 
     if (!dialogs.boxes().isEmpty()) std::fprintf(stderr, "messages: %s\n", qPrintable(dialogs.texts().join(" | ")));
+    {
+        QFile log(folder.filePath("noc-sim.jsonl"));
+        log.open(QIODevice::ReadOnly);
+        const QByteArray requests = log.readAll();
+        std::fprintf(stderr, "noc-sim received %lld SMS and %lld WhatsApp messages\n", requests.count("swsendSingle"), requests.count("sendMessage"));
+    }
     std::printf("PEAK_RSS_MB=%ld\n", bench::peakMemoryMB());
     main.hide();
+    for (QProcess* service : {sim.get(), smtp.get()}) {
+        service->terminate();
+        service->waitForFinished(10000);
+    }
     return 0;
 }

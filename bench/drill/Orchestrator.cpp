@@ -4,18 +4,15 @@
 #include "Verdict.h"
 #include "Worker.h"
 
+#include "Services.h"
+
 #include "core/Database.h"
 #include "k7t-admin/Admin.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -56,47 +53,9 @@ std::unique_ptr<QProcess> startSimulator(const DrillOptions& o, const QString& f
         "/easyldapbeta/.*=truncate,share=" + share,
         "/elite/.*=slow,delay_ms=1500,share=" + share,
     };
-    QStringList args{"--port", "0", "--log", QDir(folder).filePath("noc-sim.jsonl"), "--fault-seed", QString::number(o.seed)};
+    QStringList args{"--log", QDir(folder).filePath("noc-sim.jsonl"), "--fault-seed", QString::number(o.seed)};
     for (const QString& r : rules) args << "--fault" << r;
-    auto sim = std::make_unique<QProcess>();
-    sim->setStandardErrorFile(QDir(folder).filePath("noc-sim.log"));
-    sim->start(QStringLiteral(K7T_NOC_SIM_EXE), args);
-    if (!sim->waitForStarted(30000)) return nullptr;
-    static const QRegularExpression listening("^LISTENING (\\d+)");
-    QElapsedTimer waited;
-    waited.start();
-    while (!sim->canReadLine()) {
-        if (waited.elapsed() > 30000 || sim->state() != QProcess::Running) return nullptr;
-        sim->waitForReadyRead(1000);
-    }
-    const auto m = listening.match(QString::fromUtf8(sim->readLine()));
-    if (!m.hasMatch()) return nullptr;
-    *baseUrl = "http://127.0.0.1:" + m.captured(1);
-    return sim;
-}
-
-// A mail server that accepts every message, on a free port: Debian's interpreter,
-// which has the aiosmtpd package (the first python3 on PATH may be another).
-std::unique_ptr<QProcess> startMailServer(QString* url)
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return nullptr;
-    const quint16 port = probe.serverPort();
-    probe.close();
-    auto smtp = std::make_unique<QProcess>();
-    smtp->start("/usr/bin/python3", {"-m", "aiosmtpd", "-n", "-u", "-c", "aiosmtpd.handlers.Sink", "-l", QStringLiteral("127.0.0.1:%1").arg(port)});
-    if (!smtp->waitForStarted(30000)) return nullptr;
-    for (int i = 0; i < 100; ++i) {
-        QTcpSocket s;
-        s.connectToHost(QHostAddress::LocalHost, port);
-        if (s.waitForConnected(200)) {
-            *url = QStringLiteral("smtp://127.0.0.1:%1").arg(port);
-            return smtp;
-        }
-        if (smtp->state() != QProcess::Running) return nullptr;
-        QThread::msleep(100);
-    }
-    return nullptr;
+    return k7t::bench::startSimulator(args, QDir(folder).filePath("noc-sim.log"), baseUrl);
 }
 
 } // namespace
@@ -138,7 +97,7 @@ int runDrill(const DrillOptions& o)
     }
 
     QString mail;
-    const std::unique_ptr<QProcess> smtp = startMailServer(&mail);
+    const std::unique_ptr<QProcess> smtp = k7t::bench::startMailServer(&mail);
     if (!smtp) {
         std::fprintf(stderr, "drill: the mail server (/usr/bin/python3 -m aiosmtpd, Debian's python3-aiosmtpd) did not start\n");
         return 2;
