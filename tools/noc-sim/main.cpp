@@ -57,6 +57,10 @@ int bind(httplib::Server& server, const QString& host, int port)
 {
     // Browsers keep several connections open; each idle one holds a worker.
     server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+    // An answer goes out in two writes (headers, then body); without this the second
+    // waits for the client's delayed acknowledgement on a kept-alive connection, some
+    // 40 ms that no real gateway adds.
+    server.set_tcp_nodelay(true);
     if (port == 0) return server.bind_to_any_port(host.toStdString());
     return server.bind_to_port(host.toStdString(), port) ? port : -1;
 }
