@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <vector>
 
 namespace k7t {
@@ -160,9 +162,40 @@ private:
     int cols_ = 0;
 };
 
+// Draws each cell's text straight with the painter: the grid holds plain text only,
+// and a maximised grid paints some hundreds of cells at every repaint, which the
+// style's full item drawing (icons, check boxes, decorations, layout per cell) makes
+// several times slower.
+class PlainCells : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QVariant background = index.data(Qt::BackgroundRole);
+        if (selected)
+            painter->fillRect(option.rect, option.palette.brush(QPalette::Highlight));
+        else if (background.canConvert<QBrush>())
+            painter->fillRect(option.rect, background.value<QBrush>());
+        const QVariant font = index.data(Qt::FontRole);
+        if (font.isValid()) painter->setFont(font.value<QFont>());
+        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const QRect box = option.rect.adjusted(kMargin, 0, -kMargin, 0);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QFontMetrics metrics = font.isValid() ? QFontMetrics(font.value<QFont>()) : option.fontMetrics;
+        painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, metrics.elidedText(text, Qt::ElideRight, box.width()));
+        if (font.isValid()) painter->setFont(option.font);
+    }
+
+private:
+    static constexpr int kMargin = 3;
+};
+
 ResultGrid::ResultGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this))
 {
     setModel(model_);
+    setItemDelegate(new PlainCells(this));
     // The header row is the grid's first row, as on the old grid; no view headers.
     horizontalHeader()->hide();
     verticalHeader()->hide();
