@@ -182,7 +182,10 @@ public:
         if (font.isValid()) painter->setFont(font.value<QFont>());
         painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         const QRect box = option.rect.adjusted(kMargin, 0, -kMargin, 0);
-        const QString text = index.data(Qt::DisplayRole).toString();
+        // A cell shows one line of at most a few hundred characters: a history of
+        // kilobytes is cut before it is measured for its ellipsis (every character is at
+        // least a pixel wide; twice the width leaves room for those that are not).
+        const QString text = index.data(Qt::DisplayRole).toString().left(2 * qMax(box.width(), 0) + 1);
         const QFontMetrics metrics = font.isValid() ? QFontMetrics(font.value<QFont>()) : option.fontMetrics;
         painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, metrics.elidedText(text, Qt::ElideRight, box.width()));
         if (font.isValid()) painter->setFont(option.font);
