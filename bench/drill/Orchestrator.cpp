@@ -158,9 +158,9 @@ int runDrill(const DrillOptions& o)
             --killsLeft;
             ++kills;
         }
-        if (killsLeft > 0) killer.start(std::uniform_int_distribution<int>(1000, 6000)(random));
+        if (killsLeft > 0) killer.start(std::uniform_int_distribution<int>(500, 4000)(random));
     });
-    killer.start(std::uniform_int_distribution<int>(1500, 4000)(random));
+    killer.start(std::uniform_int_distribution<int>(500, 2000)(random));
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
