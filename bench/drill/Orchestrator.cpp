@@ -113,7 +113,9 @@ int runDrill(const DrillOptions& o)
         int done = 0;
         for (int g = 0; g < s.generation; ++g) done += Journal::lines(journalOf(folder, s.index, g));
         if (done >= o.actions) {
+            // Killed after its last action: nothing left for a replacement.
             s.done = true;
+            if (running == 0) loop.quit();
             return;
         }
         s.process = std::make_unique<QProcess>();
