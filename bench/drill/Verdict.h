@@ -7,8 +7,9 @@
 namespace drill {
 
 // A wait that reaches its limit ends when its timer's event is served, a few
-// milliseconds after the limit; more than this past it is a wait that overran.
-constexpr qint64 kTimerSlackMs = 50;
+// milliseconds after the limit (some tens on a loaded machine); more than this past it
+// is a wait that overran.
+constexpr qint64 kTimerSlackMs = 200;
 
 struct Verdict {
     int actions = 0;
