@@ -34,6 +34,7 @@ namespace k7t {
     X(QString, customerWebPhonePassword, CustomerWebPhonePassword, "101")                          \
     X(QString, onuWebPhoneUser, OnuWebPhoneUser, "102")                                            \
     X(QString, onuWebPhonePassword, OnuWebPhonePassword, "102")                                    \
+    X(QString, oltWebUser, OltWebUser, "admin") /* automatic login to an OLT's web interface */    \
     X(QString, oltWebPassword, OltWebPassword, "k5pm@t827396") /* the OLTs' web administrator */     \
     X(QString, ldapToolBaseUrl, LdapToolBaseUrl, "http://127.0.0.1:8765")                          \
     X(QString, registrationPortalBaseUrl, RegistrationPortalBaseUrl, "http://127.0.0.1:8765")      \
@@ -63,7 +64,6 @@ namespace k7t {
     X(QString, winboxPath, WinboxPath, "c:\\winbox.exe")                                           \
     X(QString, winboxUser, WinboxUser, "admin")                                                    \
     X(QString, winboxPassword, WinboxPassword, "58314720695")                                      \
-    X(QString, oltWebUser, OltWebUser, "admin") /* automatic login to an OLT's web interface */    \
     X(QString, exportFolder, ExportFolder, "") /* grid exports; empty: the temporary folder */     \
     X(QString, routerNocTechPassword, RouterNocTechPassword, "q7t@mxle") /* router script */       \
     X(QString, routerAdminPassword, RouterAdminPassword, "r@tkl3vn")
