@@ -11,11 +11,11 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QWidget>
 #include <functional>
 #include <random>
 
 class QComboBox;
-class QWidget;
 
 namespace k7t {
 class AppContext;
@@ -66,8 +66,6 @@ void leave(QWidget* field);
 void click(QWidget* screen, const char* button);
 
 } // namespace drill
-
-#include <QWidget>
 
 template <class T>
 T* drill::field(QWidget* screen, const char* name)
