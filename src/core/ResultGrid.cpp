@@ -1,6 +1,7 @@
 #include "core/ResultGrid.h"
 
 #include "core/Database.h"
+#include "core/GridLine.h"
 
 #include <QAbstractTableModel>
 #include <QFont>
@@ -179,20 +180,14 @@ public:
         else if (background.canConvert<QBrush>())
             painter->fillRect(option.rect, background.value<QBrush>());
         const QVariant font = index.data(Qt::FontRole);
-        if (font.isValid()) painter->setFont(font.value<QFont>());
         painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        const QRect box = option.rect.adjusted(kMargin, 0, -kMargin, 0);
-        // A cell shows one line of at most a few hundred characters: a history of
-        // kilobytes is cut before it is measured for its ellipsis (every character is at
-        // least a pixel wide; twice the width leaves room for those that are not).
-        const QString text = index.data(Qt::DisplayRole).toString().left(2 * qMax(box.width(), 0) + 1);
-        const QFontMetrics metrics = font.isValid() ? QFontMetrics(font.value<QFont>()) : option.fontMetrics;
-        painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, metrics.elidedText(text, Qt::ElideRight, box.width()));
-        if (font.isValid()) painter->setFont(option.font);
+        lines_.draw(painter, font.isValid() ? font.value<QFont>() : option.font, option.rect.adjusted(kMargin, 0, -kMargin, 0),
+                    index.data(Qt::DisplayRole).toString());
     }
 
 private:
     static constexpr int kMargin = 3;
+    mutable GridLine lines_;
 };
 
 ResultGrid::ResultGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this))

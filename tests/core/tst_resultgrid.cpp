@@ -1,9 +1,13 @@
 // The result grid: header row plus rows, counts, widths, tab text; results larger
 // than one block of its cell store, and the blocks of cleared grids serving new ones.
+#include "core/GridLine.h"
 #include "core/ResultGrid.h"
 #include "support/TestApp.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +47,32 @@ QString mismatch(const ResultGrid& grid, int count)
     return {};
 }
 
+// Where `draw` puts ink on a white cell of `box` (in a wider image, so ink past the
+// cell shows): the smallest rectangle holding every pixel that is not white, and how
+// much ink (the darkness of all pixels summed).
+struct Ink {
+    QRect extent;
+    qint64 amount = 0;
+};
+Ink ink(const QRect& box, const std::function<void(QPainter&)>& draw)
+{
+    QImage image(box.right() + 60, box.bottom() + 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        draw(painter);
+    }
+    Ink found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QRgb p = image.pixel(x, y); p != qRgb(255, 255, 255)) {
+                found.extent |= QRect(x, y, 1, 1);
+                found.amount += 255 - qGray(p);
+            }
+    return found;
+}
+
 } // namespace
 
 class ResultGridTest : public QObject {
@@ -61,6 +91,52 @@ class ResultGridTest : public QObject {
     }
 
 private slots:
+    // A cell's text is drawn where the painter's own one-line, elided drawing puts it:
+    // the same ink, give or take the kerning of a long line, never past the cell, with
+    // line breaks shown as blanks, other scripts and fonts included.
+    void cellTextAsThePainterDrawsIt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QString>("asShown"); // what the painter is given, line breaks made blanks
+        const QString history = "12-Jan-26 9:3 AM FAULT OPEN BY: RAVI\r\nFAULT: SITE DOWN\r\n01/12/2026 10:4 AM UPDATE BY RAVI";
+        QTest::newRow("fits") << "CIRCLE-01-SSA-03" << 300 << false << "CIRCLE-01-SSA-03";
+        QTest::newRow("header row, bold") << "SITE NAME" << 300 << true << "SITE NAME";
+        QTest::newRow("Latin-1") << "Müller Straße 5" << 300 << false << "Müller Straße 5";
+        QTest::newRow("elided") << QString(400, QChar(u'W')) << 60 << false << QString(400, QChar(u'W'));
+        QTest::newRow("history of kilobytes") << history.repeated(200) << 400 << false << QString(history).replace("\r\n", "  ").repeated(200);
+        QTest::newRow("line breaks") << "A\r\nB\tC" << 300 << false << "A  B C";
+        QTest::newRow("other script") << "रवि कुमार" << 300 << false << "रवि कुमार";
+        QTest::newRow("combining mark") << "Cafe\u0301 12" << 300 << false << "Cafe\u0301 12";
+    }
+
+    void cellTextAsThePainterDrawsIt()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(bool, bold);
+        QFETCH(QString, asShown);
+        QFont font = QApplication::font();
+        font.setBold(bold);
+        const QRect box(10, 5, width, QFontMetrics(font).height() + 6);
+        GridLine line;
+        const Ink ours = ink(box, [&](QPainter& p) { line.draw(&p, font, box, text); });
+        const Ink theirs = ink(box, [&](QPainter& p) {
+            p.setFont(font);
+            p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QFontMetrics(font).elidedText(asShown, Qt::ElideRight, width));
+        });
+        const QRect drawn = ours.extent, painted = theirs.extent;
+        QVERIFY(!painted.isEmpty());
+        QVERIFY2(qAbs(drawn.left() - painted.left()) <= 1 && qAbs(drawn.top() - painted.top()) <= 1 && qAbs(drawn.bottom() - painted.bottom()) <= 1
+                     && qAbs(drawn.right() - painted.right()) <= qMax(3, width / 40),
+                 qPrintable(QString("ink at %1,%2 to %3,%4; the painter's at %5,%6 to %7,%8")
+                                .arg(drawn.left()).arg(drawn.top()).arg(drawn.right()).arg(drawn.bottom())
+                                .arg(painted.left()).arg(painted.top()).arg(painted.right()).arg(painted.bottom())));
+        QVERIFY(drawn.right() <= box.right());
+        QVERIFY2(qAbs(ours.amount - theirs.amount) <= theirs.amount / 10, qPrintable(QString("ink %1 against %2").arg(ours.amount).arg(theirs.amount)));
+    }
+
     void bindsHeaderRowThenRows()
     {
         t.exec("insert into engineer values('A''B','1','X')");
