@@ -163,37 +163,46 @@ private:
     int cols_ = 0;
 };
 
-// Draws each cell's text straight with the painter: the grid holds plain text only,
-// and a maximised grid paints some hundreds of cells at every repaint, which the
-// style's full item drawing (icons, check boxes, decorations, layout per cell) makes
-// several times slower.
+// Draws each cell straight with the painter: the grid holds plain text only, and a
+// maximised grid paints some hundreds of cells at every repaint, which the style's full
+// item drawing (icons, check boxes, decorations, layout per cell) makes several times
+// slower. Each cell also draws its own grid lines (its right and bottom pixel) as
+// filled rectangles: the view's own grid goes through the line stroker, a row at a
+// time, at several times the cost.
 class PlainCells : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    PlainCells(QColor gridColor, QObject* parent) : QStyledItemDelegate(parent), gridColor_(gridColor) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        const QRect cell = option.rect.adjusted(0, 0, -1, -1);
         const bool selected = option.state & QStyle::State_Selected;
         const QVariant background = index.data(Qt::BackgroundRole);
         if (selected)
-            painter->fillRect(option.rect, option.palette.brush(QPalette::Highlight));
+            painter->fillRect(cell, option.palette.brush(QPalette::Highlight));
         else if (background.canConvert<QBrush>())
-            painter->fillRect(option.rect, background.value<QBrush>());
+            painter->fillRect(cell, background.value<QBrush>());
+        painter->fillRect(QRect(option.rect.right(), option.rect.top(), 1, option.rect.height()), gridColor_);
+        painter->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width() - 1, 1), gridColor_);
         const QVariant font = index.data(Qt::FontRole);
         painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        lines_.draw(painter, font.isValid() ? font.value<QFont>() : option.font, option.rect.adjusted(kMargin, 0, -kMargin, 0),
+        lines_.draw(painter, font.isValid() ? font.value<QFont>() : option.font, cell.adjusted(kMargin, 0, -kMargin, 0),
                     index.data(Qt::DisplayRole).toString());
     }
 
 private:
     static constexpr int kMargin = 3;
+    QColor gridColor_;
     mutable GridLine lines_;
 };
 
 ResultGrid::ResultGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this))
 {
     setModel(model_);
-    setItemDelegate(new PlainCells(this));
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    setItemDelegate(new PlainCells(QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this))), this));
+    setShowGrid(false); // the cells draw it
     // The header row is the grid's first row, as on the old grid; no view headers.
     horizontalHeader()->hide();
     verticalHeader()->hide();
