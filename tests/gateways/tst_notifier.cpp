@@ -4,8 +4,10 @@
 #include "support/NocSim.h"
 #include "support/TestApp.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QTcpServer>
+#include <QTimer>
 #include <QtTest/QTest>
 
 using namespace k7t;
@@ -141,6 +143,48 @@ private slots:
         Notifier notifier(settings());
         QVERIFY_THROWS_EXCEPTION(ActionError, notifier.SendSms("919876543210", "TEST"));
         QVERIFY_THROWS_EXCEPTION(ActionError, notifier.SendWhatsApp("919876543210", "TEST"));
+    }
+
+    // While an SMS waits on a slow gateway the window serves its events: a timer runs,
+    // and a WhatsApp message sent from it goes out and ends first; then the SMS ends.
+    void aWaitServesTheWindowAndOtherSends()
+    {
+        QVERIFY2(sim.setFault("/api/swsendSingle.asp=slow,delay_ms=600"), qPrintable(sim.errorText()));
+        Notifier notifier(settings());
+        QElapsedTimer clock;
+        clock.start();
+        qint64 whatsAppEnded = -1;
+        QTimer::singleShot(50, [&] {
+            Notifier(settings()).SendWhatsApp("919876543210", "DURING THE SMS");
+            whatsAppEnded = clock.elapsed();
+        });
+        notifier.SendSms("9876543210", "SLOW");
+        const qint64 smsEnded = clock.elapsed();
+        sim.clearFaults();
+        QVERIFY2(whatsAppEnded >= 0 && whatsAppEnded < 600, qPrintable(QString::number(whatsAppEnded)));
+        QVERIFY2(smsEnded >= 600, qPrintable(QString::number(smsEnded)));
+        QCOMPARE(sim.requestsTo("/api/swsendSingle.asp").size(), 1);
+        QCOMPARE(sim.requestsTo("/instance123456/sendMessage").size(), 1);
+    }
+
+    // A window closed while its SMS waits closes when the send has returned, at once;
+    // the request goes on to the gateway's answer without it.
+    void aClosingWindowLeavesItsSendToFinish()
+    {
+        QVERIFY2(sim.setFault("/api/swsendSingle.asp=slow,delay_ms=600"), qPrintable(sim.errorText()));
+        QWidget window;
+        window.show();
+        Notifier notifier(settings(), &window);
+        QElapsedTimer clock;
+        clock.start();
+        QTimer::singleShot(50, &window, &QWidget::close);
+        notifier.SendSms("9876543210", "CLOSING");
+        QVERIFY2(clock.elapsed() < 600, qPrintable(QString::number(clock.elapsed())));
+        QTRY_VERIFY(!window.isVisible());
+        QTRY_COMPARE(sim.requestsTo("/api/swsendSingle.asp").size(), 1);
+        sim.clearFaults();
+        notifier.SendSms("9876543210", "AFTERWARDS"); // the next send of the program is not held up
+        QCOMPARE(sim.requestsTo("/api/swsendSingle.asp").size(), 2);
     }
 
     void mailArrivesWithItsHeadersAndHtmlBody_data()

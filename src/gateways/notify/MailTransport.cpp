@@ -1,15 +1,13 @@
 #include "gateways/notify/MailTransport.h"
 
 #include "core/ActionError.h"
-#include "core/LocalWait.h"
+#include "gateways/CurlTransfer.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QThread>
 #include <QUuid>
 #include <curl/curl.h>
 #include <memory>
-#include <mutex>
 
 namespace k7t {
 
@@ -52,18 +50,15 @@ QString mailbox(const QString& address)
     return address.trimmed();
 }
 
-struct Outcome {
-    CURLcode code = CURLE_OK;
-    long response = 0;
-    QString detail;
-};
-
 // The message as libcurl's MIME structure: the headers, then the HTML body as the
 // one part, base64-encoded by libcurl.
-CURLcode buildMime(CURL* curl, curl_mime* mime, const MailMessage& message, curl_slist** headers)
+CURLcode buildMime(CurlTransfer& t, const MailMessage& message)
 {
-    for (const QByteArray& h : message.headers) *headers = curl_slist_append(*headers, h.constData());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, *headers);
+    CURL* curl = t.handle();
+    curl_mime* mime = curl_mime_init(curl);
+    if (!mime) return CURLE_OUT_OF_MEMORY;
+    t.adopt(mime);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, t.list(message.headers));
     curl_mimepart* part = curl_mime_addpart(mime);
     if (!part) return CURLE_OUT_OF_MEMORY;
     CURLcode code = curl_mime_data(part, message.html.constData(), size_t(message.html.size()));
@@ -71,44 +66,6 @@ CURLcode buildMime(CURL* curl, curl_mime* mime, const MailMessage& message, curl
     if (code == CURLE_OK) code = curl_mime_encoder(part, "base64");
     if (code == CURLE_OK) code = curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
     return code;
-}
-
-// One SMTP transfer; runs on a worker thread.
-Outcome transfer(const QByteArray& url, const QByteArray& user, const QByteArray& password, const QByteArray& from,
-                 const QList<QByteArray>& recipients, const MailMessage& message, long limitMs)
-{
-    Outcome outcome;
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        outcome.code = CURLE_FAILED_INIT;
-        return outcome;
-    }
-    char error[CURL_ERROR_SIZE] = {};
-    curl_slist* rcpt = nullptr;
-    for (const QByteArray& r : recipients) rcpt = curl_slist_append(rcpt, r.constData());
-    curl_slist* headers = nullptr;
-    curl_mime* mime = curl_mime_init(curl);
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    if (!user.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
-    }
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
-    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limitMs);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limitMs);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    outcome.code = mime ? buildMime(curl, mime, message, &headers) : CURLE_OUT_OF_MEMORY;
-    if (outcome.code == CURLE_OK) outcome.code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &outcome.response);
-    outcome.detail = QString::fromUtf8(error[0] ? error : curl_easy_strerror(outcome.code));
-    curl_easy_cleanup(curl);
-    curl_mime_free(mime);
-    curl_slist_free_all(headers);
-    curl_slist_free_all(rcpt);
-    return outcome;
 }
 
 } // namespace
@@ -150,28 +107,35 @@ MailTransport::MailTransport(QString url, QString user, QString password, int li
 void MailTransport::send(QWidget* owner, const MailMessage& message) const
 {
     if (message.to.isEmpty() && message.cc.isEmpty()) throw ActionError{-1, QStringLiteral("The mail has no recipient")};
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
     QList<QByteArray> recipients;
     for (const QString& r : message.to + message.cc) recipients << ("<" + mailbox(r) + ">").toUtf8();
-    const QByteArray from = ("<" + mailbox(message.from) + ">").toUtf8();
-    auto outcome = std::make_shared<Outcome>();
-    QThread* worker = QThread::create([=, url = url_.toUtf8(), user = user_.toUtf8(), password = password_.toUtf8(),
-                                       limit = long(limitMs_)] {
-        *outcome = transfer(url, user, password, from, recipients, message, limit);
-    });
-    // The transfer has its own time limit; the window paints meanwhile.
-    LocalWait wait(owner, limitMs_ + 2000, QEventLoop::ExcludeUserInputEvents);
-    QObject::connect(worker, &QThread::finished, &wait, &LocalWait::finish);
-    worker->start();
-    if (wait.exec() != LocalWait::End::Done) worker->wait(); // ends by the transfer's limit
-    delete worker;
 
-    if (outcome->code != CURLE_OK) {
-        QString text = QStringLiteral("The mail could not be sent through %1: %2").arg(url_, outcome->detail);
-        if (outcome->response) text += QStringLiteral(" (server reply %1)").arg(outcome->response);
-        throw ActionError{int(outcome->code), text};
+    auto t = std::make_shared<CurlTransfer>();
+    CURL* curl = t->handle();
+    curl_easy_setopt(curl, CURLOPT_URL, t->keep(url_.toUtf8()).constData());
+    if (!user_.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, t->keep(user_.toUtf8()).constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, t->keep(password_.toUtf8()).constData());
+    }
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, t->keep(("<" + mailbox(message.from) + ">").toUtf8()).constData());
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, t->list(recipients));
+    if (const CURLcode built = buildMime(*t, message); built != CURLE_OK)
+        throw ActionError{int(built), QStringLiteral("The mail could not be sent through %1: %2").arg(url_, curl_easy_strerror(built))};
+    // The operator's input is blocked until the server has taken the mail; the window paints.
+    switch (CurlTransfer::run(t, owner, limitMs_, QEventLoop::ExcludeUserInputEvents)) {
+    case CurlTransfer::End::Done:
+        break;
+    case CurlTransfer::End::Closing:
+        return; // the window is closing: the mail goes on without it
+    case CurlTransfer::End::TimeLimit:
+        throw ActionError{CURLE_OPERATION_TIMEDOUT,
+                          QStringLiteral("The mail could not be sent through %1: no answer within %2 seconds").arg(url_).arg(limitMs_ / 1000)};
+    }
+    if (t->result() != CURLE_OK) {
+        QString text = QStringLiteral("The mail could not be sent through %1: %2").arg(url_, t->errorText());
+        if (const long reply = t->response()) text += QStringLiteral(" (server reply %1)").arg(reply);
+        throw ActionError{t->result(), text};
     }
 }
 

@@ -1,28 +1,29 @@
 #include "gateways/notify/Notifier.h"
 
-#include "core/LocalWait.h"
 #include "core/Settings.h"
+#include "gateways/CurlTransfer.h"
 #include "gateways/GatewayAddress.h"
 #include "gateways/notify/MailTransport.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <curl/curl.h>
 
 namespace k7t {
 
 namespace {
 
-// One network access for the program: a request still under way when its screen
-// closes goes on to its end.
-QNetworkAccessManager& network()
+// An HTTP request as a browser makes it: redirects followed, the answer read and
+// dropped.
+std::shared_ptr<CurlTransfer> request(const QUrl& url)
 {
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager) manager = new QNetworkAccessManager(QCoreApplication::instance());
-    return *manager;
+    auto t = std::make_shared<CurlTransfer>();
+    CURL* curl = t->handle();
+    curl_easy_setopt(curl, CURLOPT_URL, t->keep(url.toEncoded()).constData());
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
+    return t;
 }
 
 // A text as a JSON string, quotes and escapes included, written by Qt's JSON writer.
@@ -65,18 +66,20 @@ QByteArray Notifier::whatsAppBody(const QString& number, const QString& text)
 
 void Notifier::SendSms(const QString& number, const QString& text)
 {
-    QNetworkRequest request(smsAddress(number, text));
-    request.setTransferTimeout(limitMs());
-    finish(network().get(request), false, QStringLiteral("SMS gateway"));
+    perform(request(smsAddress(number, text)), false, QStringLiteral("SMS gateway"));
 }
 
 void Notifier::SendWhatsApp(const QString& number, const QString& text)
 {
-    QNetworkRequest request(whatsAppAddress());
-    request.setRawHeader("Content-type", "application/json");
-    request.setRawHeader("X-WM-CLIENT-ID", settings_.whatsAppInstanceId().toUtf8());
-    request.setTransferTimeout(limitMs());
-    finish(network().post(request, whatsAppBody(number, text)), true, QStringLiteral("WhatsApp API"));
+    const std::shared_ptr<CurlTransfer> t = request(whatsAppAddress());
+    CURL* curl = t->handle();
+    // "Expect:" keeps a long message from waiting for a go-ahead the API may never give.
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER,
+                     t->list({"Content-type: application/json", "X-WM-CLIENT-ID: " + settings_.whatsAppInstanceId().toUtf8(), "Expect:"}));
+    const QByteArray& body = t->keep(whatsAppBody(number, text));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(body.size()));
+    perform(t, true, QStringLiteral("WhatsApp API"));
 }
 
 void Notifier::SendMail(const QString& to, const QString& cc, const QString& subject, const QString& htmlBody)
@@ -86,37 +89,23 @@ void Notifier::SendMail(const QString& to, const QString& cc, const QString& sub
     transport.send(owner_, MailMessage::compose(settings_.mailFrom(), to, cc, subject, htmlBody));
 }
 
-void Notifier::finish(QNetworkReply* reply, bool blockInput, const QString& service)
+void Notifier::perform(const std::shared_ptr<CurlTransfer>& transfer, bool blockInput, const QString& service)
 {
-    const ActionError timeLimit{QNetworkReply::TimeoutError,
+    const ActionError timeLimit{CURLE_OPERATION_TIMEDOUT,
                                 QStringLiteral("The %1 did not answer within %2 seconds").arg(service).arg(limitMs() / 1000)};
-    LocalWait wait(owner_, limitMs() + 1000, blockInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
-    QObject::connect(reply, &QNetworkReply::finished, &wait, &LocalWait::finish);
-    if (reply->isFinished()) wait.finish();
-    switch (wait.exec()) {
-    case LocalWait::End::Done:
+    switch (CurlTransfer::run(transfer, owner_, limitMs(), blockInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents)) {
+    case CurlTransfer::End::Done:
         break;
-    case LocalWait::End::Closing:
-        // The window is closing: the request goes on to its end without it.
-        QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-        return;
-    case LocalWait::End::TimeLimit:
-        reply->abort();
-        reply->deleteLater();
+    case CurlTransfer::End::Closing:
+        return; // the window is closing: the request goes on to its end without it
+    case CurlTransfer::End::TimeLimit:
         throw timeLimit;
     }
-    reply->deleteLater();
-    if (reply->isOpen()) reply->readAll(); // the answer is not used
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // The transfer limit cancels a request that gets no answer.
-    if (reply->error() == QNetworkReply::OperationCanceledError && status.isNull()) throw timeLimit;
-    if (status.toInt() >= 400)
-        throw ActionError{status.toInt(), QStringLiteral("The %1 answered %2 %3")
-                                              .arg(service)
-                                              .arg(status.toInt())
-                                              .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())};
-    if (reply->error() != QNetworkReply::NoError)
-        throw ActionError{int(reply->error()), QStringLiteral("The %1 could not be reached: %2").arg(service, reply->errorString())};
+    if (transfer->result() == CURLE_OPERATION_TIMEDOUT) throw timeLimit;
+    if (const long status = transfer->response(); status >= 400)
+        throw ActionError{int(status), QStringLiteral("The %1 answered %2 %3").arg(service).arg(status).arg(transfer->reason())};
+    if (transfer->result() != CURLE_OK)
+        throw ActionError{transfer->result(), QStringLiteral("The %1 could not be reached: %2").arg(service, transfer->errorText())};
 }
 
 } // namespace k7t

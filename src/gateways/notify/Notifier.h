@@ -13,11 +13,11 @@
 #include <QString>
 #include <QUrl>
 #include <QWidget>
-
-class QNetworkReply;
+#include <memory>
 
 namespace k7t {
 
+class CurlTransfer;
 class Settings;
 
 class Notifier {
@@ -42,9 +42,9 @@ public:
 
 private:
     int limitMs() const;
-    // Waits for the reply's end and throws when it failed; `blockInput` keeps the
-    // operator's input out meanwhile.
-    void finish(QNetworkReply* reply, bool blockInput, const QString& service);
+    // Runs the request and throws when it failed; `blockInput` keeps the operator's
+    // input out meanwhile.
+    void perform(const std::shared_ptr<CurlTransfer>& transfer, bool blockInput, const QString& service);
 
     const Settings& settings_;
     QPointer<QWidget> owner_;
