@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <cstring>
 #include <curl/curl.h>
 #include <map>
 
@@ -134,7 +135,6 @@ CurlTransfer::CurlTransfer() : curl_(curl_easy_init())
 CurlTransfer::~CurlTransfer()
 {
     curl_easy_cleanup(curl_);
-    curl_mime_free(mime_);
     for (curl_slist* l : lists_) curl_slist_free_all(l);
 }
 
@@ -152,10 +152,22 @@ const QByteArray& CurlTransfer::keep(const QByteArray& data)
     return kept_.back();
 }
 
-void CurlTransfer::adopt(curl_mime* mime)
+void CurlTransfer::upload(const QByteArray& data)
 {
-    curl_mime_free(mime_);
-    mime_ = mime;
+    upload_ = data;
+    uploaded_ = 0;
+    curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &CurlTransfer::read);
+    curl_easy_setopt(curl_, CURLOPT_READDATA, this);
+    curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
+}
+
+size_t CurlTransfer::read(char* into, size_t size, size_t count, void* self)
+{
+    auto* t = static_cast<CurlTransfer*>(self);
+    const qsizetype n = qMin(qsizetype(size * count), t->upload_.size() - t->uploaded_);
+    memcpy(into, t->upload_.constData() + t->uploaded_, size_t(n));
+    t->uploaded_ += n;
+    return size_t(n);
 }
 
 CurlTransfer::End CurlTransfer::run(const std::shared_ptr<CurlTransfer>& t, QWidget* owner, int limitMs, QEventLoop::ProcessEventsFlags flags)

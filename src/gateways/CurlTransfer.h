@@ -16,7 +16,6 @@
 
 class QWidget;
 struct curl_slist;
-struct curl_mime;
 typedef void CURL;
 
 namespace k7t {
@@ -33,10 +32,11 @@ public:
     // The easy handle, for the caller's options.
     CURL* handle() const { return curl_; }
     // A list (headers, recipients) and data (a request body) that live as long as the
-    // transfer; a MIME structure it frees.
+    // transfer.
     curl_slist* list(const QList<QByteArray>& items);
     const QByteArray& keep(const QByteArray& data);
-    void adopt(curl_mime* mime);
+    // Sends `data` as the upload (a mail's text).
+    void upload(const QByteArray& data);
 
     enum class End { Done, TimeLimit, Closing };
     // Runs the transfer within `limitMs` (connecting included) while the window of
@@ -56,11 +56,13 @@ private:
     friend class CurlDriver;
     void end(int result);
     static size_t header(char* data, size_t size, size_t count, void* self);
+    static size_t read(char* into, size_t size, size_t count, void* self);
 
     CURL* curl_;
     std::vector<curl_slist*> lists_;
     std::list<QByteArray> kept_;
-    curl_mime* mime_ = nullptr;
+    QByteArray upload_;
+    qsizetype uploaded_ = 0;
     std::array<char, 256> error_{}; // CURL_ERROR_SIZE
     QByteArray statusLine_;
     int result_ = -1;

@@ -50,22 +50,15 @@ QString mailbox(const QString& address)
     return address.trimmed();
 }
 
-// The message as libcurl's MIME structure: the headers, then the HTML body as the
-// one part, base64-encoded by libcurl.
-CURLcode buildMime(CurlTransfer& t, const MailMessage& message)
+// The whole message as it goes over the wire: the headers, then the HTML body in
+// base64 lines of 76 characters, one part, as a mail client writes an HTML mail.
+QByteArray wireText(const MailMessage& message)
 {
-    CURL* curl = t.handle();
-    curl_mime* mime = curl_mime_init(curl);
-    if (!mime) return CURLE_OUT_OF_MEMORY;
-    t.adopt(mime);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, t.list(message.headers));
-    curl_mimepart* part = curl_mime_addpart(mime);
-    if (!part) return CURLE_OUT_OF_MEMORY;
-    CURLcode code = curl_mime_data(part, message.html.constData(), size_t(message.html.size()));
-    if (code == CURLE_OK) code = curl_mime_type(part, "text/html; charset=UTF-8");
-    if (code == CURLE_OK) code = curl_mime_encoder(part, "base64");
-    if (code == CURLE_OK) code = curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
-    return code;
+    QByteArray text = message.headers.join("\r\n");
+    text += "\r\nMIME-Version: 1.0\r\nContent-Type: text/html; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n";
+    const QByteArray body = message.html.toBase64();
+    for (qsizetype at = 0; at < body.size(); at += 76) text += body.mid(at, 76) + "\r\n";
+    return text;
 }
 
 } // namespace
@@ -120,8 +113,7 @@ void MailTransport::send(QWidget* owner, const MailMessage& message) const
     curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, t->keep(("<" + mailbox(message.from) + ">").toUtf8()).constData());
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, t->list(recipients));
-    if (const CURLcode built = buildMime(*t, message); built != CURLE_OK)
-        throw ActionError{int(built), QStringLiteral("The mail could not be sent through %1: %2").arg(url_, curl_easy_strerror(built))};
+    t->upload(wireText(message));
     // The operator's input is blocked until the server has taken the mail; the window paints.
     switch (CurlTransfer::run(t, owner, limitMs_, QEventLoop::ExcludeUserInputEvents)) {
     case CurlTransfer::End::Done:
