@@ -67,9 +67,9 @@ QString RowSet::value(int position) const
     return cursor_->value(position);
 }
 
-void RowSet::appendUtf8(int position, QByteArray& out) const
+void RowSet::appendRowUtf8(QByteArray& out, qsizetype* ends) const
 {
-    if (valid_ && position >= 0 && position < cursor_->columnCount()) cursor_->appendUtf8(position, out);
+    if (valid_) cursor_->appendRowUtf8(out, ends);
 }
 
 void RowSet::next()

@@ -56,8 +56,9 @@ public:
     int columnCount() const;
     QString columnName(int position) const;
     void next();
-    // Appends the value's text, UTF-8 encoded, to `out`: for readers of many rows.
-    void appendUtf8(int position, QByteArray& out) const;
+    // Appends the text of every value of the row, UTF-8 encoded, to `out`; ends[i]
+    // (columnCount() places) is where value i ends in it. For readers of many rows.
+    void appendRowUtf8(QByteArray& out, qsizetype* ends) const;
 
 private:
     std::shared_ptr<RowCursor> cursor_;

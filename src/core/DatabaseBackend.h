@@ -21,7 +21,15 @@ public:
     virtual QString columnName(int position) const = 0;
     virtual int indexOf(const QString& column) const = 0;
     virtual QString value(int position) const = 0;
-    virtual void appendUtf8(int position, QByteArray& out) const { out += value(position).toUtf8(); }
+    // Appends the text of every value of the row, UTF-8 encoded, to `out`; ends[i] is
+    // where value i ends in it.
+    virtual void appendRowUtf8(QByteArray& out, qsizetype* ends) const
+    {
+        for (int i = 0; i < columnCount(); ++i) {
+            out += value(i).toUtf8();
+            ends[i] = out.size();
+        }
+    }
 };
 
 // A statement prepared once and run once per row of values.

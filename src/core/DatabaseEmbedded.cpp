@@ -68,15 +68,23 @@ public:
             return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, position)), sqlite3_column_bytes(s, position));
         }
     }
-    void appendUtf8(int position, QByteArray& out) const override
+    void appendRowUtf8(QByteArray& out, qsizetype* ends) const override
     {
         sqlite3_stmt* s = statement_->get();
-        if (!s) return;
-        switch (sqlite3_column_type(s, position)) {
-        case SQLITE_NULL: return;
-        case SQLITE_FLOAT: out += value(position).toUtf8(); return;
-        default: // integers read as text are their decimal digits
-            out.append(reinterpret_cast<const char*>(sqlite3_column_text(s, position)), sqlite3_column_bytes(s, position));
+        const int n = int(names_.size());
+        for (int i = 0; i < n; ++i) {
+            switch (s ? sqlite3_column_type(s, i) : SQLITE_NULL) {
+            case SQLITE_NULL:
+                break;
+            case SQLITE_FLOAT:
+                out += value(i).toUtf8();
+                break;
+            default: { // integers read as text are their decimal digits
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+                out.append(text, sqlite3_column_bytes(s, i));
+            }
+            }
+            ends[i] = out.size();
         }
     }
 

@@ -31,8 +31,9 @@ std::vector<quint64>& spareStarts()
 }
 } // namespace
 
-// Cells as UTF-8 text in blocks of about a megabyte, so a large result is never moved
-// as it grows. starts_[i] places cell i of the grid (row-major, header row first) as
+// Cells as UTF-8 text in blocks of about a megabyte, so a large result is not moved
+// as it grows (a row goes whole into one block, which a long row may enlarge).
+// starts_[i] places cell i of the grid (row-major, header row first) as
 // block << 32 | offset; a cell ends where the next one starts in its block, or at the
 // block's end.
 class GridModel : public QAbstractTableModel {
@@ -75,16 +76,20 @@ public:
         takeSpareStarts();
         cols_ = rs.columnCount();
         if (cols_ > 0) {
+            std::vector<qsizetype> ends(static_cast<size_t>(cols_));
+            openBlock();
             for (int c = 0; c < cols_; ++c) {
-                mark();
+                starts_.push_back(position(blocks_.back().size()));
                 blocks_.back() += rs.columnName(c).toUtf8();
             }
             rows_ = 1;
             for (; !rs.atEnd(); rs.next()) {
-                for (int c = 0; c < cols_; ++c) {
-                    mark();
-                    rs.appendUtf8(c, blocks_.back());
-                }
+                // A row's cells go in one block, after one another.
+                if (blocks_.back().size() >= kBlock) openBlock();
+                QByteArray& block = blocks_.back();
+                starts_.push_back(position(block.size()));
+                rs.appendRowUtf8(block, ends.data());
+                for (int c = 0; c + 1 < cols_; ++c) starts_.push_back(position(ends[size_t(c)]));
                 ++rows_;
             }
         }
@@ -114,20 +119,19 @@ public:
 private:
     static constexpr qsizetype kBlock = 1 << 20;
 
-    // Notes where the next cell starts, opening a new block when the last is full.
-    void mark()
+    void openBlock()
     {
-        if (blocks_.empty() || blocks_.back().size() >= kBlock) {
-            if (!spareBlocks().empty()) {
-                blocks_.push_back(std::move(spareBlocks().back()));
-                spareBlocks().pop_back();
-            } else {
-                blocks_.emplace_back();
-                blocks_.back().reserve(kBlock + 4096);
-            }
+        if (!spareBlocks().empty()) {
+            blocks_.push_back(std::move(spareBlocks().back()));
+            spareBlocks().pop_back();
+        } else {
+            blocks_.emplace_back();
+            blocks_.back().reserve(kBlock + 4096);
         }
-        starts_.push_back(quint64(blocks_.size() - 1) << 32 | quint64(blocks_.back().size()));
     }
+
+    // Where a cell that starts at `offset` of the last block starts in the store.
+    quint64 position(qsizetype offset) const { return quint64(blocks_.size() - 1) << 32 | quint64(offset); }
 
     QByteArrayView cell(size_t i) const
     {

@@ -26,10 +26,11 @@ private slots:
         QCOMPARE(rs.value(2), QString("42"));
         QCOMPARE(rs.value(3), QString("2.5"));
         QCOMPARE(rs.value("name"), QString("rāvi"));
-        QByteArray utf8;
-        rs.appendUtf8(2, utf8);
-        rs.appendUtf8(4, utf8);
-        QCOMPARE(QString::fromUtf8(utf8), QString("42rāvi"));
+        QByteArray utf8 = "x";
+        qsizetype ends[5] = {};
+        rs.appendRowUtf8(utf8, ends);
+        QCOMPARE(QString::fromUtf8(utf8), QString("xA422.5rāvi"));
+        QCOMPARE(QList<qsizetype>(ends, ends + 5), (QList<qsizetype>{2, 2, 4, 7, 12}));
         rs.next();
         QVERIFY(rs.atEnd());
         QCOMPARE(rs.value(0), QString());
