@@ -2,11 +2,13 @@
 
 #include "core/Database.h"
 #include "core/GridLine.h"
+#include "core/GridStore.h"
 
 #include <QAbstractTableModel>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QScrollBar>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -14,35 +16,17 @@
 
 namespace k7t {
 
-namespace {
-// Blocks and position lists of grids that were cleared, kept for the next grid: a
-// screen that lists a hundred thousand rows again and again then reuses its memory
-// instead of asking the system for tens of megabytes each time.
-constexpr size_t kSpareBlocks = 64;
-std::vector<QByteArray>& spareBlocks()
-{
-    static std::vector<QByteArray> spare;
-    return spare;
-}
-std::vector<quint64>& spareStarts()
-{
-    static std::vector<quint64> spare;
-    return spare;
-}
-} // namespace
-
-// Cells as UTF-8 text in blocks of about a megabyte, so a large result is not moved
-// as it grows (a row goes whole into one block, which a long row may enlarge).
-// starts_[i] places cell i of the grid (row-major, header row first) as
-// block << 32 | offset; a cell ends where the next one starts in its block, or at the
-// block's end.
+// The grid's rows for the view. A result bound again while the view shows its top,
+// with nothing chosen, is compared with the rows shown: rows added or removed at the
+// end and rows that changed are told to the view as such, so the view repaints only
+// what changed in view, as a reset (which scrolls to the top and drops the choice)
+// would have shown it. Larger results are simply reset.
 class GridModel : public QAbstractTableModel {
 public:
     explicit GridModel(QObject* parent) : QAbstractTableModel(parent) {}
-    ~GridModel() override { clearStore(); }
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : cols_; }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : store_.rows(); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : store_.cols(); }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -65,106 +49,69 @@ public:
 
     QString text(int row, int col) const
     {
-        if (row < 0 || row >= rows_ || col < 0 || col >= cols_) return {};
-        return QString::fromUtf8(cell(size_t(row) * size_t(cols_) + size_t(col)));
+        if (row < 0 || row >= store_.rows() || col < 0 || col >= store_.cols()) return {};
+        return QString::fromUtf8(store_.cell(row, col));
     }
 
-    void load(RowSet& rs)
+    void load(RowSet& rs, bool compare)
     {
-        beginResetModel();
-        clearStore();
-        takeSpareStarts();
-        cols_ = rs.columnCount();
-        if (cols_ > 0) {
-            std::vector<qsizetype> ends(static_cast<size_t>(cols_));
-            openBlock();
-            for (int c = 0; c < cols_; ++c) {
-                starts_.push_back(position(blocks_.back().size()));
-                blocks_.back() += rs.columnName(c).toUtf8();
-            }
-            rows_ = 1;
-            for (; !rs.atEnd(); rs.next()) {
-                // A row's cells go in one block, after one another.
-                if (blocks_.back().size() >= kBlock) openBlock();
-                QByteArray& block = blocks_.back();
-                starts_.push_back(position(block.size()));
-                rs.appendRowUtf8(block, ends.data());
-                for (int c = 0; c + 1 < cols_; ++c) starts_.push_back(position(ends[size_t(c)]));
-                ++rows_;
-            }
+        if (!compare || store_.rows() == 0 || store_.rows() > kComparedRows || rs.columnCount() != store_.cols()) {
+            beginResetModel();
+            store_.fill(rs);
+            endResetModel();
+            return;
         }
-        endResetModel();
+        GridStore next;
+        next.fill(rs);
+        const int common = qMin(store_.rows(), next.rows());
+        if (!store_.sameRow(next, 0)) { // other columns
+            beginResetModel();
+            store_.swap(next);
+            endResetModel();
+            return;
+        }
+        int first = 1;
+        while (first < common && store_.sameRow(next, first)) ++first;
+        int last = common - 1;
+        while (last >= first && store_.sameRow(next, last)) --last;
+        if (next.rows() > store_.rows()) {
+            beginInsertRows({}, store_.rows(), next.rows() - 1);
+            store_.swap(next);
+            endInsertRows();
+        } else if (next.rows() < store_.rows()) {
+            beginRemoveRows({}, next.rows(), store_.rows() - 1);
+            store_.swap(next);
+            endRemoveRows();
+        } else {
+            store_.swap(next);
+        }
+        if (first <= last) emit dataChanged(index(first, 0), index(last, store_.cols() - 1));
     }
 
     void clear()
     {
         beginResetModel();
-        clearStore();
+        store_.clear();
         endResetModel();
     }
 
     QString tabText() const
     {
         QByteArray out;
-        for (int r = 0; r < rows_; ++r) {
+        for (int r = 0; r < store_.rows(); ++r) {
             if (r) out += '\n';
-            for (int c = 0; c < cols_; ++c) {
+            for (int c = 0; c < store_.cols(); ++c) {
                 if (c) out += '\t';
-                out += cell(size_t(r) * size_t(cols_) + size_t(c));
+                out += store_.cell(r, c);
             }
         }
         return QString::fromUtf8(out);
     }
 
 private:
-    static constexpr qsizetype kBlock = 1 << 20;
-
-    void openBlock()
-    {
-        if (!spareBlocks().empty()) {
-            blocks_.push_back(std::move(spareBlocks().back()));
-            spareBlocks().pop_back();
-        } else {
-            blocks_.emplace_back();
-            blocks_.back().reserve(kBlock + 4096);
-        }
-    }
-
-    // Where a cell that starts at `offset` of the last block starts in the store.
-    quint64 position(qsizetype offset) const { return quint64(blocks_.size() - 1) << 32 | quint64(offset); }
-
-    QByteArrayView cell(size_t i) const
-    {
-        const quint64 from = starts_[i];
-        const size_t block = size_t(from >> 32);
-        const qsizetype begin = qsizetype(from & 0xffffffffu);
-        qsizetype end = blocks_[block].size();
-        if (i + 1 < starts_.size() && size_t(starts_[i + 1] >> 32) == block) end = qsizetype(starts_[i + 1] & 0xffffffffu);
-        return QByteArrayView(blocks_[block].constData() + begin, end - begin);
-    }
-
-    void clearStore()
-    {
-        for (QByteArray& b : blocks_) {
-            if (spareBlocks().size() >= kSpareBlocks) break;
-            b.truncate(0); // keeps its memory
-            spareBlocks().push_back(std::move(b));
-        }
-        blocks_.clear();
-        starts_.clear();
-        if (starts_.capacity() > spareStarts().capacity()) std::swap(starts_, spareStarts()); // the larger list waits
-        rows_ = cols_ = 0;
-    }
-
-    void takeSpareStarts()
-    {
-        if (spareStarts().capacity() > starts_.capacity()) std::swap(starts_, spareStarts());
-    }
-
-    std::vector<QByteArray> blocks_;
-    std::vector<quint64> starts_;
-    int rows_ = 0;
-    int cols_ = 0;
+    // Beyond this many rows shown, a new result is not built beside them to be compared.
+    static constexpr int kComparedRows = 50000;
+    GridStore store_;
 };
 
 // Draws each cell straight with the painter: the grid holds plain text only, and a
@@ -222,7 +169,10 @@ ResultGrid::~ResultGrid() = default;
 
 void ResultGrid::bind(RowSet& rows)
 {
-    model_->load(rows);
+    // The rows shown are compared with the new ones only when a reset would show the
+    // same: the view at its top left, nothing chosen.
+    const bool atStart = verticalScrollBar()->value() == 0 && horizontalScrollBar()->value() == 0 && !selectionModel()->hasSelection();
+    model_->load(rows, atStart);
     applyWidths();
 }
 

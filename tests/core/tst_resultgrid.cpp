@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -135,6 +136,70 @@ private slots:
                                 .arg(painted.left()).arg(painted.top()).arg(painted.right()).arg(painted.bottom())));
         QVERIFY(drawn.right() <= box.right());
         QVERIFY2(qAbs(ours.amount - theirs.amount) <= theirs.amount / 10, qPrintable(QString("ink %1 against %2").arg(ours.amount).arg(theirs.amount)));
+    }
+
+    // Binding again while the view shows its top with nothing chosen tells the view
+    // what changed instead of resetting it; otherwise (another shape of result, the
+    // view scrolled or a row chosen) it resets, as every binding did before. Either way
+    // the grid then holds the new result.
+    void bindingAgain_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("state"); // "", "scrolled", "chosen"
+        QTest::addColumn<QString>("told"); // what the view heard
+        const QString three = "select 'a' as x, '1' as y union all select 'b','2' union all select 'c','3'";
+        QTest::newRow("a row added at the end") << three << three + " union all select 'd','4'" << "" << "inserted 4-4";
+        QTest::newRow("the last row gone") << three << "select 'a' as x, '1' as y union all select 'b','2'" << "" << "removed 3-3";
+        QTest::newRow("a row changed") << three << "select 'a' as x, '1' as y union all select 'B','2' union all select 'c','3'" << ""
+                                       << "changed 2-2";
+        QTest::newRow("a row changed, one removed")
+            << three << "select 'a' as x, '1' as y union all select 'b','9'" << "" << "removed 3-3, changed 2-2";
+        QTest::newRow("the same rows") << three << three << "" << "";
+        QTest::newRow("other columns") << three << "select 'a' as x, '1' as z union all select 'b','2'" << "" << "reset";
+        QTest::newRow("nothing shown before") << "select 'a' as x, '1' as y where 1=0" << three << "" << "inserted 1-3";
+        QTest::newRow("the view scrolled") << generated(300) << generated(301) << "scrolled" << "reset";
+        QTest::newRow("a row chosen") << three << three + " union all select 'd','4'" << "chosen" << "reset";
+    }
+
+    void bindingAgain()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, state);
+        QFETCH(QString, told);
+        ResultGrid grid;
+        grid.resize(300, 120);
+        grid.show();
+        Connection c(t.app().database());
+        c.open();
+        RowSet before = c.execute(first);
+        grid.bind(before);
+        QApplication::processEvents();
+        if (state == "scrolled") grid.verticalScrollBar()->setValue(10);
+        if (state == "chosen") grid.selectRow(1);
+
+        QStringList heard;
+        QAbstractItemModel* m = grid.model();
+        connect(m, &QAbstractItemModel::modelReset, this, [&] { heard << "reset"; });
+        connect(m, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex&, int a, int b) { heard << QString("inserted %1-%2").arg(a).arg(b); });
+        connect(m, &QAbstractItemModel::rowsRemoved, this, [&](const QModelIndex&, int a, int b) { heard << QString("removed %1-%2").arg(a).arg(b); });
+        connect(m, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& a, const QModelIndex& b) {
+            QCOMPARE(a.column(), 0);
+            QCOMPARE(b.column(), grid.cols() - 1);
+            heard << QString("changed %1-%2").arg(a.row()).arg(b.row());
+        });
+        RowSet after = c.execute(second);
+        grid.bind(after);
+        disconnect(m, nullptr, this, nullptr);
+        QCOMPARE(heard.join(", "), told);
+
+        ResultGrid fresh;
+        RowSet again = c.execute(second);
+        fresh.bind(again);
+        QCOMPARE(grid.tabText(), fresh.tabText());
+        QCOMPARE(grid.rows(), fresh.rows());
+        QCOMPARE(grid.cols(), fresh.cols());
     }
 
     void bindsHeaderRowThenRows()
