@@ -80,6 +80,7 @@ void print(const Result& r)
 
 void timed(Result& r, const std::function<void()>& act)
 {
+    settle(); // what the steps before the action left to lay out and paint is not its time
     QElapsedTimer t;
     t.start();
     act();

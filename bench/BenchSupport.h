@@ -51,7 +51,8 @@ void print(const Result& r);
 
 // Runs the action that `act` starts on the screen and times it until the window has
 // been laid out and painted, into `r`; the part before layout and painting goes to
-// r.handler.
+// r.handler. The steps that prepared the action (choices, typed texts) are laid out
+// and painted before the clock starts.
 void timed(Result& r, const std::function<void()>& act);
 // Chooses `item` in `box` as the operator does, its choice action run.
 void choose(QComboBox* box, const QString& item);

@@ -4,20 +4,24 @@
 // through the sqlite3 library. Prints one line per action
 //   ACTION <name> app_ms=<x> raw_ms=<y> ratio=<x/y>
 // (medians), then PEAK_RSS_MB=<n>. Opening and updating a fault send their notices to
-// noc-sim and a mail server started here; the raw side is their statements only, and
-// the same notices sent alone are timed apart, as SENDS lines. The generated database
-// is kept under the build folder and made again only when missing. K7T_BENCH_PLAN=1
-// prints the query plans.
+// noc-sim and a mail server started here; their raw side is their statements and the
+// same notices sent the plainest way (blocking libcurl transfers, RawSends). The
+// notices sent alone, through the program's gateways and the plain way, are timed
+// apart as SENDS lines. The generated database is kept under the build folder and
+// made again only when missing. K7T_BENCH_PLAN=1 prints the query plans;
+// K7T_BENCH_SECTION=sla or =fault runs one screen's actions only.
 #include "screens/ScreenCatalog.h"
 #include "core/AppContext.h"
 #include "core/SqlText.h"
 #include "shell/MainWindow.h"
+#include "gateways/notify/MailTransport.h"
 #include "gateways/notify/Notifier.h"
 #include "k7t-admin/Admin.h"
 #include "screens/faults/FaultRecords.h"
 #include "screens/faults/FaultScreen.h"
 #include "BenchSupport.h"
 #include "PeakMemory.h"
+#include "RawSends.h"
 #include "Services.h"
 
 #include <QApplication>
@@ -74,6 +78,7 @@ struct Run {
     MainWindow& main;
     AppContext& app;
     RawDb& raw;
+    RawSends& sends;
 };
 
 const QString kNotClosed = QStringLiteral("select * from olt_status where Status <>'CLOSED' order by fault_id desc");
@@ -207,26 +212,30 @@ QString operatorLookup() { return QStringLiteral("SELECT * FROM CRM WHERE MAC='%
 QString ssaContacts(const QString& ssa) { return "SELECT * FROM ssa WHERE ssa='" + ssa + "'"; }
 QString circleHead(const QString& circle) { return "select * from circle where circle='" + circle + "'"; }
 
-// How long the notices of an action take when sent alone, by kind.
+// How long the notices of an action take when sent alone, by kind: through the
+// program's gateways, and the plainest way (RawSends).
 struct SendTimes {
     std::vector<double> sms, whatsApp, mail;
-    // "SENDS <action> sms_ms=<x> whatsapp_ms=<y> mail_ms=<z>" (medians), the kinds sent only.
+    std::vector<double> rawSms, rawWhatsApp, rawMail;
+    // "SENDS <action> sms_ms=<x> ... raw_sms_ms=<y> ..." (medians), the kinds sent only.
     void print(const char* action) const
     {
         std::printf("SENDS %s", action);
-        for (const auto& [kind, times] : {std::pair{"sms", &sms}, {"whatsapp", &whatsApp}, {"mail", &mail}})
+        for (const auto& [kind, times] : {std::pair{"sms", &sms}, {"whatsapp", &whatsApp}, {"mail", &mail}, {"raw_sms", &rawSms},
+                                          {"raw_whatsapp", &rawWhatsApp}, {"raw_mail", &rawMail}})
             if (!times->empty()) std::printf(" %s_ms=%.2f", kind, median(*times));
         std::printf("\n");
     }
 };
 
 template <typename Send>
-void timeSend(std::vector<double>& into, const Send& send)
+double timeSend(std::vector<double>& into, const Send& send)
 {
     QElapsedTimer t;
     t.start();
     send();
     into.push_back(msSince(t));
+    return into.back();
 }
 
 struct Contacts {
@@ -241,44 +250,75 @@ Contacts readContacts(Run& run, const QString& circle, const QString& ssa)
     return {faults::readSsaContacts(c, ssaContacts(ssa)), faults::readCircleContacts(c, circleHead(circle))};
 }
 
-// The opening mail as the fault screen sends it, straight through the mail gateway.
-void sendOpenNotice(Run& run, SendTimes& times, const QString& number, const QString& circle, const QString& ssa, const QString& site)
+// One mail of the fault screen.
+struct Mail {
+    QString to, cc, subject, html;
+};
+
+// The mail as it goes over the wire when written by hand: the headers, then the HTML.
+QByteArray plainMessage(const QString& from, const Mail& m)
 {
-    const Contacts to = readContacts(run, circle, ssa);
-    Notifier notifier(run.app.settings());
-    timeSend(times.mail, [&] {
-        notifier.SendMail(fault::mailTo(to.ssa, to.head), fault::mailCc(to.ssa, run.app.settings().faultOpenMailCc()),
-                          "K7T##" + circle + "##" + ssa + "##" + site + "##" + number,
-                          "Dear Team,<BR><BR> New Fault open for Subjected Site Details are as follows <BR>FAULT ID : " + number
-                              + "<BR>FAULT : SITE DOWN<BR>FAULT OPEN TIME : " + sql::stampText(run.app.clock().now())
-                              + "<BR>USER AFFECTED : 0<BR><BR>Thanks and Regard <BR>K7T NOC <BR>PH: " + run.app.settings().nocPhoneNumbers());
-    });
+    return ("From: " + from + "\r\nTo: " + MailMessage::addresses(m.to).join(", ") + "\r\nCc: " + MailMessage::addresses(m.cc).join(", ")
+            + "\r\nSubject: " + m.subject + "\r\nContent-Type: text/html; charset=UTF-8\r\n\r\n" + m.html + "\r\n")
+        .toUtf8();
 }
 
-// The SMS, WhatsApp messages and mail of an update as the fault screen sends them,
-// straight through the notification gateways: the part of the update that is no
-// statement. The SMS and WhatsApp times are those of all five recipients.
-void sendUpdateNotices(Run& run, SendTimes& times, const QString& number, const QString& circle, const QString& ssa, const QString& site,
-                       const QString& update)
+// The mail through the program's gateway, then the same mail the plainest way. Returns
+// the plain send's time.
+double sendMailBothWays(Run& run, SendTimes& times, const Mail& m)
+{
+    const Settings& settings = run.app.settings();
+    Notifier notifier(settings);
+    timeSend(times.mail, [&] { notifier.SendMail(m.to, m.cc, m.subject, m.html); });
+    QList<QByteArray> recipients;
+    for (const QString& a : MailMessage::addresses(m.to) + MailMessage::addresses(m.cc)) recipients << ("<" + a + ">").toUtf8();
+    const QByteArray message = plainMessage(settings.mailFrom(), m);
+    return timeSend(times.rawMail, [&] { run.sends.mail(settings.smtpUrl().toUtf8(), ("<" + settings.mailFrom() + ">").toUtf8(), recipients, message); });
+}
+
+// The opening mail as the fault screen sends it. Returns the plain send's time.
+double sendOpenNotice(Run& run, SendTimes& times, const QString& number, const QString& circle, const QString& ssa, const QString& site)
+{
+    const Contacts to = readContacts(run, circle, ssa);
+    return sendMailBothWays(run, times,
+                            {fault::mailTo(to.ssa, to.head), fault::mailCc(to.ssa, run.app.settings().faultOpenMailCc()),
+                             "K7T##" + circle + "##" + ssa + "##" + site + "##" + number,
+                             "Dear Team,<BR><BR> New Fault open for Subjected Site Details are as follows <BR>FAULT ID : " + number
+                                 + "<BR>FAULT : SITE DOWN<BR>FAULT OPEN TIME : " + sql::stampText(run.app.clock().now())
+                                 + "<BR>USER AFFECTED : 0<BR><BR>Thanks and Regard <BR>K7T NOC <BR>PH: " + run.app.settings().nocPhoneNumbers()});
+}
+
+// The SMS, WhatsApp messages and mail of an update as the fault screen sends them:
+// the part of the update that is no statement. The SMS and WhatsApp times are those of
+// all five recipients. Returns the plain sends' time.
+double sendUpdateNotices(Run& run, SendTimes& times, const QString& number, const QString& circle, const QString& ssa, const QString& site,
+                         const QString& update)
 {
     const Contacts to = readContacts(run, circle, ssa);
     const QString message = "Fault updated by k7t NOC for " + ssa + " " + site + " update " + update;
     QStringList mobiles;
     for (const QString& column : {to.ssa.feMobile, to.ssa.sdeBbMobile, to.ssa.sdeTxMobile, to.ssa.gmMobile, to.head.headMobile})
         mobiles << fault::mobileNumber(column);
-    Notifier notifier(run.app.settings());
+    const Settings& settings = run.app.settings();
+    Notifier notifier(settings);
     timeSend(times.sms, [&] {
         for (const QString& mobile : mobiles) notifier.SendSms(mobile, message);
     });
     timeSend(times.whatsApp, [&] {
         for (const QString& mobile : mobiles) notifier.SendWhatsApp(fault::whatsAppNumber(mobile), message);
     });
-    timeSend(times.mail, [&] {
-        notifier.SendMail(fault::mailTo(to.ssa, to.head), fault::mailCc(to.ssa, run.app.settings().faultUpdateMailCc()),
-                          "K7T##" + circle + "##" + ssa + "##" + site + "##" + number + "##UPDATE",
-                          "Dear Team,<BR>Fault Updated for Subjected Site Details are as follows<BR>FAULT ID : " + number + "<BR>UPDATE : " + update
-                              + "<BR>DOWN TIME : 0 HOURS<BR><BR>Thanks and Regard<BR>K7T NOC<BR>PH: " + run.app.settings().nocPhoneNumbers());
+    const QList<QByteArray> headers{"Content-type: application/json", "X-WM-CLIENT-ID: " + settings.whatsAppInstanceId().toUtf8()};
+    double plain = timeSend(times.rawSms, [&] {
+        for (const QString& mobile : mobiles) run.sends.get(notifier.smsAddress(mobile, message));
     });
+    plain += timeSend(times.rawWhatsApp, [&] {
+        for (const QString& mobile : mobiles) run.sends.postJson(notifier.whatsAppAddress(), headers, Notifier::whatsAppBody(fault::whatsAppNumber(mobile), message));
+    });
+    return plain + sendMailBothWays(run, times,
+                                    {fault::mailTo(to.ssa, to.head), fault::mailCc(to.ssa, settings.faultUpdateMailCc()),
+                                     "K7T##" + circle + "##" + ssa + "##" + site + "##" + number + "##UPDATE",
+                                     "Dear Team,<BR>Fault Updated for Subjected Site Details are as follows<BR>FAULT ID : " + number + "<BR>UPDATE : " + update
+                                         + "<BR>DOWN TIME : 0 HOURS<BR><BR>Thanks and Regard<BR>K7T NOC<BR>PH: " + settings.nocPhoneNumbers()});
 }
 
 // Shows what the screen said besides the reminder question and what `expected` starts
@@ -378,7 +418,7 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
                 c.open();
                 opened.append({screen->lastOpened(), c.execute("select max([fault id]) from BTS_FAULT").value(0), site, history});
             }
-            sendOpenNotice(run, sends, opened.last().app, circle, ssa, site);
+            r.raw.back() += sendOpenNotice(run, sends, opened.last().app, circle, ssa, site);
         }
         std::fprintf(stderr, "opened: FT %s to %s\n", qPrintable(opened.first().app), qPrintable(opened.last().app));
         print(r);
@@ -407,7 +447,7 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
                                          "update bts_fault  set fault='" + sql::text(o.history + entry) + "',[DOWN TIME]='0'where [FAULT ID]='" + o.raw
                                              + "' and coalesce(FAULT,'')='" + sql::text(o.history) + "'",
                                          ssaContacts(ssa), circleHead(circle)}));
-            sendUpdateNotices(run, sends, o.app, circle, ssa, o.site, update);
+            r.raw.back() += sendUpdateNotices(run, sends, o.app, circle, ssa, o.site, update);
         }
         print(r);
         sends.print("fault_update");
@@ -460,10 +500,13 @@ int main(int argc, char** argv)
     // Warm the file into the page cache once, for app and raw alike.
     raw.run({"select * from olt_status", "select * from BTS_FAULT"});
 
-    Run run{main, app, raw};
-    slaScreenActions(run);
+    RawSends sends;
+    Run run{main, app, raw, sends};
+    // K7T_BENCH_SECTION=sla or =fault runs that screen's actions only (to profile one).
+    const QByteArray section = qgetenv("K7T_BENCH_SECTION");
+    if (section.isEmpty() || section == "sla") slaScreenActions(run);
     // The workstation above is the seeded operator's.
-    faultScreenActions(run, dialogs);
+    if (section.isEmpty() || section == "fault") faultScreenActions(run, dialogs);
 
     if (!dialogs.boxes().isEmpty()) std::fprintf(stderr, "messages: %s\n", qPrintable(dialogs.texts().join(" | ")));
     {
