@@ -16,7 +16,8 @@ namespace {
 // A header value on one line: a line break in a value would start a header of its own.
 QString oneLine(QString text)
 {
-    text.replace(QRegularExpression(QStringLiteral("[\\r\\n]+")), QStringLiteral(" "));
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]+"));
+    text.replace(lineBreaks, QStringLiteral(" "));
     return text;
 }
 
