@@ -11,7 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTableWidget>
+#include <QVBoxLayout>
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
@@ -53,6 +57,61 @@ double RawDb::run(const QStringList& statements)
     }
     sqlite3_close(h);
     return msSince(t);
+}
+
+void RawDb::fill(const QStringList& statements, QTableWidget* table)
+{
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(file_.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(h, 10000);
+    SqliteDialect::install(h, clock_);
+    for (int i = 0; i < statements.size(); ++i) {
+        const QByteArray text = SqliteDialect::rewrite(statements.at(i)).toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) continue;
+        const int cols = sqlite3_column_count(st);
+        QList<QStringList> rows;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList row;
+            for (int c = 0; c < cols; ++c)
+                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+            rows << row;
+        }
+        if (i == 0) {
+            QStringList names;
+            for (int c = 0; c < cols; ++c) names << QString::fromUtf8(sqlite3_column_name(st, c));
+            table->setColumnCount(cols);
+            table->setHorizontalHeaderLabels(names);
+            table->setRowCount(int(rows.size()));
+            for (int r = 0; r < rows.size(); ++r)
+                for (int c = 0; c < cols; ++c) table->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+}
+
+double plainListWindow(RawDb& raw, QMdiArea* area, const QStringList& statements)
+{
+    settle();
+    QElapsedTimer t;
+    t.start();
+    auto* window = new QWidget;
+    auto* layout = new QVBoxLayout(window);
+    auto* counter = new QLabel(window);
+    auto* table = new QTableWidget(window);
+    layout->addWidget(counter);
+    layout->addWidget(table);
+    raw.fill(statements, table);
+    counter->setText(QStringLiteral("OPEN FAULT: %1").arg(table->rowCount()));
+    QMdiSubWindow* sub = area->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->showMaximized();
+    settle();
+    const double ms = msSince(t);
+    sub->close();
+    settle();
+    return ms;
 }
 
 void RawDb::explain(const QString& statement)

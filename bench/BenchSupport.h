@@ -14,6 +14,8 @@
 #include <vector>
 
 class QComboBox;
+class QMdiArea;
+class QTableWidget;
 
 namespace k7t {
 class Clock;
@@ -31,6 +33,9 @@ class RawDb {
 public:
     RawDb(const QString& file, const Clock* clock);
     double run(const QStringList& statements);
+    // The same, the rows of the first statement put cell by cell into `table` (its
+    // column names as the header).
+    void fill(const QStringList& statements, QTableWidget* table);
     // Prints how the database runs `statement` (its query plan) on stderr.
     void explain(const QString& statement);
 
@@ -56,6 +61,12 @@ void print(const Result& r);
 void timed(Result& r, const std::function<void()>& act);
 // Chooses `item` in `box` as the operator does, its choice action run.
 void choose(QComboBox* box, const QString& item);
+
+// The plainest Qt way of showing what a screen lists when it opens: the statements
+// through the sqlite3 library, the rows of the first one put cell by cell into a
+// QTableWidget under a counter label, in a window maximised in `area`; timed until it
+// has been painted, then closed.
+double plainListWindow(RawDb& raw, QMdiArea* area, const QStringList& statements);
 
 // Sets the platform up for screens offscreen (before the application object exists).
 void prepareOffscreen();

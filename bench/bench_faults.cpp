@@ -31,6 +31,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -81,6 +82,15 @@ struct Run {
     RawSends& sends;
 };
 
+// Beside a screen's opening, the plainest Qt window showing the same list (median of 5):
+//   PLAIN <action> plain_window_ms=<x>
+void printPlainWindow(Run& run, const QString& action, const QStringList& statements)
+{
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) times.push_back(plainListWindow(run.raw, run.main.findChild<QMdiArea*>(), statements));
+    std::printf("PLAIN %s plain_window_ms=%.2f\n", qPrintable(action), median(times));
+}
+
 const QString kNotClosed = QStringLiteral("select * from olt_status where Status <>'CLOSED' order by fault_id desc");
 const QString kPreviousDay = QStringLiteral(
     "select * from olt_status where (DATEDIFF(day,down_time ,GETDATE()) = 1 or DATEDIFF(day,up_time ,GETDATE()) = 1) or "
@@ -112,7 +122,7 @@ void slaScreenActions(Run& run)
 
     {
         Result r{"sla_open_with_counter"};
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 9; ++i) {
             QWidget* sla = nullptr;
             timed(r, [&] { sla = run.main.openScreen("Form5"); });
             if (i == 0) std::fprintf(stderr, "sla: %s\n", qPrintable(label(sla)));
@@ -120,6 +130,7 @@ void slaScreenActions(Run& run)
             r.raw.push_back(run.raw.run({kNotClosed, "SELECT * FROM AP_RFO", "select circle from circle"}));
         }
         print(r);
+        printPlainWindow(run, r.name, {kNotClosed, "SELECT * FROM AP_RFO", "select circle from circle"});
     }
 
     QWidget* sla = run.main.openScreen("Form5");
@@ -343,7 +354,7 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
     auto label = [](QWidget* w, const char* name) { return child<QLabel>(w, name)->text(); };
     {
         Result r{"fault_open_with_counter"};
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 9; ++i) {
             QWidget* screen = nullptr;
             timed(r, [&] { screen = run.main.openScreen("Form8"); });
             if (i == 0) std::fprintf(stderr, "fault screen: %s\n", qPrintable(label(screen, "Label9")));
@@ -351,6 +362,7 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
             r.raw.push_back(run.raw.run({"select circle from circle", kAllOpenFaults}));
         }
         print(r);
+        printPlainWindow(run, r.name, {kAllOpenFaults, "select circle from circle"});
     }
 
     auto* screen = qobject_cast<FaultScreen*>(run.main.openScreen("Form8"));
