@@ -28,11 +28,14 @@ public:
     void start(const std::shared_ptr<CurlTransfer>& t)
     {
         running_[t->handle()] = t;
-        // Adding sets the timer to zero: the transfer begins when the loop next runs.
         if (curl_multi_add_handle(multi_, t->handle()) != CURLM_OK) {
             running_.erase(t->handle());
             t->end(CURLE_FAILED_INIT);
+            return;
         }
+        // Begun at once (a request on a kept connection goes out now) rather than at
+        // the zero timer that adding set, one turn of the event loop later.
+        act(CURL_SOCKET_TIMEOUT, 0);
     }
 
     void stop(CurlTransfer* t)
