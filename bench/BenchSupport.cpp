@@ -165,9 +165,10 @@ void prepareOffscreen()
 
 void settle()
 {
-    // Two rounds: what the first posts (the repaint that a layout asks for) is done in
-    // the second, and not left to the next action's time.
-    for (int round = 0; round < 2; ++round) {
+    // Several rounds: what one posts is done in the next (a layout asks for a repaint,
+    // a view's deferred layout runs on a zero timer and moves its scroll bars, which
+    // asks for another), and none of it is left to the next action's time.
+    for (int round = 0; round < 5; ++round) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
