@@ -219,4 +219,11 @@ bool Connection::run(Style style, Dialogs& dialogs, const std::function<void()>&
 
 std::optional<ActionError> Connection::attempt(const std::function<void()>& action) { return perform(Style::ReportErrors, action); }
 
+QStringList trimmedValues(Connection& db, const QString& select, const QString& column)
+{
+    QStringList values;
+    for (RowSet rs = db.execute(select); !rs.atEnd(); rs.next()) values << rs.trimmed(column);
+    return values;
+}
+
 } // namespace k7t

@@ -175,4 +175,8 @@ private:
     bool committed_ = false;
 };
 
+// The trimmed values of `column` in every row of `select`, in the database's order:
+// the lists of the screens' selectors.
+QStringList trimmedValues(Connection& db, const QString& select, const QString& column);
+
 } // namespace k7t

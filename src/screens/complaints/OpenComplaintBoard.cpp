@@ -62,9 +62,7 @@ void OpenComplaintBoard::load()
         if (widths[col] > 0) ui_->MSHFlexGrid1->setColumnWidthTwips(col, widths[col]);
 
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        QStringList circles;
-        for (RowSet rs = db_->execute("select CIRCLE from CIRCLE"); !rs.atEnd(); rs.next()) circles << rs.trimmed("CIRCLE");
-        combo::addItems(ui_->Combo1, circles, true);
+        combo::addItems(ui_->Combo1, trimmedValues(*db_, "select CIRCLE from CIRCLE", "CIRCLE"), true);
         showList(kAllOpen);
     });
 }
@@ -76,10 +74,8 @@ void OpenComplaintBoard::chooseCircle()
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
         showList("select * from complain where Status<>'CLOSED'and CIRCLE= '" + sql::text(ui_->Combo1->currentText()) + "'order by pending desc");
         combo::clearList(ui_->Combo5);
-        QStringList clusters;
-        for (RowSet rs = db_->execute("select DISTINCT CLUSTER from FE where circle='" + sql::text(ui_->Combo1->currentText()) + "'"); !rs.atEnd(); rs.next())
-            clusters << rs.trimmed("CLUSTER");
-        combo::addItems(ui_->Combo5, clusters);
+        combo::addItems(ui_->Combo5,
+                        trimmedValues(*db_, "select DISTINCT CLUSTER from FE where circle='" + sql::text(ui_->Combo1->currentText()) + "'", "CLUSTER"));
     });
 }
 

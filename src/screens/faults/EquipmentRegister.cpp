@@ -35,7 +35,7 @@ void EquipmentRegister::load()
     combo::addItems(ui_->Combo8, {"FE ELECTRICAL", "FE OPTICAL", "GE ELECTRICAL", "GE OPTICAL"}, true);
     combo::addItems(ui_->Combo9, {"DIRECT FROM ZEZA PORT", "VIA ZEZA TX MEDIA", "K7T WIRELESS P2P", "ZEZA FTTH"}, true);
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        combo::addItems(ui_->Combo1, faults::trimmedValues(*db_, "select circle from circle", "circle"), true);
+        combo::addItems(ui_->Combo1, trimmedValues(*db_, "select circle from circle", "circle"), true);
     });
 }
 
@@ -43,7 +43,7 @@ void EquipmentRegister::chooseCircle()
 {
     combo::clearList(ui_->Combo2);
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        combo::addItems(ui_->Combo2, faults::trimmedValues(*db_, "select SSA from ssa where circle='" + sql::text(ui_->Combo1->currentText()) + "'", "SSA"),
+        combo::addItems(ui_->Combo2, trimmedValues(*db_, "select SSA from ssa where circle='" + sql::text(ui_->Combo1->currentText()) + "'", "SSA"),
                         true);
     });
 }
@@ -54,7 +54,7 @@ void EquipmentRegister::chooseSsa()
     combo::clearList(ui_->Combo3);
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
         combo::addItems(ui_->Combo3,
-                        faults::trimmedValues(*db_, "select distinct BNG from bts where circle='" + sql::text(ui_->Combo1->currentText()) + "'", "BNG"), true);
+                        trimmedValues(*db_, "select distinct BNG from bts where circle='" + sql::text(ui_->Combo1->currentText()) + "'", "BNG"), true);
     });
 }
 
@@ -65,7 +65,7 @@ void EquipmentRegister::chooseBng()
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
         combo::addItems(
             ui_->Combo4,
-            faults::trimmedValues(*db_, "select IP from bts where BNG='" + sql::text(ui_->Combo3->currentText()) + "' AND SITE_NAME='NA'", "IP"), true);
+            trimmedValues(*db_, "select IP from bts where BNG='" + sql::text(ui_->Combo3->currentText()) + "' AND SITE_NAME='NA'", "IP"), true);
     });
 }
 
@@ -73,7 +73,7 @@ void EquipmentRegister::chooseIp()
 {
     ui_->Text1->clear();
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        const QStringList ids = faults::trimmedValues(
+        const QStringList ids = trimmedValues(
             *db_, "select ID from bts where BNG='" + sql::text(ui_->Combo3->currentText()) + "' AND IP='" + sql::text(ui_->Combo4->currentText()) + "'",
             "ID");
         if (!ids.isEmpty()) ui_->Text1->setText(ids.last());

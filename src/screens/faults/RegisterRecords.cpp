@@ -76,11 +76,4 @@ SsaContacts readSsaContacts(Connection& db, const QString& select)
     return s;
 }
 
-QStringList trimmedValues(Connection& db, const QString& select, const QString& column)
-{
-    QStringList values;
-    for (RowSet rs = db.execute(select); !rs.atEnd(); rs.next()) values << rs.trimmed(column);
-    return values;
-}
-
 } // namespace k7t::faults

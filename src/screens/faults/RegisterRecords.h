@@ -79,9 +79,5 @@ struct SsaContacts {
 // The SSA that `select` ("select * from SSA ...") gives; the last row wins.
 SsaContacts readSsaContacts(Connection& db, const QString& select);
 
-// The trimmed values of `column` in every row of `select`, in the database's order:
-// the lists of the selectors.
-QStringList trimmedValues(Connection& db, const QString& select, const QString& column);
-
 } // namespace faults
 } // namespace k7t

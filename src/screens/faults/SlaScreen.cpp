@@ -58,7 +58,7 @@ void SlaScreen::load()
         QStringList reasons; // as stored, blanks included
         for (RowSet rs = db_->execute("SELECT * FROM AP_RFO"); !rs.atEnd(); rs.next()) reasons << rs.value("RFO");
         combo::addItems(ui_->Combo1, reasons);
-        combo::addItems(ui_->Combo4, faults::trimmedValues(*db_, "select circle from circle", "circle"));
+        combo::addItems(ui_->Combo4, trimmedValues(*db_, "select circle from circle", "circle"));
         combo::addItems(ui_->Combo2, {"ZEZA", "K7T"});
         combo::addItems(ui_->Combo3, {"OPEN", "RESOLVED", "CLOSED"});
     });
@@ -83,7 +83,7 @@ void SlaScreen::chooseCircle()
         showList("select * from olt_status where Status ='" + sql::text(ui_->Combo3->currentText()) + "' and circle ='" + circle
                  + "' order by fault_id desc");
         combo::clearList(ui_->Combo6);
-        combo::addItems(ui_->Combo6, faults::trimmedValues(*db_, "select SSA from ssa where circle='" + circle + "'", "SSA"));
+        combo::addItems(ui_->Combo6, trimmedValues(*db_, "select SSA from ssa where circle='" + circle + "'", "SSA"));
     });
 }
 

@@ -38,9 +38,7 @@ void UserApStatus::load()
     combo::setText(ui_->Combo3, "SERVICE");
     combo::addItems(ui_->Combo3, {"FTTH", "BBOWIFI"});
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        QStringList circles;
-        for (RowSet rs = db_->execute("select CIRCLE from CIRCLE"); !rs.atEnd(); rs.next()) circles << rs.trimmed("CIRCLE");
-        combo::addItems(ui_->Combo1, circles, true);
+        combo::addItems(ui_->Combo1, trimmedValues(*db_, "select CIRCLE from CIRCLE", "CIRCLE"), true);
     });
 }
 
@@ -50,9 +48,7 @@ void UserApStatus::circleChosen()
     const QString circle = sql::text(ui_->Combo1->currentText());
     combo::clearList(ui_->Combo2);
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        QStringList ssas;
-        for (RowSet rs = db_->execute("select SSA from ssa where circle='" + circle + "'"); !rs.atEnd(); rs.next()) ssas << rs.trimmed("SSA");
-        combo::addItems(ui_->Combo2, ssas, true);
+        combo::addItems(ui_->Combo2, trimmedValues(*db_, "select SSA from ssa where circle='" + circle + "'", "SSA"), true);
         showChoice(kActiveSites + " and circle='" + circle + "' order by SITE_NAME asc",
                    "select STATUS,POLICY from cdata where circle='" + circle + "' AND SERVICE='" + sql::text(ui_->Combo3->currentText()) + "'");
     });
