@@ -23,7 +23,7 @@ Desk::Desk(const QString& file, const QDateTime& now) : app(settingsFor(file), s
 {
     app.clock().set(now);
     app.desktop().record();
-    app.workstation().pin("AA:BB:CC:00:00:01", "10.20.30.40");
+    app.workstation().pin(kWorkstationMac, "10.20.30.40");
     app.currentUser().set(QString::fromLatin1(admin::kDemoOperatorName));
     main = std::make_unique<MainWindow>(app, programScreens());
     main->resize(1600, 1000);

@@ -1,8 +1,8 @@
 #pragma once
-// The program as the customer screen benchmarks run it: the main window on the
-// generated database, offscreen, its clock at the time the database was generated, the
-// demo operator logged in at a known workstation; and beside it the raw statements on
-// connections of their own.
+// The program as the screen benchmarks run it: the main window on the generated
+// database, offscreen, its clock at the time the database was generated, the demo
+// operator logged in at a known workstation (kWorkstationMac); and beside it the raw
+// statements on connections of their own.
 #include "core/AppContext.h"
 #include "shell/MainWindow.h"
 #include "BenchSupport.h"
@@ -12,6 +12,8 @@
 namespace k7t::bench {
 
 struct Desk {
+    static constexpr const char* kWorkstationMac = "AA:BB:CC:00:00:01";
+
     Desk(const QString& file, const QDateTime& now);
     ~Desk();
     ScriptedDialogs& dialogs() { return static_cast<ScriptedDialogs&>(app.dialogs()); }

@@ -19,6 +19,7 @@
 #include "k7t-admin/Admin.h"
 #include "screens/faults/FaultRecords.h"
 #include "screens/faults/FaultScreen.h"
+#include "BenchDesk.h"
 #include "BenchSupport.h"
 #include "PeakMemory.h"
 #include "RawSends.h"
@@ -47,7 +48,7 @@ constexpr int kFaults = 500000;
 constexpr int kOpenFaults = 2000;
 constexpr int kOutages = 1000000;
 const QDateTime kSeedNow(QDate(2026, 1, 15), QTime(10, 0));
-const char* kMac = "AA:BB:CC:00:00:01";
+const char* kMac = Desk::kWorkstationMac;
 // The faults that the benchmark opens have higher numbers than the generated ones; the
 // next run removes them.
 const QString kRemoveOpened = QStringLiteral("delete from BTS_FAULT where [fault id] > %1").arg(kFaults);
@@ -492,28 +493,18 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    Settings settings = Settings::load(QDir(QFileInfo(file).absolutePath()).filePath("none.ini"));
-    settings.set(Setting::DatabaseFile, file);
-    settings.set(Setting::SmsGatewayBaseUrl, simulator);
-    settings.set(Setting::WhatsAppApiBaseUrl, simulator);
-    settings.set(Setting::SmtpUrl, mail);
-    AppContext app(settings, std::make_unique<ScriptedDialogs>());
-    app.clock().set(kSeedNow);
-    app.desktop().record();
-    app.workstation().pin(kMac, "10.20.30.40");
-    RawDb raw(file, &app.clock());
-    auto& dialogs = static_cast<ScriptedDialogs&>(app.dialogs());
-
-    MainWindow main(app, programScreens());
-    main.resize(1600, 1000);
-    main.show();
-    settle();
+    Desk desk(file, kSeedNow);
+    desk.app.settings().set(Setting::SmsGatewayBaseUrl, simulator);
+    desk.app.settings().set(Setting::WhatsAppApiBaseUrl, simulator);
+    desk.app.settings().set(Setting::SmtpUrl, mail);
+    RawDb& raw = desk.raw;
+    auto& dialogs = desk.dialogs();
 
     // Warm the file into the page cache once, for app and raw alike.
     raw.run({"select * from olt_status", "select * from BTS_FAULT"});
 
     RawSends sends;
-    Run run{main, app, raw, sends};
+    Run run{*desk.main, desk.app, raw, sends};
     // K7T_BENCH_SECTION=sla or =fault runs that screen's actions only (to profile one).
     const QByteArray section = qgetenv("K7T_BENCH_SECTION");
     if (section.isEmpty() || section == "sla") slaScreenActions(run);
@@ -528,7 +519,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "noc-sim received %lld SMS and %lld WhatsApp messages\n", requests.count("swsendSingle"), requests.count("sendMessage"));
     }
     std::printf("PEAK_RSS_MB=%ld\n", bench::peakMemoryMB());
-    main.hide();
     for (QProcess* service : {sim.get(), smtp.get()}) {
         service->terminate();
         service->waitForFinished(10000);
