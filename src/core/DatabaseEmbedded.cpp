@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <sqlite3.h>
 #include <vector>
 
@@ -108,6 +109,75 @@ ActionError errorOf(sqlite3* h, int code, const QString& what)
 
 const QString kExecuteFailed = QStringLiteral("Unable to execute statement");
 
+// Handles of closed connections, kept open for the next connection to the same file,
+// as a server's client library keeps its connections in a pool: opening a handle and
+// reading the schema cost more than a short action's statements, and a screen opens
+// and closes its connection for every action. A kept handle holds no statement, no
+// transaction and so no lock, and what it wrote has been copied from the write-ahead
+// log into the file; one whose file has since been moved or removed is closed instead
+// of used.
+class IdleHandles {
+public:
+    static IdleHandles& instance()
+    {
+        static IdleHandles pool;
+        return pool;
+    }
+    ~IdleHandles()
+    {
+        for (const Idle& i : idle_) sqlite3_close(i.handle);
+    }
+
+    sqlite3* take(const QString& file)
+    {
+        for (;;) {
+            sqlite3* h = nullptr;
+            {
+                const std::lock_guard lock(mutex_);
+                const auto it = std::find_if(idle_.rbegin(), idle_.rend(), [&](const Idle& i) { return i.file == file; });
+                if (it == idle_.rend()) return nullptr;
+                h = it->handle;
+                idle_.erase(std::next(it).base());
+            }
+            int moved = 1;
+            if (sqlite3_file_control(h, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && !moved) return h;
+            sqlite3_close(h);
+        }
+    }
+
+    // Keeps the handle, in place of the longest kept one when enough are kept; closes
+    // it when it is not idle.
+    void give(const QString& file, sqlite3* h)
+    {
+        if (!sqlite3_get_autocommit(h) || sqlite3_next_stmt(h, nullptr)) {
+            sqlite3_close(h);
+            return;
+        }
+        // What the connection wrote goes into the file itself, as closing the last
+        // connection did: a copy of the file alone is whole while the program runs.
+        sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        sqlite3* oldest = nullptr;
+        {
+            const std::lock_guard lock(mutex_);
+            if (idle_.size() >= kKept) {
+                oldest = idle_.front().handle;
+                idle_.erase(idle_.begin());
+            }
+            idle_.push_back({file, h});
+        }
+        if (oldest) sqlite3_close(oldest);
+    }
+
+private:
+    static constexpr size_t kKept = 8;
+    struct Idle {
+        QString file;
+        sqlite3* handle;
+    };
+    std::mutex mutex_;
+    std::vector<Idle> idle_;
+};
+
 class SqlitePrepared : public PreparedStatement {
 public:
     SqlitePrepared(sqlite3* h, std::shared_ptr<SqliteStatement> statement) : h_(h), statement_(std::move(statement)) {}
@@ -148,6 +218,11 @@ public:
             throw ActionError{SQLITE_CANTOPEN, QStringLiteral("unable to open database file %1").arg(config_.sqliteFile)};
         // A connection is used by one thread at a time: no lock around each call of the
         // library (reading a hundred thousand rows makes millions of them).
+        if (sqlite3* kept = IdleHandles::instance().take(config_.sqliteFile)) {
+            SqliteDialect::install(kept, config_.clock); // this connection's clock
+            h_ = kept;
+            return;
+        }
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
         sqlite3* h = nullptr;
         const int rc = sqlite3_open_v2(config_.sqliteFile.toUtf8().constData(), &h, flags, nullptr);
@@ -169,7 +244,7 @@ public:
         for (const auto& w : statements_)
             if (auto s = w.lock()) s->finish();
         statements_.clear();
-        if (h_) sqlite3_close(h_);
+        if (h_) IdleHandles::instance().give(config_.sqliteFile, h_);
         h_ = nullptr;
     }
 

@@ -253,6 +253,48 @@ private slots:
         QVERIFY(!b.execute("select * from CRM where CRM_ID='1'").atEnd());
     }
 
+    // A closed connection's handle may serve the next connection to the file. It leaves
+    // that connection no transaction, no lock and no clock of its own, it leaves the
+    // file whole, and a file removed and made again is read anew.
+    void aClosedConnectionLeavesNothingToTheNext()
+    {
+        TestApp t;
+        const DatabaseConfig config = t.app().database();
+        const QString insert = "insert into CRM(NAME,CRM_ID,PASSWORD,MAC) values('X','%1','p','NA')";
+        {
+            Connection c(config);
+            c.open();
+            c.begin();
+            c.execute(insert.arg(1));
+            c.close(); // never committed
+        }
+        QCOMPARE(t.value("select count(*) from CRM where CRM_ID='1'"), QString("0"));
+        t.exec(insert.arg(2)); // a lock left behind would keep this waiting, then fail
+
+        QVERIFY(QFile::copy(config.sqliteFile, t.dir() + "/copy.sqlite"));
+        DatabaseConfig copy = config;
+        copy.sqliteFile = t.dir() + "/copy.sqlite";
+        {
+            Connection c(copy);
+            c.open();
+            QCOMPARE(c.execute("select count(*) from CRM where CRM_ID='2'").value(0), QString("1"));
+        }
+
+        Clock later;
+        later.set(QDateTime(QDate(2031, 7, 9), QTime(8, 0)));
+        DatabaseConfig other = config;
+        other.clock = &later;
+        for (const auto& [with, year] : {std::pair{config, QString("2023")}, std::pair{other, QString("2031")}, std::pair{config, QString("2023")}}) {
+            Connection c(with);
+            c.open();
+            QCOMPARE(c.execute("select GETDATE()").value(0).left(4), year);
+        }
+
+        for (const QString& f : {config.sqliteFile, config.sqliteFile + "-wal", config.sqliteFile + "-shm"}) QFile::remove(f);
+        QVERIFY(Schema::ensureEmbedded(config).isEmpty());
+        QCOMPARE(t.value("select count(*) from CRM"), QString("0"));
+    }
+
     // The central-server path: statements sent unchanged through ODBC. Here the SQLite
     // ODBC driver stands in for the server's driver; the catalogue "test" is the file
     // "test" in the working folder.
