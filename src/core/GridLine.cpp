@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QRect>
 #include <QString>
+#include <cmath>
+#include <limits>
 
 namespace k7t {
 
@@ -14,10 +16,12 @@ namespace {
 // kilobytes) is read only as far as the cell shows it.
 constexpr int kChunk = 64;
 constexpr size_t kFaces = 4;
+constexpr char16_t kSimple = 0x0300;
+constexpr char16_t kFirstPrintable = 0x20, kPrintable = 0x7f - 0x20;
 
 // Below the combining marks: Basic Latin, Latin-1, Latin Extended and the spacing
 // modifiers, where one character is one glyph and needs no shaping.
-bool simple(QChar c) { return c.unicode() < 0x0300; }
+bool simple(QChar c) { return c.unicode() < kSimple; }
 bool control(QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0); }
 
 } // namespace
@@ -25,7 +29,7 @@ bool control(QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.u
 void GridLine::draw(QPainter* painter, const QFont& font, const QRect& box, const QString& text)
 {
     if (text.isEmpty() || box.width() <= 0) return;
-    if (const Face* f = face(font); f && drawGlyphs(painter, *f, box, text)) return;
+    if (Face* f = face(font); f && drawGlyphs(painter, *f, box, text)) return;
     // The painter's way. A history of kilobytes is cut before it is measured for its
     // ellipsis: every character is at least a pixel wide; twice the width leaves room
     // for those that are not.
@@ -36,9 +40,9 @@ void GridLine::draw(QPainter* painter, const QFont& font, const QRect& box, cons
     painter->setFont(before);
 }
 
-const GridLine::Face* GridLine::face(const QFont& font)
+GridLine::Face* GridLine::face(const QFont& font)
 {
-    for (const Face& f : faces_)
+    for (Face& f : faces_)
         if (f.font == font) return f.raw.isValid() ? &f : nullptr;
     if (faces_.size() >= kFaces) faces_.erase(faces_.begin());
     Face f;
@@ -63,18 +67,52 @@ const GridLine::Face* GridLine::face(const QFont& font)
         }
         f.ascent = f.raw.ascent();
         f.height = f.raw.ascent() + f.raw.descent();
+        f.glyph.assign(kSimple, kUnknown);
+        f.advance.assign(kSimple, 0);
+        f.kerning.assign(size_t(kPrintable) * kPrintable, std::numeric_limits<float>::quiet_NaN());
     }
     faces_.push_back(std::move(f));
     return faces_.back().raw.isValid() ? &faces_.back() : nullptr;
 }
 
-bool GridLine::drawGlyphs(QPainter* painter, const Face& f, const QRect& box, const QString& text)
+quint32 GridLine::glyphOf(Face& f, char16_t c)
+{
+    quint32& glyph = f.glyph[c];
+    if (glyph == kUnknown) {
+        const QChar ch(c);
+        int found = 1;
+        if (!f.raw.glyphIndexesForChars(&ch, 1, &glyph, &found) || found != 1) glyph = 0;
+        QPointF advance;
+        if (glyph != 0) f.raw.advancesForGlyphIndexes(&glyph, &advance, 1);
+        f.advance[c] = advance.x();
+    }
+    return glyph;
+}
+
+// What the font's kerning adds to the left glyph's advance, as the font measures a
+// kerned run.
+qreal GridLine::kerningOf(Face& f, char16_t left, quint32 leftGlyph, char16_t right, quint32 rightGlyph)
+{
+    const auto measure = [&] {
+        const quint32 pair[2] = {leftGlyph, rightGlyph};
+        QPointF advances[2];
+        f.raw.advancesForGlyphIndexes(pair, advances, 2, QRawFont::KernedAdvances);
+        return advances[0].x() - f.advance[left];
+    };
+    if (left < kFirstPrintable || right < kFirstPrintable || left >= kFirstPrintable + kPrintable
+        || right >= kFirstPrintable + kPrintable)
+        return measure();
+    float& kerning = f.kerning[size_t(left - kFirstPrintable) * kPrintable + (right - kFirstPrintable)];
+    if (std::isnan(kerning)) kerning = float(measure());
+    return kerning;
+}
+
+bool GridLine::drawGlyphs(QPainter* painter, Face& f, const QRect& box, const QString& text)
 {
     const qreal width = box.width();
     glyphs_.clear();
     positions_.clear();
-    advances_.resize(kChunk);
-    QChar chars[kChunk];
+    char16_t chars[kChunk];
     quint32 glyphs[kChunk];
     qreal x = 0;
     bool over = false;
@@ -83,21 +121,21 @@ bool GridLine::drawGlyphs(QPainter* painter, const Face& f, const QRect& box, co
         for (int i = 0; i < count; ++i) {
             const QChar c = text.at(from + i);
             if (!simple(c)) return false;
-            chars[i] = control(c) ? QChar(u' ') : c;
+            chars[i] = control(c) ? u' ' : c.unicode();
         }
-        int found = count;
-        if (!f.raw.glyphIndexesForChars(chars, count, glyphs, &found) || found != count) return false;
         for (int i = 0; i < count; ++i)
-            if (glyphs[i] == 0) return false; // not in this font: the painter finds another
-        f.raw.advancesForGlyphIndexes(glyphs, advances_.data(), count, QRawFont::KernedAdvances);
+            if ((glyphs[i] = glyphOf(f, chars[i])) == 0) return false; // not in this font: the painter finds another
+        // Kerned within the chunk, as one run of the font measures it.
         for (int i = 0; i < count; ++i) {
-            if (x + advances_[size_t(i)].x() > width) {
+            qreal advance = f.advance[chars[i]];
+            if (i + 1 < count) advance += kerningOf(f, chars[i], glyphs[i], chars[i + 1], glyphs[i + 1]);
+            if (x + advance > width) {
                 over = true;
                 break;
             }
             glyphs_.push_back(glyphs[i]);
             positions_.emplace_back(x, 0);
-            x += advances_[size_t(i)].x();
+            x += advance;
         }
     }
     if (over) {

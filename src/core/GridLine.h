@@ -5,7 +5,7 @@
 // eliding shapes it once more), which made the text most of a screen's opening time.
 // Text in the Latin scripts (what the grids hold: names, numbers, stamps, histories)
 // is drawn here as a run of the font's glyphs, looked up and measured from the font
-// directly; text with anything else (another script, a combining mark, a character the
+// once per character and per pair of printable characters (kerning); text with anything else (another script, a combining mark, a character the
 // font lacks) goes the painter's full way, so it is shown as everywhere else.
 #include <QFont>
 #include <QRawFont>
@@ -30,14 +30,23 @@ private:
         std::vector<qreal> ellipsisAdvances;
         qreal ellipsisWidth = 0;
         qreal ascent = 0, height = 0;
+        // By character below the combining marks, looked up when first met: the glyph
+        // (kUnknown until then, 0 when the font lacks it) and its advance.
+        std::vector<quint32> glyph;
+        std::vector<qreal> advance;
+        // Kerning between two printable ASCII characters, by pair (NaN until met). The
+        // font's kerning is in 64ths of a pixel, which a float holds exactly.
+        std::vector<float> kerning;
     };
-    const Face* face(const QFont& font);
+    static constexpr quint32 kUnknown = 0xffffffffu;
+    static quint32 glyphOf(Face& face, char16_t c);
+    static qreal kerningOf(Face& face, char16_t left, quint32 leftGlyph, char16_t right, quint32 rightGlyph);
+    Face* face(const QFont& font);
     // True when it drew the text; false when the text needs the painter's full way.
-    bool drawGlyphs(QPainter* painter, const Face& face, const QRect& box, const QString& text);
+    bool drawGlyphs(QPainter* painter, Face& face, const QRect& box, const QString& text);
 
     std::vector<Face> faces_; // the few fonts a grid uses (its own, the bold header row)
     std::vector<quint32> glyphs_;
-    std::vector<QPointF> advances_;
     std::vector<QPointF> positions_;
 };
 

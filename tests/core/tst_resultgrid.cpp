@@ -108,6 +108,7 @@ private slots:
         QTest::newRow("elided") << QString(400, QChar(u'W')) << 60 << false << QString(400, QChar(u'W'));
         QTest::newRow("history of kilobytes") << history.repeated(200) << 400 << false << QString(history).replace("\r\n", "  ").repeated(200);
         QTest::newRow("line breaks") << "A\r\nB\tC" << 300 << false << "A  B C";
+        QTest::newRow("kerned pairs") << QString("AVATAR ").repeated(6) + "To Wa" << 400 << false << QString("AVATAR ").repeated(6) + "To Wa";
         QTest::newRow("other script") << "रवि कुमार" << 300 << false << "रवि कुमार";
         QTest::newRow("combining mark") << "Cafe\u0301 12" << 300 << false << "Cafe\u0301 12";
     }
