@@ -216,13 +216,13 @@ public:
         const bool create = missing == Connection::Missing::Create;
         if (!create && !QFileInfo::exists(config_.sqliteFile)) // the schema is made by Schema::ensureEmbedded
             throw ActionError{SQLITE_CANTOPEN, QStringLiteral("unable to open database file %1").arg(config_.sqliteFile)};
-        // A connection is used by one thread at a time: no lock around each call of the
-        // library (reading a hundred thousand rows makes millions of them).
         if (sqlite3* kept = IdleHandles::instance().take(config_.sqliteFile)) {
             SqliteDialect::install(kept, config_.clock); // this connection's clock
             h_ = kept;
             return;
         }
+        // A connection is used by one thread at a time: no lock around each call of the
+        // library (reading a hundred thousand rows makes millions of them).
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
         sqlite3* h = nullptr;
         const int rc = sqlite3_open_v2(config_.sqliteFile.toUtf8().constData(), &h, flags, nullptr);

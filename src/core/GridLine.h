@@ -5,8 +5,9 @@
 // eliding shapes it once more), which made the text most of a screen's opening time.
 // Text in the Latin scripts (what the grids hold: names, numbers, stamps, histories)
 // is drawn here as a run of the font's glyphs, looked up and measured from the font
-// once per character and per pair of printable characters (kerning); text with anything else (another script, a combining mark, a character the
-// font lacks) goes the painter's full way, so it is shown as everywhere else.
+// once per character and per pair of printable characters (kerning); text with
+// anything else (another script, a combining mark, a character the font lacks) goes
+// the painter's full way, so it is shown as everywhere else.
 #include <QFont>
 #include <QRawFont>
 #include <vector>
