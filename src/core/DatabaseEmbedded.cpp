@@ -168,6 +168,18 @@ public:
         if (oldest) sqlite3_close(oldest);
     }
 
+    void release(const QString& file)
+    {
+        std::vector<sqlite3*> closing;
+        {
+            const std::lock_guard lock(mutex_);
+            for (const Idle& i : idle_)
+                if (i.file == file) closing.push_back(i.handle);
+            idle_.erase(std::remove_if(idle_.begin(), idle_.end(), [&](const Idle& i) { return i.file == file; }), idle_.end());
+        }
+        for (sqlite3* h : closing) sqlite3_close(h);
+    }
+
 private:
     static constexpr size_t kKept = 8;
     struct Idle {
@@ -322,5 +334,7 @@ private:
 } // namespace
 
 std::unique_ptr<DatabaseBackend> makeEmbeddedBackend(const DatabaseConfig& config) { return std::make_unique<EmbeddedBackend>(config); }
+
+void releaseKeptHandles(const QString& sqliteFile) { IdleHandles::instance().release(sqliteFile); }
 
 } // namespace k7t

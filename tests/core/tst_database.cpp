@@ -7,6 +7,7 @@
 #include "support/TestApp.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace k7t;
 using k7t::test::TestApp;
@@ -293,6 +294,28 @@ private slots:
         for (const QString& f : {config.sqliteFile, config.sqliteFile + "-wal", config.sqliteFile + "-shm"}) QFile::remove(f);
         QVERIFY(Schema::ensureEmbedded(config).isEmpty());
         QCOMPARE(t.value("select count(*) from CRM"), QString("0"));
+    }
+
+    // Released, the kept handles leave the file closed, so that it can be removed or
+    // replaced (Windows refuses both while a handle is open).
+    void releasedHandlesLeaveTheFileClosed()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("open files are counted through /proc");
+#endif
+        TestApp t;
+        const QString file = QFileInfo(t.databaseFile()).canonicalFilePath();
+        const auto openOnTheFile = [&] {
+            int n = 0;
+            for (const QFileInfo& fd : QDir("/proc/self/fd").entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+                if (fd.symLinkTarget() == file) ++n;
+            return n;
+        };
+        t.exec("insert into CRM(NAME,CRM_ID,PASSWORD,MAC) values('X','1','p','NA')");
+        QVERIFY(openOnTheFile() > 0); // kept for the next connection
+        releaseKeptHandles(t.app().database().sqliteFile);
+        QCOMPARE(openOnTheFile(), 0);
+        QCOMPARE(t.value("select count(*) from CRM where CRM_ID='1'"), QString("1"));
     }
 
     // The central-server path: statements sent unchanged through ODBC. Here the SQLite
