@@ -8,7 +8,7 @@
 #include "core/AppContext.h"
 #include "shell/MainWindow.h"
 #include "shell/Navigator.h"
-#include "core/ResultGrid.h"
+#include "widgets/ResultGrid.h"
 #include "core/Schema.h"
 #include "core/SqlText.h"
 #include "screens/complaints/ComplaintHistory.h"

@@ -1,7 +1,7 @@
 // The SLA desk's action: workers close the same few outages with a reason and a party.
 #include "Actions.h"
 
-#include "core/ResultGrid.h"
+#include "widgets/ResultGrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>

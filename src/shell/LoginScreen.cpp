@@ -1,7 +1,7 @@
 #include "shell/LoginScreen.h"
 
 #include "core/AppContext.h"
-#include "core/FieldKeys.h"
+#include "widgets/FieldKeys.h"
 #include "core/SqlText.h"
 #include "shell/OperatorRecord.h"
 #include "ui_LoginScreen.h"

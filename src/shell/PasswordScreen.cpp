@@ -1,7 +1,7 @@
 #include "shell/PasswordScreen.h"
 
 #include "core/AppContext.h"
-#include "core/FieldKeys.h"
+#include "widgets/FieldKeys.h"
 #include "core/SqlText.h"
 #include "gateways/notify/Notifier.h"
 #include "shell/OperatorRecord.h"

@@ -2,7 +2,7 @@
 
 #include "shell/LoginScreen.h"
 #include "shell/MainWindow.h"
-#include "core/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 // k7t-webengine: the browser behind WebView, on Qt WebEngine. Loaded by WebView at
 // its first page; nothing else in the program links the web engine.
-#include "core/WebEngine.h"
+#include "widgets/WebEngine.h"
 
 #include <QQuickWindow>
 #include <QWebEngineCertificateError>

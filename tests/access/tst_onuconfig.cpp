@@ -2,8 +2,8 @@
 // clean-up of the typed text, packed columns, MTNL lines, the provider compositions,
 // the three UPDATE buttons with the Wi-Fi password check, what each gateway control
 // sends, the OLT's web page with its automatic login, DIAL and CLEAR.
-#include "core/LinkButton.h"
-#include "core/WebView.h"
+#include "widgets/LinkButton.h"
+#include "widgets/WebView.h"
 #include "shell/MainWindow.h"
 #include "support/NocSim.h"
 #include "support/ScreenFixture.h"

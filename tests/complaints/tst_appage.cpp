@@ -2,7 +2,7 @@
 // the page is late, refused or an error, when the operator acts during the wait, and
 // when the screen is closed during it: only the page asked for, loaded completely,
 // reaches the AP box and the customer record.
-#include "core/LinkButton.h"
+#include "widgets/LinkButton.h"
 #include "support/ComplaintRows.h"
 #include "support/NocSim.h"
 #include "support/ScreenFixture.h"

@@ -1,10 +1,10 @@
 // The complaint screen on a real database file: search, registration, lookup,
 // update and closure, the customer tools, and the history shared by workstations.
 #include "screens/ScreenCatalog.h"
-#include "core/LinkButton.h"
-#include "core/LongText.h"
+#include "widgets/LinkButton.h"
+#include "widgets/LongText.h"
 #include "shell/MainWindow.h"
-#include "core/ResultGrid.h"
+#include "widgets/ResultGrid.h"
 #include "shell/Navigator.h"
 #include "core/SqlText.h"
 #include "screens/complaints/ComplaintHistory.h"

@@ -1,7 +1,7 @@
 // The NOC performance report: figures of a period with inclusive bounds, the
 // carried-forward count, the operators with repeated closures, and bounds that are
 // no date and time.
-#include "core/ResultGrid.h"
+#include "widgets/ResultGrid.h"
 #include "support/ComplaintRows.h"
 #include "support/ScreenFixture.h"
 

@@ -2,7 +2,7 @@
 // the central server does (its conversion error), so the complaint screen and the
 // board show the error instead of acting on a complaint that was never found.
 #include "core/Database.h"
-#include "core/LongText.h"
+#include "widgets/LongText.h"
 #include "support/ComplaintRows.h"
 #include "support/ScreenFixture.h"
 #include "support/TestMain.h"

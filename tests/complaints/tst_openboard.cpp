@@ -1,8 +1,8 @@
 // The open-complaint board: the list and its counter, the filters, the lookups, BACK
 // and the export, driven on the real screen over a real database.
 #include "screens/ScreenCatalog.h"
-#include "core/LongText.h"
-#include "core/ResultGrid.h"
+#include "widgets/LongText.h"
+#include "widgets/ResultGrid.h"
 #include "support/ComplaintRows.h"
 #include "support/ScreenFixture.h"
 

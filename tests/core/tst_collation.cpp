@@ -3,7 +3,7 @@
 // searches by user ID and the board's filters; and the screens' searches still use
 // their indexes.
 #include "core/SqliteDialect.h"
-#include "core/ResultGrid.h"
+#include "widgets/ResultGrid.h"
 #include "shell/LoginScreen.h"
 #include "shell/SessionFlow.h"
 #include "support/ComplaintRows.h"

@@ -1,7 +1,7 @@
 // The result grid: header row plus rows, counts, widths, tab text; results larger
 // than one block of its cell store, and the blocks of cleared grids serving new ones.
-#include "core/GridLine.h"
-#include "core/ResultGrid.h"
+#include "widgets/GridLine.h"
+#include "widgets/ResultGrid.h"
 #include "support/TestApp.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // warned with the host and the fault and decides; Yes holds for that host for the rest
 // of the run, No leaves the page unloaded. Pages over plain HTTP are never questioned.
 #include "core/Dialogs.h"
-#include "core/WebView.h"
+#include "widgets/WebView.h"
 #include "support/NocSim.h"
 #include "support/TestMain.h"
 

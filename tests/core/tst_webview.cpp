@@ -1,7 +1,7 @@
 // The embedded web view against the simulator's pages: bounded waits that keep
 // serving events, forms filled and submitted, the body text read back, and page
 // reads that give exactly the page asked for.
-#include "core/WebView.h"
+#include "widgets/WebView.h"
 #include "support/NocSim.h"
 #include "support/TestMain.h"
 

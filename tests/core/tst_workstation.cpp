@@ -1,6 +1,6 @@
 // The workstation's identity and the keyboard conventions of the screens.
 #include "core/Dialogs.h"
-#include "core/FieldKeys.h"
+#include "widgets/FieldKeys.h"
 #include "core/Workstation.h"
 
 #include <QApplication>

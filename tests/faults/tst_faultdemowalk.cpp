@@ -2,7 +2,7 @@
 // real mail server: a fault opened on a site, updated, closed; an outage closed on the
 // SLA screen; an SSA contact edited, and the next fault mail goes to it.
 #include "k7t-admin/Admin.h"
-#include "core/ResultGrid.h"
+#include "widgets/ResultGrid.h"
 #include "support/NocSim.h"
 #include "support/ScreenFixture.h"
 #include "support/TestMain.h"

@@ -1,7 +1,7 @@
 // The fault screen on a real database file, with the simulator's SMS gateway and
 // WhatsApp API and a real SMTP server: selectors and site card, loading by number,
 // opening, update with its notices, closing, and the refusals.
-#include "core/ResultGrid.h"
+#include "widgets/ResultGrid.h"
 #include "faults/FaultDesk.h"
 #include "screens/ScreenCatalog.h"
 #include "screens/faults/FaultScreen.h"

@@ -2,7 +2,7 @@
 // filters, the previous day's outages, closing an outage, the repeated outages of a
 // period in the NOC performance window, and the export, on the real screen over a
 // real database.
-#include "core/ResultGrid.h"
+#include "widgets/ResultGrid.h"
 #include "shell/MainWindow.h"
 #include "support/ScreenFixture.h"
 

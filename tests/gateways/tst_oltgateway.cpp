@@ -1,6 +1,6 @@
 // OLT gateway requests as the gateway receives them, and the ONU MAC answer read
 // from the page in the web view.
-#include "core/WebView.h"
+#include "widgets/WebView.h"
 #include "gateways/olt/OltGateway.h"
 #include "support/NocSim.h"
 #include "support/TestApp.h"

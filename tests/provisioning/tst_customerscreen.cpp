@@ -3,7 +3,7 @@
 // subscriber that is stored whole or not at all, however workstations meet.
 #include "core/Database.h"
 #include "gateways/olt/LineSettings.h"
-#include "core/LinkButton.h"
+#include "widgets/LinkButton.h"
 #include "core/SqliteDialect.h"
 #include "screens/provisioning/CustomerFields.h"
 #include "screens/provisioning/CustomerScreen.h"

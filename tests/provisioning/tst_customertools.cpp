@@ -3,9 +3,9 @@
 // through the OLT gateway, CHECK VLAN, OPEN OLT on an OLT page over HTTPS, the labels
 // that open the default browser; and a registration from the directory look-up to the
 // customer on the complaint screen.
-#include "core/LinkButton.h"
-#include "core/ResultGrid.h"
-#include "core/WebView.h"
+#include "widgets/LinkButton.h"
+#include "widgets/ResultGrid.h"
+#include "widgets/WebView.h"
 #include "shell/MainWindow.h"
 #include "support/NocSim.h"
 #include "support/ScreenFixture.h"

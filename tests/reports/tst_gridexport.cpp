@@ -1,6 +1,6 @@
 // Grid export: the whole grid, header row first, on the clipboard and in a new
 // workbook handed to the spreadsheet application; the failures the operator is told.
-#include "core/ResultGrid.h"
+#include "widgets/ResultGrid.h"
 #include "screens/reports/GridExport.h"
 #include "support/ScreenFixture.h"
 

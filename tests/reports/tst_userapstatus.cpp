@@ -1,7 +1,7 @@
 // The user and AP status screen: its lists, the counting rules (exact, letter case
 // included; the policy trimmed, the status not), the sites of each choice in the grid,
 // and the grid's export.
-#include "core/ResultGrid.h"
+#include "widgets/ResultGrid.h"
 #include "shell/MainWindow.h"
 #include "support/ScreenFixture.h"
 

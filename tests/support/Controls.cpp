@@ -1,7 +1,7 @@
 #include "support/Controls.h"
 
-#include "core/LongText.h"
-#include "core/ResultGrid.h"
+#include "widgets/LongText.h"
+#include "widgets/ResultGrid.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "gateways/olt/OltWebLogin.h"
 
 #include "core/Settings.h"
-#include "core/WebView.h"
+#include "widgets/WebView.h"
 
 #include <QUrl>
 

@@ -3,7 +3,7 @@
 // every other value is read from its box at the moment of the click, as the operator
 // may have edited it. The view shows whatever the gateway answers; nothing is reported.
 #include "core/AppContext.h"
-#include "core/WebView.h"
+#include "widgets/WebView.h"
 #include "gateways/olt/OltGateway.h"
 #include "gateways/olt/OltWebLogin.h"
 #include "screens/access/OnuConfigScreen.h"

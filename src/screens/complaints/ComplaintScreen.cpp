@@ -2,7 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/ComboLists.h"
-#include "core/FieldKeys.h"
+#include "widgets/FieldKeys.h"
 #include "shell/Navigator.h"
 #include "core/SqlText.h"
 #include "screens/complaints/ComplaintRecords.h"

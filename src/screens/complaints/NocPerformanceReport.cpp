@@ -2,7 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/SqlText.h"
-#include "core/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 #include "screens/reports/GridExport.h"
 #include "ui_NocPerformanceReport.h"
 

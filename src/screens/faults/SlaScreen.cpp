@@ -2,7 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/ComboLists.h"
-#include "core/FieldKeys.h"
+#include "widgets/FieldKeys.h"
 #include "core/SqlText.h"
 #include "screens/complaints/NocPerformanceReport.h"
 #include "screens/faults/RegisterRecords.h"

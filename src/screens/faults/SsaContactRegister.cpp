@@ -2,7 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/SqlText.h"
-#include "core/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 #include "screens/faults/RegisterRecords.h"
 #include "screens/faults/RegisterUpdate.h"
 #include "ui_SsaContactRegister.h"

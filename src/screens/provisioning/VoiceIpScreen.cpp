@@ -3,7 +3,7 @@
 #include "core/AppContext.h"
 #include "core/ComboLists.h"
 #include "core/SqlText.h"
-#include "core/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 #include "ui_VoiceIpScreen.h"
 
 namespace k7t {

@@ -1,7 +1,7 @@
 #include "screens/reports/CountedList.h"
 
 #include "core/Database.h"
-#include "core/ResultGrid.h"
+#include "widgets/ResultGrid.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #include "screens/reports/GridExport.h"
 
 #include "core/AppContext.h"
-#include "core/ResultGrid.h"
+#include "widgets/ResultGrid.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "core/GridLine.h"
+#include "widgets/GridLine.h"
 
 #include <QFontMetrics>
 #include <QGlyphRun>

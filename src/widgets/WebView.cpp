@@ -1,8 +1,8 @@
-#include "core/WebView.h"
+#include "widgets/WebView.h"
 
 #include "core/Dialogs.h"
 #include "core/LocalWait.h"
-#include "core/WebEngine.h"
+#include "widgets/WebEngine.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

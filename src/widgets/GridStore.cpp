@@ -1,4 +1,4 @@
-#include "core/GridStore.h"
+#include "widgets/GridStore.h"
 
 #include "core/Database.h"
 

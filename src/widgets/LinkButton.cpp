@@ -1,4 +1,4 @@
-#include "core/LinkButton.h"
+#include "widgets/LinkButton.h"
 
 #include <QKeyEvent>
 #include <QStyleOptionFocusRect>

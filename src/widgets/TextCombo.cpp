@@ -1,4 +1,4 @@
-#include "core/TextCombo.h"
+#include "widgets/TextCombo.h"
 
 #include <QCompleter>
 #include <QLineEdit>

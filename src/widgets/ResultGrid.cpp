@@ -1,8 +1,8 @@
-#include "core/ResultGrid.h"
+#include "widgets/ResultGrid.h"
 
 #include "core/Database.h"
-#include "core/GridLine.h"
-#include "core/GridStore.h"
+#include "widgets/GridLine.h"
+#include "widgets/GridStore.h"
 
 #include <QAbstractTableModel>
 #include <QFont>

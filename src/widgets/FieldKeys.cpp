@@ -1,4 +1,4 @@
-#include "core/FieldKeys.h"
+#include "widgets/FieldKeys.h"
 
 #include <QAbstractScrollArea>
 #include <QComboBox>

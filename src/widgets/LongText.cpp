@@ -1,4 +1,4 @@
-#include "core/LongText.h"
+#include "widgets/LongText.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #pragma once
 // The embedded web view of the screens (WebBrowser1 ...). The browser inside is
-// created when first needed, from the web engine module (core/WebEngine.h), so the
+// created when first needed, from the web engine module (widgets/WebEngine.h), so the
 // program loads the web engine only when a screen first shows a page.
 //
 // Every wait here serves the window's events meanwhile and ends by the page wait
@@ -14,7 +14,7 @@
 // the operator, warned with the host and the fault, says to go on; the answer Yes holds
 // for that host until the program ends. Without dialogs such a page is refused.
 #include "core/LocalWait.h"
-#include "core/WebEngine.h"
+#include "widgets/WebEngine.h"
 
 #include <QUrl>
 #include <QVariant>
