@@ -100,6 +100,13 @@ public:
     static QList<Setting> all();
     // Keys of the file that name no setting, as written there.
     QStringList unknownKeys() const { return unknownKeys_; }
+    // Lines of the file whose value the INI reader cuts at a bare ";" (a comment
+    // there), named as "file:line: key ..."; each was also given as a warning.
+    QStringList cutLines() const { return cutLines_; }
+    // A setting that holds several values (mail copies): in the file they may be
+    // written quoted, bare with ";" between them, or with ","; its value keeps every
+    // one, joined by ";".
+    static bool holdsList(Setting setting);
 
 private:
     template <typename T>
@@ -118,6 +125,7 @@ private:
     QString file_;
     std::array<std::optional<QString>, kCount> values_;
     QStringList unknownKeys_;
+    QStringList cutLines_;
 };
 
 } // namespace k7t

@@ -125,6 +125,43 @@ private slots:
         QCOMPARE(Settings::key(Setting::PageHost), QString("PageHost"));
     }
 
+    // Copy lists written by hand: quoted, bare with ";" (which the INI reader takes for a
+    // comment) or with ","; every address is kept. Any other value cut at a bare ";" is
+    // named in a warning with its line; a bare "," keeps the value as written.
+    void listsAndCutLines_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("copies");
+        QTest::addColumn<QString>("phones");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("cut"); // the line named in a warning, if any
+        QTest::newRow("quoted") << QByteArray("FaultOpenMailCc=\"a@x.in;b@y.in;c@z.in\"\n") << "a@x.in;b@y.in;c@z.in" << "" << "" << "";
+        QTest::newRow("bare ;") << QByteArray("[K7T]\nFaultOpenMailCc=a@x.in;b@y.in;c@z.in\n") << "a@x.in;b@y.in;c@z.in" << "" << "" << "";
+        QTest::newRow("commas") << QByteArray("FaultOpenMailCc = a@x.in, b@y.in,c@z.in\n") << "a@x.in;b@y.in;c@z.in" << "" << "" << "";
+        QTest::newRow("byte-order mark, empty places") << QByteArray("\xEF\xBB\xBF" "FaultOpenMailCc=a@x.in;;b@y.in; c@z.in;\n")
+                                                         << "a@x.in;b@y.in;c@z.in" << "" << "" << "";
+        QTest::newRow("phones with commas") << QByteArray("NocPhoneNumbers=0771 1, 0771 2\n") << "" << "0771 1, 0771 2" << "" << "";
+        QTest::newRow("password cut at ;") << QByteArray("[K7T]\nMailFrom=noc@k7t.in\nSmtpPassword=se;cret\n") << "" << "" << "se" << ":3: K7T/SmtpPassword";
+        QTest::newRow("password quoted") << QByteArray("SmtpPassword=\"se;cret\"\n") << "" << "" << "se;cret" << "";
+    }
+    void listsAndCutLines()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, copies);
+        QFETCH(QString, phones);
+        QFETCH(QString, password);
+        QFETCH(QString, cut);
+        const QString file = dir_.filePath("lists.ini");
+        write(file, ini);
+        if (!cut.isEmpty()) QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(cut) + " is read up to its first"));
+        const Settings s = Settings::load(file);
+        QCOMPARE(s.faultOpenMailCc(), copies);
+        QCOMPARE(s.nocPhoneNumbers(), phones);
+        QCOMPARE(s.smtpPassword(), password);
+        QCOMPARE(s.cutLines().size(), cut.isEmpty() ? 0 : 1);
+        if (!cut.isEmpty()) QVERIFY2(s.cutLines().first().startsWith(file + cut), qPrintable(s.cutLines().first()));
+    }
+
     // The policy and AP pages come from the database server's host unless a page host
     // is set; an empty page host counts as none.
     void pageHost_data()

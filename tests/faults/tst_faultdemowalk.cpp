@@ -1,6 +1,7 @@
 // The fault desk on the demo data, as a new operator tries it with the simulator and a
 // real mail server: a fault opened on a site, updated, closed; an outage closed on the
-// SLA screen; an SSA contact edited, and the next fault mail goes to it.
+// SLA screen; an SSA contact edited, and the next fault mail goes to it. The mails' fixed
+// copies come from a settings file written by hand, lists with ";" and with ",".
 #include "k7t-admin/Admin.h"
 #include "widgets/ResultGrid.h"
 #include "support/NocSim.h"
@@ -8,6 +9,7 @@
 #include "support/TestMain.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -43,6 +45,15 @@ private slots:
         t = std::make_unique<test::ScreenFixture>();
         t->useSimulator(sim_);
         t->app().settings().set(Setting::SmtpUrl, smtp_.url());
+        const QString file = t->dir() + "/by-hand.ini";
+        QFile ini(file);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[K7T]\r\nFaultOpenMailCc=noc.head@k7t.local;ops@k7t.local;sla.desk@k7t.local\r\n"
+                  "FaultUpdateMailCc=noc.head@k7t.local, ops@k7t.local\r\n");
+        ini.close();
+        const Settings byHand = Settings::load(file);
+        for (const Setting copies : {Setting::FaultOpenMailCc, Setting::FaultUpdateMailCc})
+            t->app().settings().set(copies, byHand.value(copies));
         admin::SeedOptions seed;
         seed.customers = 30;
         seed.complaints = 10;
@@ -76,7 +87,8 @@ private slots:
         QCOMPARE(openingMail.subject, "K7T##" + circle + "##" + ssa + "##" + site + "##" + number);
         QVERIFY2(openingMail.to.contains("sde.bb." + place + "@zeza.local"), qPrintable(openingMail.to.join(",")));
         QVERIFY2(openingMail.to.contains("cbh." + circle.toLower() + "@k7t.local"), qPrintable(openingMail.to.join(",")));
-        QVERIFY2(openingMail.cc.contains("gm." + place + "@zeza.local"), qPrintable(openingMail.cc.join(",")));
+        for (const QString copy : {"gm." + place + "@zeza.local", QString("noc.head@k7t.local"), QString("ops@k7t.local"), QString("sla.desk@k7t.local")})
+            QVERIFY2(openingMail.cc.contains(copy) && openingMail.envelopeTo.contains(copy), qPrintable(copy + " not in " + openingMail.cc.join(",")));
         QVERIFY(openingMail.htmlBody.contains("FAULT ID : " + number));
 
         // Update: the FE, SDE BB, SDE TX, GM and circle head hear of it by SMS and WhatsApp.
@@ -96,6 +108,8 @@ private slots:
         }
         QTRY_COMPARE(smtp_.messages().size(), mailsBefore + 2);
         QVERIFY(smtp_.messages().last().subject.endsWith("##" + number + "##UPDATE"));
+        for (const QString copy : {"noc.head@k7t.local", "ops@k7t.local"})
+            QVERIFY2(smtp_.messages().last().cc.contains(copy), qPrintable(copy + " not in " + smtp_.messages().last().cc.join(",")));
 
         // Closing: the fault leaves the list.
         control<QPlainTextEdit>(faults, "Text2")->setPlainText("SPLICED");
