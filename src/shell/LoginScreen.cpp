@@ -20,8 +20,8 @@ LoginScreen::LoginScreen(AppContext& app, QWidget* parent)
 
 LoginScreen::~LoginScreen() = default;
 
-// Errors are ignored step by step: an unreachable database reads no row and so
-// ends as a wrong login.
+// Errors are ignored step by step. A database that cannot be reached is said so, with
+// where it was looked for and the driver's reason: it is not a wrong password.
 void LoginScreen::login()
 {
     const QString ip = app_.workstation().ipAddress();
@@ -35,6 +35,12 @@ void LoginScreen::login()
             const OperatorRecord op = OperatorRecord::from(rs);
             name = op.name;
             sessionMac = op.sessionMac;
+        }
+        if (name.isEmpty() && !db_->isOpen()) {
+            const DatabaseConfig& where = db_->config();
+            const QString place = where.backend == DatabaseConfig::Backend::Odbc ? "server " + where.server : "file " + where.sqliteFile;
+            app_.dialogs().plain("THE DATABASE CANNOT BE REACHED (" + place + "): " + (db_->lastError() ? db_->lastError()->text : QString()));
+            return;
         }
         if (name.isEmpty()) {
             app_.dialogs().plain("INVALID USER ID OR PASSWORD");

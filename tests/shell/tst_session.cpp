@@ -179,17 +179,35 @@ private slots:
         flow.mainWindow()->close();
     }
 
-    void unreachableDatabaseIsAWrongLogin()
+    // A database that cannot be reached is said so, naming where it was looked for
+    // and the driver's reason; it is never reported as a wrong password.
+    void unreachableDatabaseIsSaidSo_data()
     {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("embedded file gone") << false;
+        QTest::newRow("server not answering") << true;
+    }
+    void unreachableDatabaseIsSaidSo()
+    {
+        QFETCH(bool, server);
         ScreenFixture t;
         DatabaseConfig gone = t.app().database();
         gone.sqliteFile = t.dir() + "/gone.sqlite";
+        if (server) {
+            gone.backend = DatabaseConfig::Backend::Odbc;
+            gone.odbcDriver = "FreeTDS";
+            gone.server = "127.0.0.1"; // nothing listens on the server's port here
+        }
         t.app().setDatabase(gone);
         SessionFlow flow(t.app(), {});
         LoginScreen* login = flow.showLogin();
         typeLogin(login, "98", "pw");
         pressLogin(login);
-        QCOMPARE(t.dialogs().texts(), QStringList{"INVALID USER ID OR PASSWORD"});
+        QCOMPARE(t.dialogs().texts().size(), 1);
+        const QString shown = t.dialogs().texts().first();
+        const QString place = server ? "(server 127.0.0.1): " : "(file " + gone.sqliteFile + "): ";
+        QVERIFY2(shown.startsWith("THE DATABASE CANNOT BE REACHED " + place), qPrintable(shown));
+        QVERIFY2(shown.size() > QString("THE DATABASE CANNOT BE REACHED " + place).size(), "the driver's reason is named");
         login->close();
     }
 
@@ -241,7 +259,7 @@ private slots:
         QVERIFY(screen);
         QCOMPARE(screen->objectName(), form);
         QCOMPARE(screen->isWindow(), separate);
-        if (!separate) QVERIFY(qobject_cast<QMdiSubWindow*>(screen->parentWidget())->isMaximized());
+        if (!separate) QVERIFY(test::frameOf(screen)->isMaximized());
     }
 
     void eachScreenAtMostOnce()
