@@ -2,10 +2,13 @@
 
 #include "core/AppContext.h"
 #include "core/SqlText.h"
+#include "shell/ScreenScroller.h"
 #include "ui_MainWindow.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 
 namespace k7t {
 
@@ -33,6 +36,24 @@ MainWindow::MainWindow(AppContext& app, ScreenCatalog screens, QWidget* parent)
         item->setEnabled(screens_.contains(form));
         connect(item, &QAction::triggered, this, [this, form] { openScreen(form); });
     }
+    showWhereThisRuns();
+}
+
+// Who works here, on which database, from which workstation.
+void MainWindow::showWhereThisRuns()
+{
+    const DatabaseConfig& db = app_.database();
+    const QString database = db.backend == DatabaseConfig::Backend::Odbc ? db.server + " / " + db.catalog : db.sqliteFile;
+    for (const QString& part : {"OPERATOR: " + app_.currentUser().name(), "DATABASE: " + database, "MAC: " + app_.workstation().MACAddressWMI()})
+        statusBar()->addWidget(new QLabel(part, statusBar()));
+}
+
+// The child screen's frame in the main window, if it is a child screen.
+static QMdiSubWindow* subWindowOf(QWidget* screen)
+{
+    for (QWidget* w = screen->parentWidget(); w; w = w->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) return sub;
+    return nullptr;
 }
 
 MainWindow::~MainWindow() = default;
@@ -46,7 +67,7 @@ QWidget* MainWindow::screen(const QString& form) const
 QWidget* MainWindow::openScreen(const QString& form)
 {
     if (QWidget* existing = screen(form)) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(existing->parentWidget())) {
+        if (QMdiSubWindow* sub = subWindowOf(existing)) {
             ui_->mdiArea->setActiveSubWindow(sub);
         } else {
             existing->show();
@@ -61,8 +82,10 @@ QWidget* MainWindow::openScreen(const QString& form)
     widget->setAttribute(Qt::WA_DeleteOnClose);
     open_.insert(form, widget);
     if (entry->kind == ScreenEntry::Kind::Child) {
-        QMdiSubWindow* sub = ui_->mdiArea->addSubWindow(widget);
+        QMdiSubWindow* sub = ui_->mdiArea->addSubWindow(new ScreenScroller(widget));
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        // A screen that closes itself takes its frame with it.
+        connect(widget, &QObject::destroyed, sub, &QWidget::close);
         sub->showMaximized();
     } else {
         widget->show();

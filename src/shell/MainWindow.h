@@ -28,6 +28,7 @@ protected:
 
 private:
     void logout();
+    void showWhereThisRuns();
 
     AppContext& app_;
     std::unique_ptr<Ui::MainWindow> ui_;

@@ -8,7 +8,12 @@ namespace k7t {
 
 void centreOnScreen(QWidget* window)
 {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) window->move(screen->availableGeometry().center() - window->rect().center());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // On a small screen (a laptop, a large scale factor) the window takes what there is.
+    const QRect free = screen->availableGeometry();
+    window->resize(window->size().boundedTo(free.size()).expandedTo(window->minimumSizeHint()));
+    window->move(free.center() - window->rect().center());
 }
 
 } // namespace k7t

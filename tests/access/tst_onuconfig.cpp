@@ -103,7 +103,7 @@ private slots:
     void opensMaximisedInsideTheMainWindow()
     {
         QCOMPARE(screen->windowTitle(), QString("ONU CONFIGURATION"));
-        auto* frame = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+        auto* frame = test::frameOf(screen);
         QVERIFY(frame);
         QVERIFY(frame->isMaximized());
         control<QAction>(&t->mainWindow(), "m8")->trigger();

@@ -594,7 +594,7 @@ private slots:
         QVERIFY(form);
         auto* area = main.findChild<QMdiArea*>();
         QCOMPARE(area->subWindowList().size(), 1);
-        QVERIFY(qobject_cast<QMdiSubWindow*>(form->parentWidget())->isMaximized());
+        QVERIFY(test::frameOf(form)->isMaximized());
         control<QPushButton>(form, "Command7")->click();
         QTRY_VERIFY(main.screen("Form3") == nullptr);
         QTRY_VERIFY(area->subWindowList().size() <= 1); // the board, where the program has one

@@ -117,7 +117,7 @@ private slots:
     {
         QCOMPARE(screen->objectName(), QString("Form8"));
         QCOMPARE(screen->windowTitle(), QString("BTS FAULT"));
-        auto* frame = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+        auto* frame = test::frameOf(screen);
         QVERIFY(frame && frame->isMaximized());
         QCOMPARE(items(combo("Combo1")), QStringList({"GUJARAT", "MAHARASHTRA"}));
         QCOMPARE(items(combo("Combo5")), QStringList({"SITE DOWN", "LINK FLAPPING", "BANDWIDTH ISSUE", "AP DOWN"}));

@@ -95,7 +95,7 @@ private slots:
         QWidget* sla = openSla();
         QVERIFY(sla);
         QCOMPARE(sla->windowTitle(), QString("SLA"));
-        auto* frame = qobject_cast<QMdiSubWindow*>(sla->parentWidget());
+        auto* frame = test::frameOf(sla);
         QVERIFY(frame);
         QVERIFY(frame->isMaximized());
         auto* grid = control<ResultGrid>(sla, "MSHFlexGrid1");

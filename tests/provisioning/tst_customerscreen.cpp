@@ -109,7 +109,7 @@ private slots:
     void opensMaximisedWithItsInitialTexts()
     {
         QCOMPARE(screen->windowTitle(), QString("CUSTOMER RECORD"));
-        auto* frame = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+        auto* frame = test::frameOf(screen);
         QVERIFY(frame);
         QVERIFY(frame->isMaximized());
         control<QAction>(&t->mainWindow(), "m5")->trigger();

@@ -83,7 +83,7 @@ private slots:
     void opensMaximisedWithItsLists()
     {
         QCOMPARE(screen->windowTitle(), QString("USER AND AP STATUS"));
-        auto* frame = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+        auto* frame = test::frameOf(screen);
         QVERIFY(frame);
         QVERIFY(frame->isMaximized());
         QCOMPARE(test::items(box("Combo1")), QStringList({"GUJARAT", "KARNATAKA", "MAHARASHTRA"}));

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QFocusEvent>
 #include <QScrollBar>
 #include <QtTest/QTest>
@@ -31,6 +32,13 @@ QWidget* buddyOf(const QWidget* screen, const QString& caption)
     for (const QLabel* label : screen->findChildren<QLabel*>())
         if (label->text() == caption) buddy = label->buddy();
     return buddy;
+}
+
+QMdiSubWindow* frameOf(const QWidget* screen)
+{
+    for (QWidget* w = screen->parentWidget(); w; w = w->parentWidget())
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(w)) return frame;
+    return nullptr;
 }
 
 QStringList items(const QComboBox* box)

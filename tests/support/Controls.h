@@ -8,6 +8,7 @@
 #include <type_traits>
 
 class QComboBox;
+class QMdiSubWindow;
 
 namespace k7t {
 class LongText;
@@ -50,6 +51,8 @@ QStringList items(const QComboBox* box);
 // The field that the label showing `caption` names (its buddy); null when no label
 // shows that caption or it names no field.
 QWidget* buddyOf(const QWidget* screen, const QString& caption);
+// The main window's frame that a child screen stands in; null for a window of its own.
+QMdiSubWindow* frameOf(const QWidget* screen);
 // Focus leaves the field as when the operator tabs on.
 void leave(QWidget* field);
 // The values of a grid's column below the header row.

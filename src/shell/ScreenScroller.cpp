@@ -1,0 +1,23 @@
+#include "shell/ScreenScroller.h"
+
+#include <QCloseEvent>
+
+namespace k7t {
+
+ScreenScroller::ScreenScroller(QWidget* screen, QWidget* parent) : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setWidget(screen);
+    setWindowTitle(screen->windowTitle());
+    setWindowIcon(screen->windowIcon());
+    connect(screen, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
+}
+
+void ScreenScroller::closeEvent(QCloseEvent* event)
+{
+    if (widget() && !widget()->close()) event->ignore();
+    else event->accept();
+}
+
+} // namespace k7t

@@ -1,0 +1,138 @@
+// Every screen on the screens a NOC has: a 1366 x 768 laptop, a 1024 x 768 monitor, and
+// the laptop at a scale factor of 1.5 (911 x 512 device-independent pixels, which is
+// what the layouts see). A child screen keeps the room its layout needs and scrolls
+// inside the main window; a window of its own fits the screen. No control lies outside
+// the screen's area or on top of another.
+#include "screens/ScreenCatalog.h"
+#include "shell/MainWindow.h"
+#include "support/ScreenFixture.h"
+#include "support/TestMain.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <tuple>
+
+using namespace k7t;
+
+namespace {
+
+// The controls an operator sees and uses, each taken whole (a combo box's own line
+// edit or a grid's scroll bars are part of it).
+void collectControls(QWidget* parent, QWidget* screen, QList<QWidget*>& out)
+{
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || !w->isVisibleTo(screen)) continue;
+        const auto* label = qobject_cast<QLabel*>(w);
+        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)
+                             || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QAbstractItemView*>(w)
+                             || (label && !label->text().isEmpty());
+        if (control) out << w;
+        else collectControls(w, screen, out);
+    }
+}
+
+// Scrolls `scroller` as little as shows all of `c` (or its start, where it is larger).
+void scrollTo(QScrollArea* scroller, QWidget* c)
+{
+    const QRect r(c->mapTo(scroller->widget(), QPoint()), c->size());
+    const QSize room = scroller->viewport()->size();
+    for (auto [bar, start, length, size] : {std::tuple(scroller->horizontalScrollBar(), r.x(), r.width(), room.width()),
+                                            std::tuple(scroller->verticalScrollBar(), r.y(), r.height(), room.height())}) {
+        if (start + length > bar->value() + size) bar->setValue(start + length - size);
+        if (start < bar->value()) bar->setValue(start);
+    }
+}
+
+QString describe(QWidget* w, QWidget* screen)
+{
+    const QRect r(w->mapTo(screen, QPoint()), w->size());
+    return QStringLiteral("%1 at %2,%3 %4x%5").arg(w->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+} // namespace
+
+class ScreenSizesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyControlReachable_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QSize>("desk");
+        const QList<QPair<QString, QSize>> desks = {
+            {"1366x768", QSize(1366, 768)}, {"1024x768", QSize(1024, 768)}, {"1366x768 at scale 1.5", QSize(911, 512)}};
+        QStringList forms = programScreens().keys();
+        forms.sort();
+        for (const QString& form : forms)
+            for (const auto& [name, size] : desks) QTest::newRow(qPrintable(form + " " + name)) << form << size;
+    }
+    void everyControlReachable()
+    {
+        QFETCH(QString, form);
+        QFETCH(QSize, desk);
+        test::ScreenFixture t;
+        MainWindow& main = t.mainWindow();
+        main.resize(desk);
+        QWidget* screen = t.open(form);
+        QVERIFY(screen);
+        QVERIFY(QTest::qWaitForWindowExposed(screen->window()));
+        QCoreApplication::processEvents();
+
+        if (screen->isWindow()) {
+            // A window of its own fits the desk, its title bar and a task bar left over.
+            const QSize needed = screen->minimumSizeHint();
+            QVERIFY2(needed.width() <= desk.width() && needed.height() <= desk.height() - 70,
+                     qPrintable(QStringLiteral("needs %1x%2").arg(needed.width()).arg(needed.height())));
+        } else {
+            // The screen gets at least what its layout needs and scrolls for the rest.
+            auto* scroller = qobject_cast<QScrollArea*>(screen->parentWidget()->parentWidget());
+            QVERIFY2(scroller, "a child screen stands in a scrolling frame");
+            const QSize needed = screen->minimumSizeHint();
+            QVERIFY2(screen->width() >= needed.width() && screen->height() >= needed.height(),
+                     qPrintable(QStringLiteral("%1x%2 of %3x%4").arg(screen->width()).arg(screen->height()).arg(needed.width()).arg(needed.height())));
+            const QSize view = scroller->viewport()->size();
+            QCOMPARE(scroller->horizontalScrollBar()->maximum(), qMax(0, screen->width() - view.width()));
+            QCOMPARE(scroller->verticalScrollBar()->maximum(), qMax(0, screen->height() - view.height()));
+        }
+
+        QList<QWidget*> controls;
+        collectControls(screen, screen, controls);
+        QVERIFY(!controls.isEmpty());
+        const QRect area = screen->rect();
+        // What the operator sees of a child screen: the main window's frame area.
+        QWidget* view = screen->isWindow() ? screen : qobject_cast<QMdiArea*>(main.centralWidget())->viewport();
+        for (QWidget* c : controls) {
+            const QRect r(c->mapTo(screen, QPoint()), c->size());
+            QVERIFY2(area.contains(r), qPrintable(describe(c, screen) + " lies outside the screen"));
+            QVERIFY2(!r.isEmpty(), qPrintable(describe(c, screen) + " has no room"));
+            // Scrolled into view as far as the scroll areas it stands in go, inner first.
+            for (QWidget* p = c->parentWidget(); p && p != view; p = p->parentWidget())
+                if (auto* scroller = qobject_cast<QScrollArea*>(p)) scrollTo(scroller, c);
+            const QRect seen(c->mapTo(view, QPoint()), c->size());
+            const QRect shown = seen & view->rect();
+            QVERIFY2(shown.width() >= qMin(seen.width(), view->width()) && shown.height() >= qMin(seen.height(), view->height()),
+                     qPrintable(describe(c, screen) + " cannot be scrolled into view"));
+        }
+        for (qsizetype i = 0; i < controls.size(); ++i)
+            for (qsizetype j = i + 1; j < controls.size(); ++j) {
+                const QRect a(controls[i]->mapTo(screen, QPoint()), controls[i]->size());
+                const QRect b(controls[j]->mapTo(screen, QPoint()), controls[j]->size());
+                if (controls[i]->isAncestorOf(controls[j]) || controls[j]->isAncestorOf(controls[i])) continue;
+                QVERIFY2(!a.intersects(b), qPrintable(describe(controls[i], screen) + " overlaps " + describe(controls[j], screen)));
+            }
+    }
+};
+
+K7T_TEST_MAIN_WITH_WEBENGINE(ScreenSizesTest)
+
+#include "tst_screensizes.moc"
