@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(openingMail.subject, "K7T##" + circle + "##" + ssa + "##" + site + "##" + number);
         QVERIFY2(openingMail.to.contains("sde.bb." + place + "@zeza.local"), qPrintable(openingMail.to.join(",")));
         QVERIFY2(openingMail.to.contains("cbh." + circle.toLower() + "@k7t.local"), qPrintable(openingMail.to.join(",")));
-        for (const QString copy : {"gm." + place + "@zeza.local", QString("noc.head@k7t.local"), QString("ops@k7t.local"), QString("sla.desk@k7t.local")})
+        for (const QString& copy : {"gm." + place + "@zeza.local", QString("noc.head@k7t.local"), QString("ops@k7t.local"), QString("sla.desk@k7t.local")})
             QVERIFY2(openingMail.cc.contains(copy) && openingMail.envelopeTo.contains(copy), qPrintable(copy + " not in " + openingMail.cc.join(",")));
         QVERIFY(openingMail.htmlBody.contains("FAULT ID : " + number));
 
