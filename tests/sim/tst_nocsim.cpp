@@ -410,6 +410,13 @@ private slots:
         NocSim broken;
         QVERIFY(!broken.start(bad.fileName()));
         QVERIFY2(broken.errorText().contains("ended"), qPrintable(broken.errorText()));
+
+        QFile badLineEnds(dir.filePath("bad-line-ends.json"));
+        QVERIFY(badLineEnds.open(QIODevice::WriteOnly));
+        badLineEnds.write(R"({"lineEnds": "CR"})");
+        badLineEnds.close();
+        NocSim crOnly;
+        QVERIFY(!crOnly.start(badLineEnds.fileName()));
     }
 
     // The mail server keeps what a real SMTP client sends and decodes it.
