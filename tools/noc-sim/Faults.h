@@ -8,9 +8,9 @@
 // the share of matching requests that fail (0 to 1, default 1), N the delay of slow
 // (default 3000 ms) or how long hang holds the request before it resets the connection
 // (default 30000 ms; at most 120 s either way), B the bytes that truncate withholds at
-// the body's end (default: its second half). Requests to /sim/ never fail. The choice of which requests
-// fail comes from one seeded generator, so a run with the same seed and the same order of
-// requests fails the same ones.
+// the body's end (default: its second half). Requests to /sim/ never fail. The choice of
+// which requests fail comes from one seeded generator, so a run with the same seed and
+// the same order of requests fails the same ones.
 #include <QJsonArray>
 #include <QMutex>
 #include <QRegularExpression>
@@ -46,7 +46,8 @@ class Faults {
 public:
     explicit Faults(unsigned seed = 1) : random_(seed) {}
 
-    // Parses "PATH=MODE[,share=S][,delay_ms=N][,short_by=B]"; false with `error` when it is not one.
+    // Parses "PATH=MODE[,share=S][,delay_ms=N][,short_by=B]"; false with `error` when it
+    // is not one.
     static bool parse(const QString& text, FaultRule* rule, QString* error);
     // Adds the rule, or replaces the one with the same path.
     void set(FaultRule rule);
