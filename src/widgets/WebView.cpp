@@ -103,6 +103,13 @@ WebEngineFactory loadEngine()
 
 } // namespace
 
+QString pageText(QString innerText)
+{
+    innerText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    innerText.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return innerText.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
 WebView::WebView(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this))
 {
     layout_->setContentsMargins(0, 0, 0, 0);
@@ -243,7 +250,7 @@ LoadOutcome WebView::readPage(const QUrl& url, int milliseconds, QString* body)
         if (busy_ || loads_ != loads || !sameAddress(engine()->url(), url)) return LoadOutcome::Failed;
         const QJsonObject page = QJsonDocument::fromJson(read.toString().toUtf8()).object();
         if (page.value("state").toString() == QLatin1String("complete")) {
-            *body = page.value("body").toString();
+            *body = pageText(page.value("body").toString());
             return LoadOutcome::Loaded;
         }
         if (deadline.hasExpired()) return LoadOutcome::TimedOut;
@@ -280,7 +287,7 @@ bool WebView::waitWhileBodyLength(int length)
 
 QString WebView::bodyText()
 {
-    return evaluate(QStringLiteral("document.body ? document.body.innerText : ''"), waitSeconds_ * 1000).toString();
+    return pageText(evaluate(QStringLiteral("document.body ? document.body.innerText : ''"), waitSeconds_ * 1000).toString());
 }
 
 bool WebView::setFormField(const QString& name, const QString& value)

@@ -35,9 +35,14 @@ enum class LoadOutcome {
     InUse,    // another action is waiting for a page of this view; nothing was loaded
 };
 
+// A page body's text as the web tools' pages are laid out: every line break as CR LF,
+// two characters. The browser reports a break as a bare LF, whether the page's source
+// has CR LF or LF; the LDAP tool's and the gateway's layouts count a break as two.
+QString pageText(QString innerText);
+
 struct LoadResult {
     LoadOutcome outcome = LoadOutcome::Failed;
-    QString body; // the loaded page's body text; empty unless Loaded
+    QString body; // the loaded page's body text (pageText); empty unless Loaded
     bool loaded() const { return outcome == LoadOutcome::Loaded; }
 };
 
@@ -70,7 +75,8 @@ public:
     // it still was at the limit.
     bool waitWhileBodyLength(int length);
 
-    // The body's text (document.body.innerText); "" when there is none or it cannot be read.
+    // The body's text (document.body.innerText, as pageText() lays it out); "" when
+    // there is none or it cannot be read.
     QString bodyText();
     // Sets the value of the field `name` of the page's first form; false when there
     // is no such form or field.

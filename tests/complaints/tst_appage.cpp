@@ -79,6 +79,7 @@ private slots:
         t->exec(cols + "'" + kError + "','ERROR PAGE','9100000022','active','AF','ERROR-OLD','10.9.9.22')");
         t->exec(cols + "'" + kSlow + "','SLOW PAGE','9100000023','active','AF','SLOW-OLD','10.9.9.23')");
         sim.clearLog();
+        QVERIFY(sim.clearFaults());
     }
     void cleanup() { t.reset(); }
 
@@ -89,23 +90,30 @@ private slots:
         QTest::addColumn<QString>("customer");
         QTest::addColumn<QString>("pageHost"); // empty: the simulator
         QTest::addColumn<QString>("storedBefore");
-        QTest::newRow("timed out") << kLate << QString() << "LATE-OLD";
-        QTest::newRow("refused") << "k7t0000008" << QStringLiteral("127.0.0.1:%1").arg(test::freePort()) << "RAJKOT-OLD";
-        QTest::newRow("HTTP 500") << kError << QString() << "ERROR-OLD";
-        QTest::newRow("no such page") << "k7t0000008" << QStringLiteral("127.0.0.1:%1/nowhere").arg(sim.port()) << "RAJKOT-OLD";
+        QTest::addColumn<QString>("fault"); // the simulator's, for the AP page
+        QTest::newRow("timed out") << kLate << QString() << "LATE-OLD" << QString();
+        QTest::newRow("refused") << "k7t0000008" << QStringLiteral("127.0.0.1:%1").arg(test::freePort()) << "RAJKOT-OLD" << QString();
+        QTest::newRow("HTTP 500") << kError << QString() << "ERROR-OLD" << QString();
+        QTest::newRow("no such page") << "k7t0000008" << QStringLiteral("127.0.0.1:%1/nowhere").arg(sim.port()) << "RAJKOT-OLD" << QString();
+        // Its body's text would read as "offline", and as the whole AP name.
+        QTest::newRow("cut short") << "k7t0000008" << QString() << "RAJKOT-OLD" << "/ap.php=truncate";
+        QTest::newRow("cut short after the name") << "k7t0000008" << QString() << "RAJKOT-OLD" << "/ap.php=truncate,short_by=9";
     }
     void aPageThatDidNotComeChangesNothing()
     {
         QFETCH(QString, customer);
         QFETCH(QString, pageHost);
         QFETCH(QString, storedBefore);
+        QFETCH(QString, fault);
         openScreen(3);
         answerForAnEarlierCustomer();
         search(customer);
         QCOMPARE(text("Text18")->text(), storedBefore);
         if (!pageHost.isEmpty()) t->app().settings().set(Setting::PageHost, pageHost);
+        if (!fault.isEmpty()) QVERIFY2(sim.setFault(fault), qPrintable(sim.errorText()));
 
         clickAp();
+        QVERIFY(sim.clearFaults());
         QCOMPARE(boxes(), QStringList());
         QCOMPARE(text("Text18")->text(), storedBefore);
         QCOMPARE(storedAp(customer), storedBefore);

@@ -395,7 +395,7 @@ private slots:
         else qobject_cast<QLineEdit*>(w)->setText(" ");
         button("Command1")->setEnabled(true); // as after choosing a site
         click("Command1");
-        QCOMPARE(t->dialogs().last().text, QString(field == "Combo4" ? "THE SITE HAS NO SUCH VLAN PAIR. NOTHING WAS STORED." : "DATA SUBMITTED SUCCESSFULY"));
+        QCOMPARE(t->dialogs().last().text, QString("DATA SUBMITTED SUCCESSFULY"));
     }
 
     // The customer row by position, the closed installation complaint, the pair; the
@@ -494,23 +494,14 @@ private slots:
         QCOMPARE(count("complain", "k7t0009"), QString("1"));
     }
 
-    // A pair that is not free (or not there) is never taken over: nothing of the
-    // subscriber is stored, the operator is told why, and may choose again.
-    void aPairThatCannotBeGivenStoresNothing_data()
+    // A pair that another user ID holds is never taken over: nothing of the subscriber
+    // is stored, the operator is told why, and may choose again.
+    void aPairHeldByAnotherStoresNothing()
     {
-        QTest::addColumn<QString>("inVlan");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("held") << "1004" << "INNER VLAN ALREADY GIVEN TO USER k7t0009. NOTHING WAS STORED.";
-        QTest::newRow("none chosen") << "Combo6" << "THE SITE HAS NO SUCH VLAN PAIR. NOTHING WAS STORED.";
-    }
-    void aPairThatCannotBeGivenStoresNothing()
-    {
-        QFETCH(QString, inVlan);
-        QFETCH(QString, message);
         fillRecord(screen, "k7t0100001", QString());
-        box("Combo6")->setEditText(inVlan);
+        box("Combo6")->setEditText("1004");
         click("Command1");
-        QCOMPARE(t->dialogs().texts(), QStringList({message}));
+        QCOMPARE(t->dialogs().texts(), QStringList({"INNER VLAN ALREADY GIVEN TO USER k7t0009. NOTHING WAS STORED."}));
         QCOMPARE(t->dialogs().last().kind, MessageKind::Exclamation);
         QCOMPARE(t->dialogs().last().title, kPairTitle);
         QCOMPARE(count("cdata", "k7t0100001"), QString("0"));
@@ -523,6 +514,36 @@ private slots:
         click("Command1");
         QCOMPARE(t->dialogs().last().text, QString("DATA SUBMITTED SUCCESSFULY"));
         QCOMPARE(holderOf("1003"), QString("k7t0100001"));
+    }
+
+    // Without a pair of the site chosen, the customer and its installation complaint are
+    // stored, no pair is given, and the screen says so in place of "INNER VLAN UPDATED".
+    void noPairChosenStoresTheCustomerWithoutOne_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<QString>("inVlan"); // typed into the inner VLAN box; null: left as it is
+        QTest::newRow("initial text") << "PUNE-OLT-1" << QString();
+        QTest::newRow("emptied") << "PUNE-OLT-1" << "";
+        QTest::newRow("not a pair of the site") << "PUNE-OLT-1" << "2001";
+        QTest::newRow("the site has no free pair") << "PUNE-OLT-3" << QString();
+    }
+    void noPairChosenStoresTheCustomerWithoutOne()
+    {
+        QFETCH(QString, site);
+        QFETCH(QString, inVlan);
+        const QStringList pairsBefore = t->rows("select SITE, IN_VLAN, ID, MAC from OLT order by SITE, IN_VLAN");
+        fillRecord(screen, "k7t0100001", QString(), site);
+        if (!inVlan.isNull()) box("Combo6")->setEditText(inVlan);
+        click("Command1");
+        QCOMPARE(t->dialogs().texts(), QStringList({"NO INNER VLAN GIVEN: NO FREE VLAN PAIR OF THE SITE WAS CHOSEN. GIVE ONE IN OLT INNER VLAN.",
+                                                    "DATA SUBMITTED SUCCESSFULY"}));
+        QCOMPARE(t->dialogs().boxes().at(0).title, kPairTitle);
+        QCOMPARE(t->dialogs().boxes().at(0).kind, MessageKind::Information);
+        QCOMPARE(t->rows("select id, AP from cdata"), QStringList({"k7t0100001|" + site}));
+        QCOMPARE(t->rows("select [user id], description, status, ap from complain"),
+                 QStringList({"k7t0100001|NEW CONNECTION CONFIGURATION|CLOSED|" + site}));
+        QCOMPARE(t->rows("select SITE, IN_VLAN, ID, MAC from OLT order by SITE, IN_VLAN"), pairsBefore);
+        QVERIFY(!button("Command1")->isEnabled());
     }
 
     // Two workstations list the same free pair for two new subscribers. The first to

@@ -3,6 +3,7 @@
 // through the OLT gateway, CHECK VLAN, OPEN OLT on an OLT page over HTTPS, the labels
 // that open the default browser; and a registration from the directory look-up to the
 // customer on the complaint screen.
+#include "core/Settings.h"
 #include "widgets/LinkButton.h"
 #include "widgets/ResultGrid.h"
 #include "widgets/WebView.h"
@@ -29,9 +30,11 @@ using test::NocSim;
 
 namespace {
 
-// The shipped simulator data, with directory entries for the layout's edge cases, an
-// ONU whose last digits are unique, and MAC answers one character short and long.
-QString writeSimData(const QString& folder)
+// The shipped simulator data, with directory entries for the layout's edge cases (and
+// one whose last line is long, so that half of its result page holds four whole
+// lines), an ONU whose last digits are unique, and MAC answers one character short and
+// long; its pages' source ends lines with `lineEnds` ("CRLF" or "LF").
+QString writeSimData(const QString& folder, const QString& lineEnds)
 {
     QFile shipped(K7T_SOURCE_DIR "/tools/noc-sim/noc-sim-data.json");
     if (!shipped.open(QIODevice::ReadOnly)) return {};
@@ -39,15 +42,21 @@ QString writeSimData(const QString& folder)
     QJsonArray directory = data.value("directory").toArray();
     directory.append(QJsonObject{{"userId", "dash.user@ftth.pune1"}, {"name", "DASH USER"}, {"telephone", "020-2699-0011"},
                                  {"directoryNumber", "2026990011"}, {"status", "SAFE CUSTODY"}, {"ssa", "PUNE"}, {"circle", "MAHARASHTRA,WEST"}});
+    directory.append(QJsonObject{{"userId", "long.line@ftth.pune1"}, {"name", "LONG LINE"}, {"telephone", "020-2699-0012"},
+                                 {"directoryNumber", "2026990012"}, {"status", "ACTIVE"}, {"ssa", "SATARA"}, {"circle", "GOA"},
+                                 {"location", "OU=BROADBAND/" + QString("PUNE-EAST-EXCHANGE-CABINET-7/").repeated(14)}});
     data.insert("directory", directory);
+    data.insert("lineEnds", lineEnds);
     QJsonArray onus = data.value("onus").toArray();
     onus.append(QJsonObject{{"mac", "E4:5F:01:9C:3B:7D"}, {"serial", "ZTEG019999"}, {"olt", "10.1.1.1"}, {"pon", "1/1/9:9"}});
     data.insert("onus", onus);
     QJsonObject answers = data.value("macAnswers").toObject();
     answers.insert("AB:83", "ONU MAC : AA:BB:CC:00:08:03 | ONLINE | SN ZTEG99000083 | PON 1/1/8:3---------------");
     answers.insert("AB:85", "ONU MAC : AA:BB:CC:00:08:05 | ONLINE | SN ZTEG99000085 | PON 1/1/8:5-----------------");
+    // 83 characters and a line break: 84 as a browser counts it, 85 as the gateway's layout does.
+    answers.insert("AB:82", "ONU MAC : AA:BB:CC:00:08:02 | ONLINE | SN ZTEG99000082 | PON 1/1/8:2--------------\r\n-");
     data.insert("macAnswers", answers);
-    const QString file = folder + "/sim-data.json";
+    const QString file = folder + "/sim-data-" + lineEnds + ".json";
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly)) return {};
     out.write(QJsonDocument(data).toJson());
@@ -60,7 +69,8 @@ class CustomerToolsTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir simDir;
-    NocSim sim;
+    NocSim sim;   // pages with CR LF in their source
+    NocSim lfSim; // the same pages with LF
     std::unique_ptr<test::ScreenFixture> t;
     QWidget* screen = nullptr;
 
@@ -74,6 +84,21 @@ class CustomerToolsTest : public QObject {
     QComboBox* box(const char* name, const Where& where = Where::current()) { return c<QComboBox>(name, nullptr, where); }
     void click(const char* name, const Where& where = Where::current()) { c<QPushButton>(name, nullptr, where)->click(); }
     WebView* view(const char* name = "WebBrowser1") { return c<WebView>(name); }
+
+    // The simulator whose pages end their lines with `lineEnds`, now the screen's.
+    NocSim& serving(const QString& lineEnds)
+    {
+        NocSim& on = lineEnds == "LF" ? lfSim : sim;
+        t->useSimulator(on);
+        return on;
+    }
+    // Each row of a table, once with pages served with CR LF and once with LF.
+    static void addLineEndColumn() { QTest::addColumn<QString>("lineEnds"); }
+    template <typename Row>
+    static void rowsForBothLineEnds(const char* name, Row&& row)
+    {
+        for (const char* ends : {"CRLF", "LF"}) row(QTest::newRow(qPrintable(QString("%1, %2").arg(name, ends))) << QString(ends));
+    }
 
     // CHECK LDAP for `user`.
     void checkLdap(const QString& user)
@@ -91,9 +116,11 @@ class CustomerToolsTest : public QObject {
 private slots:
     void initTestCase()
     {
-        const QString data = writeSimData(simDir.path());
-        QVERIFY(!data.isEmpty());
-        QVERIFY2(sim.start(data), qPrintable(sim.errorText()));
+        for (NocSim* on : {&sim, &lfSim}) {
+            const QString data = writeSimData(simDir.path(), on == &sim ? "CRLF" : "LF");
+            QVERIFY(!data.isEmpty());
+            QVERIFY2(on->start(data), qPrintable(on->errorText()));
+        }
     }
 
     void init()
@@ -119,7 +146,10 @@ private slots:
         control<QAction>(&t->mainWindow(), "m5")->trigger();
         screen = t->screen("Form1");
         QVERIFY(screen);
-        sim.clearLog();
+        for (NocSim* on : {&sim, &lfSim}) {
+            on->clearLog();
+            QVERIFY(on->clearFaults());
+        }
     }
     void cleanup() { t.reset(); }
 
@@ -174,8 +204,15 @@ private slots:
         QCOMPARE(grid->textAt(1, 0), t->value("select ID from complain where [user id]='k7t0100001' and description='NEW CONNECTION CONFIGURATION' and status='CLOSED'"));
     }
 
+    void unknownUserIdIsSaid_data()
+    {
+        addLineEndColumn();
+        rowsForBothLineEnds("unknown", [](QTestData&) {});
+    }
     void unknownUserIdIsSaid()
     {
+        QFETCH(QString, lineEnds);
+        serving(lineEnds);
         checkLdap("nobody.here");
         QCOMPARE(t->dialogs().texts(), QStringList({"USER NOT FOUND"}));
         QCOMPARE(t->dialogs().last().title, QString("K7T CRM"));
@@ -190,17 +227,21 @@ private slots:
     // telephone without its dashes, a circle with commas in it.
     void directoryPageReadExactly_data()
     {
+        addLineEndColumn();
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("service");
         QTest::addColumn<QString>("telephone");
         QTest::addColumn<QString>("ssa");
         QTest::addColumn<QString>("circle");
-        QTest::newRow("7 after @") << "meera.naik@af.pune" << "AF" << "02026990004" << "PUNE" << "MAHARASHTRA";
-        QTest::newRow("8 after @") << "arjun.rao@ftth.surat" << "FTTH" << "02612990005" << "SURAT" << "GUJARAT";
-        QTest::newRow("two dashes, circle with a comma") << "dash.user@ftth.pune1" << "FTTH" << "02026990011" << "PUNE" << "MAHARASHTRA,WEST";
+        rowsForBothLineEnds("7 after @", [](QTestData& row) { row << "meera.naik@af.pune" << "AF" << "02026990004" << "PUNE" << "MAHARASHTRA"; });
+        rowsForBothLineEnds("8 after @", [](QTestData& row) { row << "arjun.rao@ftth.surat" << "FTTH" << "02612990005" << "SURAT" << "GUJARAT"; });
+        rowsForBothLineEnds("two dashes, circle with a comma",
+                            [](QTestData& row) { row << "dash.user@ftth.pune1" << "FTTH" << "02026990011" << "PUNE" << "MAHARASHTRA,WEST"; });
     }
     void directoryPageReadExactly()
     {
+        QFETCH(QString, lineEnds);
+        serving(lineEnds);
         QFETCH(QString, user);
         QFETCH(QString, service);
         QFETCH(QString, telephone);
@@ -218,11 +259,18 @@ private slots:
 
     // For MTNL the telephone number is typed as the user ID: the circle is DELHI, its
     // SSAs fill the list, the portal's answer stays in the view.
+    void mtnlLooksUpThePortal_data()
+    {
+        addLineEndColumn();
+        rowsForBothLineEnds("portal", [](QTestData&) {});
+    }
     void mtnlLooksUpThePortal()
     {
+        QFETCH(QString, lineEnds);
+        const NocSim& on = serving(lineEnds);
         text("Text1")->setText("23456789");
         click("Command7");
-        const auto enquiries = sim.requestsTo("/elite/enquiry");
+        const auto enquiries = on.requestsTo("/elite/enquiry");
         QCOMPARE(enquiries.size(), 1);
         QVERIFY2(QJsonDocument(enquiries.first().value("form").toArray()).toJson(QJsonDocument::Compact).contains(R"(["telno","23456789"])"),
                  qPrintable(QJsonDocument(enquiries.first()).toJson()));
@@ -238,17 +286,21 @@ private slots:
     // The field leaving: what is sent, and the answer taken only at its exact length.
     void macCompletion_data()
     {
+        addLineEndColumn();
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("sent");
         QTest::addColumn<QString>("result");
-        QTest::newRow("last four digits") << "3B7D" << "3B:7D" << "E4:5F:01:9C:3B:7D";
-        QTest::newRow("83 characters") << "AB83" << "AB:83" << "AB:83";
-        QTest::newRow("85 characters") << "AB85" << "AB:85" << "AB:85";
-        QTest::newRow("twelve digits") << "E45F019C3B7D" << "E4:7D" << "E4:7D";
-        QTest::newRow("with colons") << "01:9C:3B:7D" << "01:9C:3B:7D" << "E4:5F:01:9C:3B:7D";
+        rowsForBothLineEnds("last four digits", [](QTestData& row) { row << "3B7D" << "3B:7D" << "E4:5F:01:9C:3B:7D"; });
+        rowsForBothLineEnds("83 characters", [](QTestData& row) { row << "AB83" << "AB:83" << "AB:83"; });
+        rowsForBothLineEnds("85 characters", [](QTestData& row) { row << "AB85" << "AB:85" << "AB:85"; });
+        rowsForBothLineEnds("83 characters and a line break", [](QTestData& row) { row << "AB82" << "AB:82" << "AB:82"; });
+        QTest::newRow("twelve digits") << "CRLF" << "E45F019C3B7D" << "E4:7D" << "E4:7D";
+        QTest::newRow("with colons") << "CRLF" << "01:9C:3B:7D" << "01:9C:3B:7D" << "E4:5F:01:9C:3B:7D";
     }
     void macCompletion()
     {
+        QFETCH(QString, lineEnds);
+        const NocSim& on = serving(lineEnds);
         QFETCH(QString, typed);
         QFETCH(QString, sent);
         QFETCH(QString, result);
@@ -257,10 +309,73 @@ private slots:
         QCOMPARE(text("Text5")->text(), result);
         QCOMPARE(t->dialogs().texts(), QStringList({"PRESS OK TO IMPORT MAC"}));
         QCOMPARE(t->dialogs().last().title, QString("K7T CRM"));
-        const auto asked = sim.requestsTo("/olt/onu_mac.php");
+        const auto asked = on.requestsTo("/olt/onu_mac.php");
         QCOMPARE(asked.size(), 1);
         QCOMPARE(NocSim::queryValue(asked.first(), "ip"), QString("OLT IP"));
         QCOMPARE(NocSim::queryValue(asked.first(), "mac"), sent);
+    }
+
+    // When the LDAP tool's page fails (refused, an error, cut short, or not there), CHECK
+    // LDAP reads nothing from it and says nothing, and goes on: the service from the user
+    // ID, the sites and the engineers of the circle and SSA the screen shows. A page cut
+    // short is no answer, though the part that came holds four whole lines.
+    void checkLdapWithoutItsPageFillsTheLists_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("search page HTTP 500") << "/easyldapbeta=500" << true;
+        QTest::newRow("search page reset") << "/easyldapbeta=reset" << true;
+        QTest::newRow("search page cut short") << "/easyldapbeta=truncate" << true;
+        QTest::newRow("result HTTP 500") << "/easyldapbeta/search=500" << true;
+        QTest::newRow("result cut short") << "/easyldapbeta/search=truncate" << true;
+        QTest::newRow("result cut short after its text") << "/easyldapbeta/search=truncate,short_by=9" << true;
+        QTest::newRow("tool unreachable") << QString() << false;
+    }
+    void checkLdapWithoutItsPageFillsTheLists()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, reachable);
+        if (!fault.isEmpty()) QVERIFY2(sim.setFault(fault), qPrintable(sim.errorText()));
+        if (!reachable) t->app().settings().set(Setting::LdapToolBaseUrl, QString("http://127.0.0.1:%1").arg(test::freePort()));
+        box("Combo2")->setEditText("MAHARASHTRA");
+        box("Combo1")->setEditText("PUNE");
+        checkLdap("long.line@ftth.pune1");
+        QCOMPARE(t->dialogs().texts(), QStringList());
+        QCOMPARE(text("Text1")->text(), QString("long.line@ftth.pune1"));
+        QCOMPARE(box("Combo2")->currentText(), QString("MAHARASHTRA"));
+        QCOMPARE(box("Combo1")->currentText(), QString("PUNE"));
+        QCOMPARE(box("Combo3")->currentText(), QString("FTTH"));
+        QCOMPARE(test::items(box("Combo4")), QStringList({"PUNE-OLT-1", "PUNE-OLT-2"}));
+        QCOMPARE(test::items(box("Combo5")), QStringList({"RAVI KUMAR 9800000001"}));
+        QCOMPARE(keptTelephone(), QString());
+        if (reachable) QVERIFY(!sim.requestsTo(fault.section('=', 0, 0)).isEmpty());
+
+        // The whole page is read.
+        QVERIFY(sim.clearFaults());
+        t->useSimulator(sim);
+        checkLdap("long.line@ftth.pune1");
+        QCOMPARE(box("Combo2")->currentText(), QString("GOA"));
+        QCOMPARE(box("Combo1")->currentText(), QString("SATARA"));
+        QCOMPARE(keptTelephone(), QString("02026990012"));
+    }
+
+    // A MAC answer cut short is no answer: the field keeps what was sent, also when the
+    // part that came holds the whole 84 characters.
+    void macAnswerCutShortIsNoAnswer_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("half") << "/olt/onu_mac.php=truncate";
+        QTest::newRow("after its text") << "/olt/onu_mac.php=truncate,short_by=9";
+    }
+    void macAnswerCutShortIsNoAnswer()
+    {
+        QFETCH(QString, fault);
+        QVERIFY2(sim.setFault(fault), qPrintable(sim.errorText()));
+        text("Text5")->setText("3B7D");
+        test::leave(text("Text5"));
+        QCOMPARE(text("Text5")->text(), QString("3B:7D"));
+        QCOMPARE(t->dialogs().texts(), QStringList({"PRESS OK TO IMPORT MAC"}));
+        QCOMPARE(sim.requestsTo("/olt/onu_mac.php").size(), 1);
     }
 
     void checkVlanAsksTheGateway()

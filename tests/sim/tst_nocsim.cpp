@@ -2,6 +2,7 @@
 // HTTP and SMTP on loopback; page texts as a real web view reads them.
 #include "support/NocSim.h"
 #include "support/TestMain.h"
+#include "widgets/WebView.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -71,7 +72,8 @@ public:
         if (!QTest::qWaitFor([&] { return done; }, 60000)) qWarning("script gave no answer: %s", qPrintable(js));
         return result;
     }
-    QString bodyText() { return eval("document.body ? document.body.innerText : ''").toString(); }
+    // As the program reads it: line breaks as CR LF.
+    QString bodyText() { return k7t::pageText(eval("document.body ? document.body.innerText : ''").toString()); }
 
 private:
     QWebEnginePage page_;
@@ -272,6 +274,50 @@ private slots:
         QVERIFY(!missing.left(61).contains("nobody"));
     }
 
+    // The pages whose text the program reads come as a plain server sends them: line
+    // breaks as CR LF in the source, or as LF where the data file says so, and never as
+    // character references. The browser reads the same text from both.
+    void pagesAsAPlainServerSendsThem_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("LDAP search") << "/easyldapbeta";
+        QTest::newRow("LDAP result") << "/easyldapbeta/search?UserName=k7t0000001";
+        QTest::newRow("LDAP, no such user") << "/easyldapbeta/search?UserName=nobody";
+        QTest::newRow("portal") << "/elite/";
+        QTest::newRow("portal, waiting") << "/elite/enquiry?telno=23456789";
+        QTest::newRow("MAC answer") << "/olt/onu_mac.php?ip=10.1.1.1&mac=01:00:02";
+    }
+    void pagesAsAPlainServerSendsThem()
+    {
+        QFETCH(QString, page);
+        QTemporaryDir dir;
+        QFile shipped(K7T_SOURCE_DIR "/tools/noc-sim/noc-sim-data.json");
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QJsonObject data = QJsonDocument::fromJson(shipped.readAll()).object();
+        data.insert("lineEnds", "LF");
+        QFile lfData(dir.filePath("lf.json"));
+        QVERIFY(lfData.open(QIODevice::WriteOnly));
+        lfData.write(QJsonDocument(data).toJson());
+        lfData.close();
+        NocSim lf;
+        QVERIFY2(lf.start(lfData.fileName()), qPrintable(lf.errorText()));
+
+        const QByteArray crlfSource = fetch(QNetworkRequest(url(page)));
+        QVERIFY2(crlfSource.contains("\r\n"), crlfSource.constData());
+        QCOMPARE(crlfSource.count('\n'), crlfSource.count("\r\n"));
+        QVERIFY2(!crlfSource.contains("&#"), crlfSource.constData());
+        const QByteArray lfSource = fetch(QNetworkRequest(QUrl(lf.baseUrl() + page)));
+        QVERIFY2(!lfSource.contains('\r') && lfSource.contains('\n'), lfSource.constData());
+        QCOMPARE(lfSource, QByteArray(crlfSource).replace("\r\n", "\n"));
+
+        if (page.startsWith("/elite/enquiry")) return; // its text changes by itself
+        Browser b;
+        QVERIFY(b.load(url(page)));
+        const QString text = b.bodyText();
+        QVERIFY(b.load(QUrl(lf.baseUrl() + page)));
+        QCOMPARE(b.bodyText(), text);
+    }
+
     // The registration portal: 82 characters before the answer, also on the answer page
     // until its script puts the answer in.
     void portalHoldsThenAnswers()
@@ -364,6 +410,13 @@ private slots:
         NocSim broken;
         QVERIFY(!broken.start(bad.fileName()));
         QVERIFY2(broken.errorText().contains("ended"), qPrintable(broken.errorText()));
+
+        QFile badLineEnds(dir.filePath("bad-line-ends.json"));
+        QVERIFY(badLineEnds.open(QIODevice::WriteOnly));
+        badLineEnds.write(R"({"lineEnds": "CR"})");
+        badLineEnds.close();
+        NocSim crOnly;
+        QVERIFY(!crOnly.start(badLineEnds.fileName()));
     }
 
     // The mail server keeps what a real SMTP client sends and decodes it.

@@ -93,17 +93,27 @@ private slots:
         sim_.clearLog();
     }
 
-    // The headers promise the whole page; half of it comes, then the connection closes.
+    // The headers promise the whole page; half of it comes (or all but its last bytes),
+    // then the connection closes.
+    void truncatedBody_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<int>("shortBy"); // -1: half
+        QTest::newRow("half") << "/easyldapbeta/search=truncate" << -1;
+        QTest::newRow("short by 9 bytes") << "/easyldapbeta/search=truncate,short_by=9" << 9;
+    }
     void truncatedBody()
     {
+        QFETCH(QString, rule);
+        QFETCH(int, shortBy);
         const QString ldap = "/easyldapbeta/search?UserName=k7t0000001";
         const Answer whole = get(ldap);
         QCOMPARE(whole.error, QNetworkReply::NoError);
-        QVERIFY2(sim_.setFault("/easyldapbeta/search=truncate"), qPrintable(sim_.errorText()));
+        QVERIFY2(sim_.setFault(rule), qPrintable(sim_.errorText()));
         const Answer cut = get(ldap);
         QCOMPARE(cut.error, QNetworkReply::RemoteHostClosedError);
         QCOMPARE(cut.declaredLength, qint64(whole.body.size()));
-        QVERIFY(cut.body.size() < whole.body.size());
+        QCOMPARE(cut.body, whole.body.left(shortBy < 0 ? whole.body.size() / 2 : whole.body.size() - shortBy));
     }
 
     // An answer that never comes: the client's own time limit ends the wait.
@@ -144,6 +154,8 @@ private slots:
         QTest::newRow("share above 1") << "/olt/.*=500,share=2";
         QTest::newRow("delay too long") << "/olt/.*=slow,delay_ms=999999";
         QTest::newRow("not an expression") << "/olt/(=500";
+        QTest::newRow("short_by for another mode") << "/olt/.*=500,short_by=9";
+        QTest::newRow("short_by of nothing") << "/olt/.*=truncate,short_by=0";
     }
     void refusedRules()
     {

@@ -56,7 +56,7 @@ bool Faults::parse(const QString& text, FaultRule* rule, QString* error)
         return false;
     }
     if (equals <= 0) {
-        *error = "a fault rule is PATH=MODE[,share=S][,delay_ms=N]: " + text;
+        *error = "a fault rule is PATH=MODE[,share=S][,delay_ms=N][,short_by=B]: " + text;
         return false;
     }
     FaultRule r;
@@ -78,9 +78,12 @@ bool Faults::parse(const QString& text, FaultRule* rule, QString* error)
         } else if (key == "delay_ms") {
             r.delayMs = value.toInt(&ok);
             ok = ok && r.delayMs >= 0 && r.delayMs <= kMaxDelayMs;
+        } else if (key == "short_by") {
+            r.shortBy = value.toInt(&ok);
+            ok = ok && r.shortBy > 0 && r.mode == FaultMode::Truncate;
         }
         if (!ok) {
-            *error = "a fault rule's options are share=0..1 and delay_ms=0..120000: " + option;
+            *error = "a fault rule's options are share=0..1, delay_ms=0..120000 and, for truncate, short_by=1 or more: " + option;
             return false;
         }
     }
@@ -128,7 +131,7 @@ std::optional<Fault> Faults::pick(const QString& path)
         if (!r.pattern.match(path).hasMatch()) continue;
         if (std::uniform_real_distribution<double>(0.0, 1.0)(random_) >= r.share) return std::nullopt;
         ++r.applied;
-        return Fault{r.mode, r.delayMs};
+        return Fault{r.mode, r.delayMs, r.shortBy};
     }
     return std::nullopt;
 }
@@ -139,7 +142,7 @@ QJsonArray Faults::describe() const
     QJsonArray rules;
     for (const FaultRule& r : rules_)
         rules.append(QJsonObject{{"path", r.path}, {"mode", faultModeName(r.mode)}, {"share", r.share},
-                                 {"delay_ms", r.delayMs}, {"applied", r.applied}});
+                                 {"delay_ms", r.delayMs}, {"short_by", r.shortBy}, {"applied", r.applied}});
     return rules;
 }
 

@@ -3,13 +3,14 @@
 // the way real services fail a NOC: slow answers, answers that never come, HTTP 500,
 // connections reset before any answer, and bodies cut short.
 //
-// A rule is "PATH=MODE[,share=S][,delay_ms=N]": PATH a regular expression that must match
-// the whole decoded path, MODE one of slow, hang, 500, reset, truncate, S the share of
-// matching requests that fail (0 to 1, default 1), N the delay of slow (default 3000 ms)
-// or how long hang holds the request before it resets the connection (default 30000 ms;
-// at most 120 s either way). Requests to /sim/ never fail. The choice of which requests
-// fail comes from one seeded generator, so a run with the same seed and the same order of
-// requests fails the same ones.
+// A rule is "PATH=MODE[,share=S][,delay_ms=N][,short_by=B]": PATH a regular expression
+// that must match the whole decoded path, MODE one of slow, hang, 500, reset, truncate, S
+// the share of matching requests that fail (0 to 1, default 1), N the delay of slow
+// (default 3000 ms) or how long hang holds the request before it resets the connection
+// (default 30000 ms; at most 120 s either way), B the bytes that truncate withholds at
+// the body's end (default: its second half). Requests to /sim/ never fail. The choice of
+// which requests fail comes from one seeded generator, so a run with the same seed and
+// the same order of requests fails the same ones.
 #include <QJsonArray>
 #include <QMutex>
 #include <QRegularExpression>
@@ -28,13 +29,15 @@ struct FaultRule {
     FaultMode mode = FaultMode::ServerError;
     double share = 1.0;
     int delayMs = 0;
-    int applied = 0; // requests failed so far by this rule
+    int shortBy = -1; // truncate: bytes withheld at the end; -1: half of the body
+    int applied = 0;  // requests failed so far by this rule
 };
 
 // What befalls one request.
 struct Fault {
     FaultMode mode;
     int delayMs;
+    int shortBy = -1;
 };
 
 QString faultModeName(FaultMode mode);
@@ -43,7 +46,8 @@ class Faults {
 public:
     explicit Faults(unsigned seed = 1) : random_(seed) {}
 
-    // Parses "PATH=MODE[,share=S][,delay_ms=N]"; false with `error` when it is not one.
+    // Parses "PATH=MODE[,share=S][,delay_ms=N][,short_by=B]"; false with `error` when it
+    // is not one.
     static bool parse(const QString& text, FaultRule* rule, QString* error);
     // Adds the rule, or replaces the one with the same path.
     void set(FaultRule rule);

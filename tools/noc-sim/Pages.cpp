@@ -7,14 +7,17 @@ namespace nocsim::pages {
 
 namespace {
 
-// Text for a <pre> block: markup characters escaped, carriage returns as character
-// references (the HTML parser would otherwise fold CR LF into LF). Right after <pre> a
-// leading line break is doubled, as the parser drops the first one there.
+// Line breaks in the pages' source, as the services write them. (A data file may have
+// them sent as LF; see Routes.)
+const QString kEol = QStringLiteral("\r\n");
+
+// Text for a <pre> block, as a plain server sends it: markup characters escaped, line
+// breaks as they stand. Right after <pre> a leading line break is doubled, as the
+// parser drops the first one there.
 QString preText(const QString& text, bool afterPreTag = true)
 {
     QString out = escape(text);
-    out.replace(QLatin1Char('\r'), QStringLiteral("&#13;"));
-    if (afterPreTag && out.startsWith(QLatin1Char('\n'))) out.prepend(QLatin1Char('\n'));
+    if (afterPreTag && (out.startsWith(QLatin1Char('\n')) || out.startsWith(kEol))) out.prepend(kEol);
     return out;
 }
 
@@ -92,8 +95,8 @@ QString escape(const QString& text)
 
 QString page(const QString& title, const QString& body)
 {
-    return QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>%2</body></html>\n")
-        .arg(escape(title), body);
+    return QStringLiteral("<!DOCTYPE html>%3<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>%2</body></html>%3")
+        .arg(escape(title), body, kEol);
 }
 
 QString textPage(const QString& title, const QString& text)
@@ -129,11 +132,10 @@ QString notFound(const Incoming& request)
 
 QString ldapSearch()
 {
-    const QString before = QStringLiteral("ZEZA BROADBAND  -  EASY LDAP DIRECTORY TOOL (BETA)\n"
-                                          "Find a broadband subscriber by the user ID given at registration.\n"
-                                          "User Name : ");
+    const QString before = "ZEZA BROADBAND  -  EASY LDAP DIRECTORY TOOL (BETA)" + kEol
+                           + "Find a broadband subscriber by the user ID given at registration." + kEol + "User Name : ";
     const QString between = QStringLiteral("  ");
-    QString after = QStringLiteral("\nAnswers name the telephone, directory number, state and location.\n");
+    QString after = kEol + "Answers name the telephone, directory number, state and location." + kEol;
     after += QString(kLdapSearchTextLength - before.size() - between.size() - after.size(), QLatin1Char('-'));
     return page("EASY LDAP (BETA)",
                 QStringLiteral("<form name=\"search\" method=\"get\" action=\"/easyldapbeta/search\"><pre>%1"
@@ -143,9 +145,9 @@ QString ldapSearch()
 
 QString ldapResultText(const QString& userId, const std::optional<DirectoryEntry>& entry)
 {
-    const QString header = fitted(QStringLiteral("ZEZA EASY LDAP  -  DIRECTORY SEARCH RESULT "), kLdapHeaderLength - 2, QLatin1Char('=')) + "\r\n";
+    const QString header = fitted(QStringLiteral("ZEZA EASY LDAP  -  DIRECTORY SEARCH RESULT "), kLdapHeaderLength - 2, QLatin1Char('=')) + kEol;
     if (!entry) {
-        QString missing = header + "\r\nNO ENTRY FOUND FOR UserName=" + userId.trimmed();
+        QString missing = header + kEol + "NO ENTRY FOUND FOR UserName=" + userId.trimmed();
         if (missing.size() == kLdapSearchTextLength) missing += QLatin1Char('.'); // not to be taken for the search page
         return missing;
     }
@@ -156,7 +158,7 @@ QString ldapResultText(const QString& userId, const std::optional<DirectoryEntry
         "DN_NUM=" + e.directoryNumber,
         "STATE=" + e.status,
         e.location + "," + e.ssa + "," + e.circle,
-    }.join("\r\n");
+    }.join(kEol);
 }
 
 QString ldapResult(const QString& userId, const std::optional<DirectoryEntry>& entry)
@@ -168,9 +170,9 @@ QString ldapResult(const QString& userId, const std::optional<DirectoryEntry>& e
 
 QString portalForm()
 {
-    const QString before = QStringLiteral("MTNL DELHI - BROADBAND SUBSCRIBER ENQUIRY\nTelephone No : ");
+    const QString before = "MTNL DELHI - BROADBAND SUBSCRIBER ENQUIRY" + kEol + "Telephone No : ";
     const QString between = QStringLiteral(" ");
-    const QString after = "\n" + QString(kPortalHoldTextLength - before.size() - between.size() - 1, QLatin1Char('-'));
+    const QString after = kEol + QString(kPortalHoldTextLength - before.size() - between.size() - kEol.size(), QLatin1Char('-'));
     return page("MTNL ELITE",
                 QStringLiteral("<form name=\"enquiry\" method=\"post\" action=\"/elite/enquiry\"><pre>%1"
                                "<input type=\"text\" name=\"telno\" size=\"12\">%2<input type=\"submit\" value=\"Go\">%3</pre></form>")
@@ -179,10 +181,11 @@ QString portalForm()
 
 QString portalAnswer(const QString& telno, const std::optional<PortalLine>& line, int delayMs)
 {
-    const QString hold = fitted("Please wait: fetching the subscriber record of telephone " + telno.trimmed() + " ", kPortalHoldTextLength, QLatin1Char('.'));
-    QString answer = "MTNL DELHI  -  TELEPHONE " + telno.trimmed() + "\n";
+    const QString hold = fitted("Please wait" + kEol + "Fetching the subscriber record of telephone " + telno.trimmed() + " ", kPortalHoldTextLength, QLatin1Char('.'));
+    QString answer = "MTNL DELHI  -  TELEPHONE " + telno.trimmed() + kEol;
     if (line)
-        answer += "SUBSCRIBER : " + line->name + "\nEXCHANGE   : " + line->exchange + "\nSTATUS     : " + line->status + "\nBROADBAND  : REGISTERED";
+        answer += "SUBSCRIBER : " + line->name + kEol + "EXCHANGE   : " + line->exchange + kEol + "STATUS     : " + line->status + kEol
+                  + "BROADBAND  : REGISTERED";
     else
         answer += "NO BROADBAND REGISTRATION FOUND FOR THIS TELEPHONE NUMBER";
     if (answer.size() == kPortalHoldTextLength) answer += QLatin1Char('.');
@@ -298,7 +301,7 @@ QString ap(const std::optional<DirectoryEntry>& entry)
 {
     // The body's text is the AP's name, and empty while the user is offline.
     const QString name = entry && entry->online ? entry->ap : QString();
-    return QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>AP</title></head><body>%1</body></html>\n").arg(escape(name));
+    return QStringLiteral("<!DOCTYPE html>%2<html><head><meta charset=\"utf-8\"><title>AP</title></head><body>%1</body></html>%2").arg(escape(name), kEol);
 }
 
 } // namespace nocsim::pages

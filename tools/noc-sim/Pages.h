@@ -1,7 +1,9 @@
 #pragma once
-// The HTML and text the simulated services answer with. Where the program reads a
-// page's body text back, the page carries exactly that text in one <pre> block, so
-// document.body.innerText gives it character for character (carriage returns included).
+// The HTML and text the simulated services answer with, as plain servers send them:
+// line breaks as CR LF in the source (or LF, see SimData::lineEnds), no character
+// references for them. Where the program reads a page's body text back, the page
+// carries that text in one <pre> block. The lengths below count a line break as two
+// characters, as the tools' layouts do; a browser reports each break as a bare LF.
 #include "RequestLog.h"
 #include "SimData.h"
 

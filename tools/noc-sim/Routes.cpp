@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -109,15 +110,17 @@ void whatsApp(World& world, const Incoming& r, const QString& instance, Response
 
 using Handler = std::function<void(const Incoming&, const Request&, Response&)>;
 
-// Headers that promise `body`, then only its first half, then the connection closes.
-void cutShort(Response& res, std::string body)
+// Headers that promise `body`, then all of it but its last `shortBy` bytes (its first
+// half when shortBy is -1), then the connection closes.
+void cutShort(Response& res, std::string body, int shortBy = -1)
 {
     const std::string type = res.get_header_value("Content-Type");
     res.headers.erase("Content-Type");
     res.body.clear();
     const size_t length = body.size();
-    res.set_content_provider(length, type, [body = std::move(body)](size_t, size_t, httplib::DataSink& sink) {
-        sink.write(body.data(), body.size() / 2);
+    const size_t sent = shortBy < 0 ? length / 2 : length - std::min(length, size_t(shortBy));
+    res.set_content_provider(length, type, [body = std::move(body), sent](size_t, size_t, httplib::DataSink& sink) {
+        sink.write(body.data(), sent);
         return false;
     });
 }
@@ -149,14 +152,31 @@ void misbehave(const Fault& fault, const Incoming& r, const Request& req, Respon
         return;
     case FaultMode::Truncate:
         h(r, req, res);
-        cutShort(res, res.body);
+        cutShort(res, res.body, fault.shortBy);
         return;
     }
 }
 
-// Records the request, then answers it, unless a fault befalls it.
-httplib::Server::Handler logged(World& world, Handler h)
+// The pages are written with CR LF; a data file can have them sent with LF instead, as
+// a server on another platform sends its files.
+void withLineEnds(const World& world, Response& res)
 {
+    if (world.data.lineEnds() != LineEnds::Lf || !res.get_header_value("Content-Type").starts_with("text/")) return;
+    std::string& body = res.body;
+    std::string out;
+    out.reserve(body.size());
+    for (size_t i = 0; i < body.size(); ++i)
+        if (!(body[i] == '\r' && i + 1 < body.size() && body[i + 1] == '\n')) out += body[i];
+    body = std::move(out);
+}
+
+// Records the request, then answers it, unless a fault befalls it.
+httplib::Server::Handler logged(World& world, Handler page)
+{
+    const Handler h = [&world, page](const Incoming& r, const Request& req, Response& res) {
+        page(r, req, res);
+        withLineEnds(world, res);
+    };
     return [&world, h](const Request& req, Response& res) {
         Incoming r = incoming(req);
         const std::optional<Fault> fault = world.faults.pick(r.path);
@@ -169,7 +189,7 @@ httplib::Server::Handler logged(World& world, Handler h)
     };
 }
 
-// GET or POST /sim/faults: rule=PATH=MODE[,share=S][,delay_ms=N] sets a rule, remove=PATH
+// GET or POST /sim/faults: rule=PATH=MODE[,share=S][,delay_ms=N][,short_by=B] sets a rule, remove=PATH
 // drops one, clear=1 drops them all, seed=N restarts the choice; the answer lists the rules.
 void faultControl(World& world, const Incoming& r, Response& res)
 {

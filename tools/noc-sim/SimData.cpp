@@ -73,6 +73,12 @@ bool SimData::load(const QString& file, QString* error)
         portal_.append({o.value("telno").toString(), o.value("name").toString(), o.value("status").toString(), o.value("exchange").toString()});
     }
     portalDelayMs_ = root.value("portalDelayMs").toInt(1500);
+    const QString lineEnds = root.value("lineEnds").toString("CRLF");
+    if (lineEnds != "CRLF" && lineEnds != "LF") {
+        *error = file + ": lineEnds is \"CRLF\" or \"LF\", not \"" + lineEnds + "\"";
+        return false;
+    }
+    lineEnds_ = lineEnds == "LF" ? LineEnds::Lf : LineEnds::CrLf;
     return true;
 }
 

@@ -32,6 +32,9 @@ struct Onu {
     QString pon;     // PON port and ONU number, e.g. "1/1/3:7"
 };
 
+// How the pages' source ends its lines.
+enum class LineEnds { CrLf, Lf };
+
 struct PortalLine {
     QString telno;
     QString name;
@@ -53,6 +56,7 @@ public:
     std::optional<QString> macAnswer(const QString& fragment) const;
     std::optional<PortalLine> portalLine(const QString& telno) const;
     int portalDelayMs() const { return portalDelayMs_; }
+    LineEnds lineEnds() const { return lineEnds_; }
 
     const QList<DirectoryEntry>& directory() const { return directory_; }
     const QList<Onu>& onus() const { return onus_; }
@@ -63,6 +67,7 @@ private:
     QMap<QString, QString> macAnswers_; // lower-case fragment -> body text
     QList<PortalLine> portal_;
     int portalDelayMs_ = 1500;
+    LineEnds lineEnds_ = LineEnds::CrLf;
 };
 
 // Upper-case hex digits only: "aa:bb-cc" -> "AABBCC".

@@ -3,7 +3,7 @@
 // hook, policy and AP pages) and records every request it receives.
 //
 //   noc-sim [--port P] [--https-port P] [--host 127.0.0.1] [--data FILE] [--log FILE]
-//           [--fault PATH=MODE[,share=S][,delay_ms=N]]... [--fault-seed N]
+//           [--fault PATH=MODE[,share=S][,delay_ms=N][,short_by=B]]... [--fault-seed N]
 //
 // The first line on stdout is "LISTENING <port>" once the server accepts connections;
 // with --https-port, the second is "LISTENING HTTPS <port>": an OLT's web interface over
@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     const QCommandLineOption hostOption("host", "Loopback address to listen on.", "HOST", "127.0.0.1");
     const QCommandLineOption dataOption("data", "The data file (JSON).", "FILE");
     const QCommandLineOption logOption("log", "Append every request to FILE as one JSON line.", "FILE");
-    const QCommandLineOption faultOption("fault", "Fail requests to PATH (a regular expression) as MODE (slow, hang, 500, reset, truncate), for a share S of them; repeatable.", "PATH=MODE[,share=S][,delay_ms=N]");
+    const QCommandLineOption faultOption("fault", "Fail requests to PATH (a regular expression) as MODE (slow, hang, 500, reset, truncate), for a share S of them; repeatable.", "PATH=MODE[,share=S][,delay_ms=N][,short_by=B]");
     const QCommandLineOption seedOption("fault-seed", "Seed of the choice of the requests that fail.", "N", "1");
     parser.addOptions({portOption, httpsOption, hostOption, dataOption, logOption, faultOption, seedOption});
     parser.process(app);

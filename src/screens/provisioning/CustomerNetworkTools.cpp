@@ -6,6 +6,7 @@
 // were, and the view shows what the browser shows for it.
 #include "core/AppContext.h"
 #include "core/ComboLists.h"
+#include "core/LocalWait.h"
 #include "core/RouterTool.h"
 #include "core/SqlText.h"
 #include "gateways/GatewayAddress.h"
@@ -27,29 +28,41 @@ constexpr int kPortalWaitingPageLength = 82;
 
 } // namespace
 
+// The LDAP tool's answer for the user ID: the search page, its form filled and sent,
+// and the answer's text once the search page has gone. Nothing when a step fails: a
+// page that did not come whole, from the tool, in time is not an answer.
+std::optional<QString> CustomerScreen::directoryAnswer()
+{
+    WebView* view = ui_->WebBrowser1;
+    if (!view->loadAndWait(gatewayAddress(app_.settings().ldapToolBaseUrl(), "/easyldapbeta", {})).loaded()) return std::nullopt;
+    if (!view->setFormField("UserName", ui_->Text1->text()) || !view->submitForm()) return std::nullopt;
+    if (!view->waitForPage() || !view->waitWhileBodyLength(kLdapSearchPageLength)) return std::nullopt;
+    return view->bodyText();
+}
+
 // Fills the screen from the directory entry of the user ID: the ID as the directory
 // writes it, telephone, directory number, status, SSA and circle; then the service
-// (from the ID), the sites of that service and the engineers of the SSA.
+// (from the ID), the sites of that service and the engineers of the SSA. When the
+// tool's page fails, the fields keep what they hold and the lists are filled from them.
 void CustomerScreen::checkLdap()
 {
     combo::clearList(ui_->Combo4);
     directoryMarker_ = "0";
-    WebView* view = ui_->WebBrowser1;
-    if (!view->loadAndWait(gatewayAddress(app_.settings().ldapToolBaseUrl(), "/easyldapbeta", {})).loaded()) return;
-    if (!view->setFormField("UserName", ui_->Text1->text()) || !view->submitForm()) return;
-    if (!view->waitForPage() || !view->waitWhileBodyLength(kLdapSearchPageLength)) return;
-
-    const DirectoryEntry entry = directoryEntry(view->bodyText());
-    if (!entry.found) {
-        app_.dialogs().information("USER NOT FOUND", "K7T CRM");
-        return;
+    const std::optional<QString> answer = directoryAnswer();
+    if (LocalWait::closing(this)) return;
+    if (answer) {
+        const DirectoryEntry entry = directoryEntry(*answer);
+        if (!entry.found) {
+            app_.dialogs().information("USER NOT FOUND", "K7T CRM");
+            return;
+        }
+        if (entry.userId) ui_->Text1->setText(*entry.userId);
+        if (entry.telephone) telephone_ = *entry.telephone;
+        if (entry.directoryNumber) directoryNumber_ = *entry.directoryNumber;
+        if (entry.status) status_ = *entry.status;
+        if (entry.ssa) combo::setText(ui_->Combo1, *entry.ssa);
+        if (entry.circle) combo::setText(ui_->Combo2, *entry.circle);
     }
-    if (entry.userId) ui_->Text1->setText(*entry.userId);
-    if (entry.telephone) telephone_ = *entry.telephone;
-    if (entry.directoryNumber) directoryNumber_ = *entry.directoryNumber;
-    if (entry.status) status_ = *entry.status;
-    if (entry.ssa) combo::setText(ui_->Combo1, *entry.ssa);
-    if (entry.circle) combo::setText(ui_->Combo2, *entry.circle);
     const QString service = serviceOfUserId(ui_->Text1->text());
     combo::setText(ui_->Combo3, service);
     db_->run(Style::IgnoreErrors, app_.dialogs(), [&] {

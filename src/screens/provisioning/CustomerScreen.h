@@ -6,6 +6,7 @@
 // phone) in CustomerNetworkTools.cpp.
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 namespace Ui { class CustomerScreen; }
 
@@ -41,6 +42,7 @@ private:
     void submit();
 
     // Tools
+    std::optional<QString> directoryAnswer();
     void checkLdap();
     void checkMtnl();
     void checkVlan();

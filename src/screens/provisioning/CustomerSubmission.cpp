@@ -77,7 +77,7 @@ Submission submitCustomer(Connection& db, const NewCustomer& c, const Clock& clo
     const QDateTime issued = clock.now();
     db.execute(installationInsert(c, issued, clock.now()));
     s.pair = givePair(db, {.user = c.userId, .mac = c.mac, .site = c.site, .outVlan = c.outVlan, .inVlan = c.inVlan});
-    if (s.pair.outcome == PairGrant::Outcome::Taken || s.pair.outcome == PairGrant::Outcome::NoSuchPair) {
+    if (s.pair.outcome == PairGrant::Outcome::Taken) {
         s.result = Submission::Result::PairRefused;
         return s; // the transaction is rolled back
     }

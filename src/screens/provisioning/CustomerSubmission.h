@@ -45,8 +45,9 @@ struct NewCustomer {
 struct Submission {
     enum class Result {
         Duplicate,   // the user ID is stored already: nothing written
-        Stored,      // customer, complaint and the pair (or the pair it already held)
-        PairRefused, // the chosen pair could not be given: nothing written
+        Stored,      // customer and complaint; the pair given, the one already held,
+                     // or none when no pair of the site was chosen (pair.outcome says which)
+        PairRefused, // another user ID holds the chosen pair: nothing written
     };
     Result result = Result::Duplicate;
     int duplicates = 0; // stored customers whose ID is the typed one
@@ -67,7 +68,9 @@ QString installationInsert(const NewCustomer& c, const QDateTime& issued, const 
 
 // Stores the subscriber unless the ID is known: the customer row, the complaint and
 // the pair in one transaction, so a failing statement (thrown, the connection's error)
-// or a pair that another user ID holds leaves nothing of the three behind.
+// or a pair that another user ID holds leaves nothing of the three behind. Without a
+// pair of the site chosen (none chosen, or the site has none free), the customer and
+// the complaint are stored and no pair is given.
 Submission submitCustomer(Connection& db, const NewCustomer& c, const Clock& clock);
 
 } // namespace k7t

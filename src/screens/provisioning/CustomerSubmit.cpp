@@ -8,7 +8,19 @@
 namespace k7t {
 
 namespace {
+
 const QString kPairTitle = QStringLiteral("K7T OLT INNER VLAN");
+
+// What became of the pair of a stored subscriber.
+QString pairMessage(const PairGrant& pair)
+{
+    switch (pair.outcome) {
+    case PairGrant::Outcome::Given: return QStringLiteral("INNER VLAN UPDATED");
+    case PairGrant::Outcome::AlreadyHeld: return QStringLiteral("ID ALREADY PRESENT");
+    default: return QStringLiteral("NO INNER VLAN GIVEN: NO FREE VLAN PAIR OF THE SITE WAS CHOSEN. GIVE ONE IN OLT INNER VLAN.");
+    }
+}
+
 } // namespace
 
 NewCustomer CustomerScreen::newCustomer() const
@@ -59,7 +71,7 @@ void CustomerScreen::submit()
         app_.dialogs().exclamation(s.pair.refusal() + " NOTHING WAS STORED.", kPairTitle);
         break;
     case Submission::Result::Stored:
-        app_.dialogs().information(s.pair.given() ? "INNER VLAN UPDATED" : "ID ALREADY PRESENT", kPairTitle);
+        app_.dialogs().information(pairMessage(s.pair), kPairTitle);
         app_.dialogs().plain("DATA SUBMITTED SUCCESSFULY");
         break;
     }
