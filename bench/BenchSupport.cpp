@@ -139,6 +139,7 @@ void RawDb::each(const QStringList& statements, const std::function<void(int, sq
             continue;
         }
         read(i, st);
+        if (sqlite3_reset(st) != SQLITE_OK) std::fprintf(stderr, "raw: %s in %s\n", sqlite3_errmsg(h), text.constData());
         sqlite3_finalize(st);
     }
     sqlite3_close(h);

@@ -61,7 +61,7 @@ struct ComplaintStatements {
                                   "1, ROAD, PUNE", id, "MAHARASHTRA", "PUNE-AP-01", "DEMO OPERATOR", "NA", "FTTH"}
                           .join("','")
                     + "')",
-                "update cdata set name='BENCH CUSTOMER',Mobile=" + mobile(n) + ",Address='1, ROAD, PUNE',OTC='' where id='" + id + "'"};
+                "update cdata set name='BENCH CUSTOMER',Mobile=" + mobile(n) + ",Address='1, ROAD, PUNE',OTC=''where id='" + id + "'"};
     }
     QStringList lookup(const QString& number, const QString& id) const
     {
