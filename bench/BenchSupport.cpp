@@ -315,7 +315,7 @@ int finish(long peakMB)
             missed << QStringLiteral("%1x raw, %2 ms above it").arg(b > 0 ? a / b : 0.0, 0, 'f', 2).arg(a - b, 0, 'f', 2)
                           + (r.plain.empty() ? QStringLiteral(", no plain side") : QStringLiteral(", slower than plain %1 ms").arg(median(r.plain), 0, 'f', 2));
         if (a < r.limitMs) held << QStringLiteral("under %1 ms").arg(r.limitMs);
-        else if (b >= r.limitMs) held << QStringLiteral("its statements alone %1 ms").arg(b, 0, 'f', 2);
+        else if (b >= r.limitMs && !r.limitHoldsAlways) held << QStringLiteral("its statements alone %1 ms").arg(b, 0, 'f', 2);
         else missed << QStringLiteral("%1 ms, not under %2 ms").arg(a, 0, 'f', 2).arg(r.limitMs);
         if (missed.isEmpty()) std::printf("GOAL %s met (%s)\n", qPrintable(r.name), qPrintable(held.join("; ")));
         else std::printf("GOAL %s NOT MET (%s)\n", qPrintable(r.name), qPrintable(missed.join("; ")));

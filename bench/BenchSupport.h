@@ -43,6 +43,7 @@ struct Result {
     std::vector<double> app, raw, plain;
     std::vector<double> handler; // the part of app before layout and painting, when timed apart
     double limitMs;              // the goal's ceiling for the screen, unless the statements alone take longer
+    bool limitHoldsAlways = false; // the ceiling holds even when the statements alone take longer
     bool plainTooLarge = false;  // the plain table would have held more rows than kPlainRows
     QStringList appStatements, rawStatements;
     std::vector<QStringList> rawRounds; // the raw side's statements of each round, as run

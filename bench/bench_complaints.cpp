@@ -218,6 +218,7 @@ int main(int argc, char** argv)
 
     const QStringList boardStatements{"select CIRCLE from CIRCLE", kBoardList};
     Result board{"open_board_with_counter", 150};
+    board.limitHoldsAlways = true; // the board with its 100,000 complaints: under 150 ms, whatever its statements take
     for (int i = 0; i < 5; ++i) {
         QWidget* screen = nullptr;
         timed(board, [&] { screen = main.openScreen("Form4"); });
