@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/Schema.h"
 #include "core/SqliteDialect.h"
+#include "core/SqlText.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -73,20 +74,21 @@ QString shape(const QString& statement)
 {
     QString out;
     out.reserve(statement.size());
-    for (qsizetype i = 0; i < statement.size(); ++i) {
+    for (qsizetype i = 0; i < statement.size();) {
         const QChar c = statement.at(i);
         if (c == QLatin1Char('\'')) {
-            for (++i; i < statement.size(); ++i)
-                if (statement.at(i) == QLatin1Char('\'')) {
-                    if (i + 1 < statement.size() && statement.at(i + 1) == QLatin1Char('\'')) ++i;
-                    else break;
-                }
+            i = sql::quotedEnd(statement, i, c);
             out += QLatin1Char('?');
+        } else if (c == QLatin1Char('[') || c == QLatin1Char('"')) { // a name, as written
+            const qsizetype end = sql::quotedEnd(statement, i, c == QLatin1Char('[') ? QLatin1Char(']') : c);
+            out += statement.mid(i, end - i);
+            i = end;
         } else if (c.isDigit() && (out.isEmpty() || !(out.back().isLetterOrNumber() || out.back() == QLatin1Char('_')))) {
-            while (i + 1 < statement.size() && (statement.at(i + 1).isDigit() || statement.at(i + 1) == QLatin1Char('.'))) ++i;
+            while (i < statement.size() && (statement.at(i).isDigit() || statement.at(i) == QLatin1Char('.'))) ++i;
             out += QLatin1Char('?');
         } else {
             out += c;
+            ++i;
         }
     }
     return out;
