@@ -5,13 +5,16 @@
 #include "core/Database.h"
 #include "core/Schema.h"
 #include "core/SqliteDialect.h"
+#include "core/SqlText.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableWidget>
@@ -19,6 +22,7 @@
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <sqlite3.h>
 
 namespace k7t::bench {
@@ -33,84 +37,137 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+namespace {
+
+// The result whose statements are being recorded, and which side is timed.
+Result* recording = nullptr;
+bool recordingApp = false;
+
+class Recording {
+public:
+    Recording(Result& r, bool app)
+    {
+        recording = &r;
+        recordingApp = app;
+    }
+    ~Recording() { recording = nullptr; }
+};
+
+int traceStatement(unsigned, void*, void*, void* text)
+{
+    if (!recording) return 0;
+    const char* sql = static_cast<const char*>(text);
+    if (sql[0] == '-' && sql[1] == '-') return 0; // a trigger's own statements
+    (recordingApp ? recording->appStatements : recording->rawStatements) << QString::fromUtf8(sql);
+    return 0;
+}
+
+int traceEveryConnection(sqlite3* h, char**, const void*)
+{
+    sqlite3_trace_v2(h, SQLITE_TRACE_STMT, traceStatement, nullptr);
+    return SQLITE_OK;
+}
+
+// The statement with its literal values (texts and numbers) written as "?", so that the
+// same statement about another record reads the same.
+QString shape(const QString& statement)
+{
+    QString out;
+    out.reserve(statement.size());
+    for (qsizetype i = 0; i < statement.size();) {
+        const QChar c = statement.at(i);
+        if (c == QLatin1Char('\'')) {
+            i = sql::quotedEnd(statement, i, c);
+            out += QLatin1Char('?');
+        } else if (c == QLatin1Char('[') || c == QLatin1Char('"')) { // a name, as written
+            const qsizetype end = sql::quotedEnd(statement, i, c == QLatin1Char('[') ? QLatin1Char(']') : c);
+            out += statement.mid(i, end - i);
+            i = end;
+        } else if (c.isDigit() && (out.isEmpty() || !(out.back().isLetterOrNumber() || out.back() == QLatin1Char('_')))) {
+            while (i < statement.size() && (statement.at(i).isDigit() || statement.at(i) == QLatin1Char('.'))) ++i;
+            out += QLatin1Char('?');
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+// The statements of a side, as shapes; the program's own look-ups of column types
+// (PRAGMA), which it runs before statements that compare numbers, left aside.
+QStringList shapes(const QStringList& statements, int* pragmas)
+{
+    QStringList out;
+    for (const QString& s : statements) {
+        if (s.trimmed().startsWith(QLatin1String("PRAGMA"), Qt::CaseInsensitive)) ++*pragmas;
+        else out << shape(s);
+    }
+    out.sort();
+    return out;
+}
+
+std::vector<Result>& printed()
+{
+    static std::vector<Result> results;
+    return results;
+}
+
+} // namespace
+
 RawDb::RawDb(const QString& file, const Clock* clock) : file_(QFile::encodeName(file)), clock_(clock) {}
 
-double RawDb::run(const QStringList& statements)
+sqlite3* RawDb::open() const
 {
-    QElapsedTimer t;
-    t.start();
+    // As the embedded gateway opens a connection: one thread per connection, extended
+    // error codes, a busy timeout, the dialect's collations and functions.
     sqlite3* h = nullptr;
-    sqlite3_open_v2(file_.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    if (sqlite3_open_v2(file_.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+        qFatal("raw: cannot open %s: %s", file_.constData(), sqlite3_errmsg(h));
+    sqlite3_extended_result_codes(h, 1);
     sqlite3_busy_timeout(h, 10000);
     SqliteDialect::install(h, clock_);
-    for (const QString& statement : statements) {
-        const QByteArray text = SqliteDialect::rewrite(statement).toUtf8();
+    return h;
+}
+
+void RawDb::each(const QStringList& statements, const std::function<void(int, sqlite3_stmt*)>& read)
+{
+    sqlite3* h = open();
+    for (int i = 0; i < statements.size(); ++i) {
+        const QByteArray text = SqliteDialect::rewrite(statements.at(i)).toUtf8();
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "raw: %s in %s\n", sqlite3_errmsg(h), text.constData());
             continue;
         }
+        read(i, st);
+        if (sqlite3_reset(st) != SQLITE_OK) std::fprintf(stderr, "raw: %s in %s\n", sqlite3_errmsg(h), text.constData());
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+}
+
+double RawDb::run(const QStringList& statements)
+{
+    QElapsedTimer t;
+    t.start();
+    each(statements, [&](int, sqlite3_stmt* st) {
         const int cols = sqlite3_column_count(st);
         while (sqlite3_step(st) == SQLITE_ROW)
             for (int c = 0; c < cols; ++c) sink_ += sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c) != nullptr);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(h);
+    });
     return msSince(t);
 }
 
-void RawDb::fill(const QStringList& statements, QTableWidget* table)
+double RawDb::run(Result& r, const QStringList& statements)
 {
-    sqlite3* h = nullptr;
-    sqlite3_open_v2(file_.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_busy_timeout(h, 10000);
-    SqliteDialect::install(h, clock_);
-    for (int i = 0; i < statements.size(); ++i) {
-        const QByteArray text = SqliteDialect::rewrite(statements.at(i)).toUtf8();
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) continue;
-        const int cols = sqlite3_column_count(st);
-        QList<QStringList> rows;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QStringList row;
-            for (int c = 0; c < cols; ++c)
-                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
-            rows << row;
-        }
-        if (i == 0) {
-            QStringList names;
-            for (int c = 0; c < cols; ++c) names << QString::fromUtf8(sqlite3_column_name(st, c));
-            table->setColumnCount(cols);
-            table->setHorizontalHeaderLabels(names);
-            table->setRowCount(int(rows.size()));
-            for (int r = 0; r < rows.size(); ++r)
-                for (int c = 0; c < cols; ++c) table->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
-        }
-        sqlite3_finalize(st);
+    double ms;
+    {
+        const Recording on(r, false);
+        ms = run(statements);
     }
-    sqlite3_close(h);
-}
-
-double plainListWindow(RawDb& raw, QMdiArea* area, const QStringList& statements)
-{
-    settle();
-    QElapsedTimer t;
-    t.start();
-    auto* window = new QWidget;
-    auto* layout = new QVBoxLayout(window);
-    auto* counter = new QLabel(window);
-    auto* table = new QTableWidget(window);
-    layout->addWidget(counter);
-    layout->addWidget(table);
-    raw.fill(statements, table);
-    counter->setText(QStringLiteral("OPEN FAULT: %1").arg(table->rowCount()));
-    QMdiSubWindow* sub = area->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->showMaximized();
-    settle();
-    const double ms = msSince(t);
-    sub->close();
-    settle();
+    r.raw.push_back(ms);
+    r.rawRounds.push_back(statements);
     return ms;
 }
 
@@ -128,24 +185,176 @@ void RawDb::explain(const QString& statement)
     sqlite3_close(h);
 }
 
+PlainScreen::PlainScreen(RawDb& raw, QMdiArea* area) : raw_(raw)
+{
+    auto* window = new QWidget;
+    auto* layout = new QVBoxLayout(window);
+    counter_ = new QLabel(window);
+    fields_ = new QWidget(window);
+    new QGridLayout(fields_);
+    table_ = new QTableWidget(window);
+    layout->addWidget(counter_);
+    layout->addWidget(fields_);
+    layout->addWidget(table_, 1);
+    frame_ = area->addSubWindow(window);
+    frame_->setAttribute(Qt::WA_DeleteOnClose);
+    frame_->showMaximized();
+}
+
+PlainScreen::~PlainScreen()
+{
+    frame_->close();
+    settle();
+}
+
+bool PlainScreen::fill(const QStringList& statements, int listed)
+{
+    bool tooLarge = false;
+    size_t edit = 0;
+    raw_.each(statements, [&](int i, sqlite3_stmt* st) {
+        const int cols = sqlite3_column_count(st);
+        auto text = [&](int c) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c)); };
+        if (i == listed) {
+            QStringList names;
+            for (int c = 0; c < cols; ++c) names << QString::fromUtf8(sqlite3_column_name(st, c));
+            QList<QStringList> rows;
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                if (rows.size() == kPlainRows) {
+                    tooLarge = true;
+                    return;
+                }
+                QStringList row;
+                for (int c = 0; c < cols; ++c) row << text(c);
+                rows << row;
+            }
+            table_->clear();
+            table_->setColumnCount(cols);
+            table_->setHorizontalHeaderLabels(names);
+            table_->setRowCount(int(rows.size()));
+            for (int row = 0; row < rows.size(); ++row)
+                for (int c = 0; c < cols; ++c) table_->setItem(row, c, new QTableWidgetItem(rows.at(row).at(c)));
+            counter_->setText(QStringLiteral("OPEN FAULT: %1").arg(table_->rowCount()));
+            return;
+        }
+        for (bool first = true; sqlite3_step(st) == SQLITE_ROW; first = false)
+            for (int c = 0; c < cols; ++c) {
+                const QString value = text(c);
+                if (!first) continue;
+                if (edit == edits_.size()) {
+                    auto* e = new QLineEdit(fields_);
+                    e->setMaxLength(std::numeric_limits<int>::max());
+                    static_cast<QGridLayout*>(fields_->layout())->addWidget(e, int(edit / 6), int(edit % 6));
+                    edits_.push_back(e);
+                }
+                edits_[edit++]->setText(value);
+            }
+    });
+    return !tooLarge;
+}
+
+void PlainScreen::show(Result& r, const QStringList& statements, int listed)
+{
+    if (r.plainTooLarge) return;
+    settle();
+    QElapsedTimer t;
+    t.start();
+    if (!fill(statements, listed)) {
+        r.plainTooLarge = true;
+        table_->setRowCount(0);
+        settle();
+        return;
+    }
+    settle();
+    r.plain.push_back(msSince(t));
+}
+
+void PlainScreen::replay(Result& r, int listed)
+{
+    for (const QStringList& statements : r.rawRounds) show(r, statements, listed);
+}
+
+void plainOpen(Result& r, RawDb& raw, QMdiArea* area, const QStringList& statements, int listed)
+{
+    if (r.plainTooLarge) return;
+    settle();
+    QElapsedTimer t;
+    t.start();
+    bool whole;
+    {
+        PlainScreen plain(raw, area);
+        whole = plain.fill(statements, listed);
+        settle();
+        if (whole) r.plain.push_back(msSince(t));
+    }
+    if (!whole) r.plainTooLarge = true;
+}
+
 void print(const Result& r)
 {
     const double a = median(r.app), b = median(r.raw);
-    std::printf("ACTION %s app_ms=%.2f raw_ms=%.2f ratio=%.2f\n", qPrintable(r.name), a, b, b > 0 ? a / b : 0.0);
+    std::printf("ACTION %s app_ms=%.2f raw_ms=%.2f ratio=%.2f", qPrintable(r.name), a, b, b > 0 ? a / b : 0.0);
+    if (r.plainTooLarge) std::printf(" plain_ms=-");
+    else if (!r.plain.empty()) std::printf(" plain_ms=%.2f", median(r.plain));
+    std::printf("\n");
     std::fflush(stdout);
     if (!r.handler.empty())
         std::fprintf(stderr, "  %s: the action %.2f ms, then layout and painting %.2f ms\n", qPrintable(r.name), median(r.handler), a - median(r.handler));
+    printed().push_back(r);
+}
+
+int finish(long peakMB)
+{
+    constexpr long kPeakGoalMB = 400;
+    std::printf("PEAK_RSS_MB=%ld\n", peakMB);
+    bool same = true;
+    for (const Result& r : printed()) {
+        const double a = median(r.app), b = median(r.raw);
+        QStringList held, missed;
+        if (a <= 1.5 * b) held << QStringLiteral("%1x raw").arg(b > 0 ? a / b : 0.0, 0, 'f', 2);
+        else if (a <= b + 2) held << QStringLiteral("%1 ms above raw").arg(a - b, 0, 'f', 2);
+        else if (!r.plain.empty() && a <= median(r.plain)) held << QStringLiteral("no slower than plain %1 ms").arg(median(r.plain), 0, 'f', 2);
+        else
+            missed << QStringLiteral("%1x raw, %2 ms above it").arg(b > 0 ? a / b : 0.0, 0, 'f', 2).arg(a - b, 0, 'f', 2)
+                          + (r.plain.empty() ? QStringLiteral(", no plain side") : QStringLiteral(", slower than plain %1 ms").arg(median(r.plain), 0, 'f', 2));
+        if (a < r.limitMs) held << QStringLiteral("under %1 ms").arg(r.limitMs);
+        else if (b >= r.limitMs && !r.limitHoldsAlways) held << QStringLiteral("its statements alone %1 ms").arg(b, 0, 'f', 2);
+        else missed << QStringLiteral("%1 ms, not under %2 ms").arg(a, 0, 'f', 2).arg(r.limitMs);
+        if (missed.isEmpty()) std::printf("GOAL %s met (%s)\n", qPrintable(r.name), qPrintable(held.join("; ")));
+        else std::printf("GOAL %s NOT MET (%s)\n", qPrintable(r.name), qPrintable(missed.join("; ")));
+
+        int appPragmas = 0, rawPragmas = 0;
+        const QStringList app = shapes(r.appStatements, &appPragmas), raw = shapes(r.rawStatements, &rawPragmas);
+        if (appPragmas) std::fprintf(stderr, "  %s: the program also looked up column types %d times (PRAGMA)\n", qPrintable(r.name), appPragmas);
+        if (app == raw && !app.isEmpty()) continue;
+        same = false;
+        QStringList appOnly = app, rawOnly = raw;
+        for (const QString& s : raw) appOnly.removeOne(s);
+        for (const QString& s : app) rawOnly.removeOne(s);
+        std::printf("STATEMENTS %s DIFFER: %lld on the screen's side, %lld on the raw side\n", qPrintable(r.name), qlonglong(app.size()), qlonglong(raw.size()));
+        for (const QString& s : appOnly) std::printf("  only the screen ran: %s\n", qPrintable(s.left(300)));
+        for (const QString& s : rawOnly) std::printf("  only the raw side ran: %s\n", qPrintable(s.left(300)));
+    }
+    std::printf("GOAL peak_memory %s (%ld MB, goal under %ld MB)\n", peakMB < kPeakGoalMB ? "met" : "NOT MET", peakMB, kPeakGoalMB);
+    if (same) {
+        std::printf("STATEMENTS same on both sides for all %lld actions\n", qlonglong(printed().size()));
+        return 0;
+    }
+    std::printf("FAILED: the screen and the raw side ran different statements (above); the comparison is not like with like\n");
+    return 1;
 }
 
 void timed(Result& r, const std::function<void()>& act)
 {
     settle(); // what the steps before the action left to lay out and paint is not its time
     QElapsedTimer t;
-    t.start();
-    act();
-    r.handler.push_back(msSince(t));
-    settle();
-    r.app.push_back(msSince(t));
+    {
+        const Recording on(r, true);
+        t.start();
+        act();
+        r.handler.push_back(msSince(t));
+        settle();
+        r.app.push_back(msSince(t));
+    }
 }
 
 void choose(QComboBox* box, const QString& item)
@@ -158,6 +367,7 @@ void choose(QComboBox* box, const QString& item)
 
 void prepareOffscreen()
 {
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(traceEveryConnection));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

@@ -1,9 +1,12 @@
 #pragma once
 // What the screen benchmarks share: a generated database cached under the build
-// folder, the same statements timed straight through the sqlite3 library, medians
-// printed as
-//   ACTION <name> app_ms=<x> raw_ms=<y> ratio=<x/y>
-// and the controls of real screens driven offscreen.
+// folder; each action timed three ways in the same run (the real screen, its
+// statements straight through the sqlite3 library, and the plainest Qt way of the same
+// screen); one line per action
+//   ACTION <name> app_ms=<x> raw_ms=<y> ratio=<x/y> plain_ms=<z>
+// then, at the end, a GOAL line per action, the peak memory and the check that the
+// screen and the raw side ran the same statements; and the controls of real screens
+// driven offscreen.
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QString>
@@ -14,8 +17,13 @@
 #include <vector>
 
 class QComboBox;
+class QLabel;
+class QLineEdit;
 class QMdiArea;
+class QMdiSubWindow;
 class QTableWidget;
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace k7t {
 class Clock;
@@ -27,48 +35,102 @@ namespace k7t::bench {
 double msSince(const QElapsedTimer& t);
 double median(std::vector<double> v);
 
+// The times of one action on each side, and the statements that reached the sqlite3
+// library on the screen's side and on the raw side while they were timed.
+struct Result {
+    explicit Result(const QString& action, double limit = 100) : name(action), limitMs(limit) {}
+    QString name;
+    std::vector<double> app, raw, plain;
+    std::vector<double> handler; // the part of app before layout and painting, when timed apart
+    double limitMs;              // the goal's ceiling for the screen, unless the statements alone take longer
+    bool limitHoldsAlways = false; // the ceiling holds even when the statements alone take longer
+    bool plainTooLarge = false;  // the plain table would have held more rows than kPlainRows
+    QStringList appStatements, rawStatements;
+    std::vector<QStringList> rawRounds; // the raw side's statements of each round, as run
+};
+
 // The statements of an action straight through the sqlite3 library: a connection
-// opened for the action, as the screens do, every value of every row read as text.
+// opened for the action and closed after it, as the program's gateway opens and closes
+// one for each action (the same flags, the same collations and functions registered,
+// the same dialect rewrite), every value of every row read as text.
 class RawDb {
 public:
     RawDb(const QString& file, const Clock* clock);
+    // Timed: opening, the statements, closing.
     double run(const QStringList& statements);
-    // The same, the rows of the first statement put cell by cell into `table` (its
-    // column names as the header).
-    void fill(const QStringList& statements, QTableWidget* table);
+    // The same as a round of `r`'s raw side: its time and its statements go into `r`.
+    // Returns the time.
+    double run(Result& r, const QStringList& statements);
+    // Opens the connection, hands each statement prepared to `read` (its position in
+    // `statements` and the statement, to be stepped through) and closes it.
+    void each(const QStringList& statements, const std::function<void(int, sqlite3_stmt*)>& read);
     // Prints how the database runs `statement` (its query plan) on stderr.
     void explain(const QString& statement);
 
 private:
+    sqlite3* open() const;
     QByteArray file_;
     const Clock* clock_;
     quint64 sink_ = 0;
 };
 
-struct Result {
-    explicit Result(const QString& action) : name(action) {}
-    QString name;
-    std::vector<double> app, raw;
-    std::vector<double> handler; // the part of app before layout and painting, when timed apart
+// Beyond this many rows a list is not put into a plain QTableWidget (an item object
+// per cell: a million rows would take gigabytes); its plain_ms is shown as "-".
+constexpr int kPlainRows = 200000;
+
+// The plainest Qt way of a screen: a plain window maximised in the main window's area,
+// a counter label over a QTableWidget and a plain QLineEdit per value shown, filled
+// from the same statements through the sqlite3 library (RawDb::each).
+class PlainScreen {
+public:
+    PlainScreen(RawDb& raw, QMdiArea* area);
+    ~PlainScreen();
+    PlainScreen(const PlainScreen&) = delete;
+    PlainScreen& operator=(const PlainScreen&) = delete;
+    // Runs `statements` as a round of `r`'s plain side, timed until the window has been
+    // painted: the rows of statement `listed` go into the table cell by cell (its column
+    // names as the header) and are counted on the label; the first row of every other
+    // statement that returns rows goes into line edits, one per column; the other rows
+    // are read as text.
+    void show(Result& r, const QStringList& statements, int listed = -1);
+    // The raw side's rounds of `r` run again this way (for actions that only read).
+    void replay(Result& r, int listed = -1);
+
+private:
+    friend void plainOpen(Result&, RawDb&, QMdiArea*, const QStringList&, int);
+    bool fill(const QStringList& statements, int listed);
+    RawDb& raw_;
+    QMdiSubWindow* frame_;
+    QLabel* counter_;
+    QTableWidget* table_;
+    QWidget* fields_;
+    std::vector<QLineEdit*> edits_;
 };
+
+// The plainest Qt way of opening a screen that lists statement `listed`: a PlainScreen
+// made, shown and closed, timed from its making until it has been painted.
+void plainOpen(Result& r, RawDb& raw, QMdiArea* area, const QStringList& statements, int listed);
+
 // The ACTION line on stdout; the median handler time, when there is one, on stderr.
+// The result is kept for finish().
 void print(const Result& r);
+// At the end of a benchmark: PEAK_RSS_MB=<peak>, a GOAL line per action printed so far
+// and one for the peak memory, and the check that the screen and the raw side ran the
+// same statements (literal values aside) for every action. The exit code: 0, or 1 when
+// they differ (named on stdout as STATEMENTS ... DIFFER lines).
+int finish(long peakMB);
 
 // Runs the action that `act` starts on the screen and times it until the window has
 // been laid out and painted, into `r`; the part before layout and painting goes to
-// r.handler. The steps that prepared the action (choices, typed texts) are laid out
-// and painted before the clock starts.
+// r.handler; the statements it sends go to r.appStatements. The steps that prepared
+// the action (choices, typed texts) are laid out and painted before the clock starts.
 void timed(Result& r, const std::function<void()>& act);
 // Chooses `item` in `box` as the operator does, its choice action run.
 void choose(QComboBox* box, const QString& item);
 
-// The plainest Qt way of showing what a screen lists when it opens: the statements
-// through the sqlite3 library, the rows of the first one put cell by cell into a
-// QTableWidget under a counter label, in a window maximised in `area`; timed until it
-// has been painted, then closed.
-double plainListWindow(RawDb& raw, QMdiArea* area, const QStringList& statements);
-
-// Sets the platform up for screens offscreen (before the application object exists).
+// Sets the platform up for screens offscreen (before the application object exists),
+// and has the statements that reach the sqlite3 library on every connection opened
+// from then on recorded while a side of an action is timed.
 void prepareOffscreen();
 // Posted events and deferred deletes done: the screen has been laid out and painted.
 void settle();

@@ -2,37 +2,28 @@
 // (made by it, or by this program the same way when missing): SEARCH on the ONU
 // configuration screen, by telephone number and by user ID, and the user and AP status
 // screen's count of the largest circle. Each action is timed as the screen runs it
-// (real screens, offscreen) and beside it the same statements straight through the
-// sqlite3 library on a connection of their own, every value of every row read. Prints
-//   ACTION <name> app_ms=<x> raw_ms=<y> ratio=<x/y>
-// (medians), then PEAK_RSS_MB=<n>.
+// (real screens, offscreen), beside the same statements straight through the sqlite3
+// library on a connection of their own, every value of every row read, and the
+// plainest Qt way of the same screen (BenchSupport). Prints
+//   ACTION <name> app_ms=<x> raw_ms=<y> ratio=<x/y> plain_ms=<z>
+// (medians), then PEAK_RSS_MB=<n>, the GOAL lines and the statement check (exit code 1
+// when the two sides ran different statements).
 #include "BenchDesk.h"
 #include "PeakMemory.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <cstdio>
-#include <functional>
 
 using namespace k7t;
 
 namespace {
 
 using namespace k7t::bench;
-
-// The action a click runs, then the window's repaint.
-double timed(const std::function<void()>& action)
-{
-    QElapsedTimer t;
-    t.start();
-    action();
-    settle();
-    return msSince(t);
-}
 
 void onuSearch(MainWindow& main, RawDb& raw)
 {
@@ -54,15 +45,19 @@ void onuSearch(MainWindow& main, RawDb& raw)
         // Typed as an operator does: with dashes and one more leading zero.
         const QString p = phone(n);
         text1->setText("0 " + p.left(4) + "-" + p.mid(4, 3) + "-" + p.mid(7));
-        byPhone.app.push_back(timed([&] { search->click(); }));
+        timed(byPhone, [&] { search->click(); });
         if (text1->text() != customer(n)) qFatal("search by telephone found %s", qPrintable(text1->text()));
-        byPhone.raw.push_back(raw.run(statements(p, customer(n))));
+        raw.run(byPhone, statements(p, customer(n)));
 
         text1->setText(customer(n + 1));
-        byId.app.push_back(timed([&] { search->click(); }));
+        timed(byId, [&] { search->click(); });
         if (child<QWidget>(screen, "Label3")->property("text").toString().isEmpty()) qFatal("no OLT address");
-        byId.raw.push_back(raw.run(statements(customer(n + 1), customer(n + 1))));
+        raw.run(byId, statements(customer(n + 1), customer(n + 1)));
     }
+    closeScreen(screen);
+    PlainScreen plain(raw, main.findChild<QMdiArea*>());
+    plain.replay(byPhone);
+    plain.replay(byId);
     print(byPhone);
     print(byId);
 }
@@ -76,13 +71,15 @@ void statusCounts(MainWindow& main, RawDb& raw, const QString& circle)
     choose(services, "FTTH");
     Result r("status_counts_largest_circle");
     for (int i = 0; i < 9; ++i) {
-        r.app.push_back(timed([&] { choose(circles, circle); }));
-        r.raw.push_back(raw.run({"select SSA from ssa where circle='" + circle + "'",
+        timed(r, [&] { choose(circles, circle); });
+        raw.run(r, {"select SSA from ssa where circle='" + circle + "'",
                                  "select * from BTS where STATUS='ACTIVE' AND SITE_NAME<>'NA' and circle='" + circle + "' order by SITE_NAME asc",
-                                 "select STATUS,POLICY from cdata where circle='" + circle + "' AND SERVICE='FTTH'"}));
+                                 "select STATUS,POLICY from cdata where circle='" + circle + "' AND SERVICE='FTTH'"});
     }
     std::fprintf(stderr, "%s FTTH: %s, %s\n", qPrintable(circle), qPrintable(child<QLabel>(screen, "Label3")->text()),
                  qPrintable(child<QLabel>(screen, "Label4")->text()));
+    closeScreen(screen);
+    PlainScreen(raw, main.findChild<QMdiArea*>()).replay(r, 1);
     print(r);
 }
 
@@ -117,6 +114,5 @@ int main(int argc, char** argv)
     statusCounts(*desk.main, desk.raw, largest);
     if (!desk.dialogs().boxes().isEmpty()) std::fprintf(stderr, "messages: %s\n", qPrintable(desk.dialogs().texts().join(" | ")));
 
-    std::printf("PEAK_RSS_MB=%ld\n", bench::peakMemoryMB());
-    return 0;
+    return finish(bench::peakMemoryMB());
 }

@@ -1,13 +1,15 @@
 // Fault desk at NOC scale: 50,000 sites, 500,000 faults (2,000 open), 1,000,000
 // access-point outages. Each action is timed as the screen runs it (real screens,
-// offscreen, inside the real main window) and beside it the same statements straight
-// through the sqlite3 library. Prints one line per action
-//   ACTION <name> app_ms=<x> raw_ms=<y> ratio=<x/y>
-// (medians), then PEAK_RSS_MB=<n>. Opening and updating a fault send their notices to
-// noc-sim and a mail server started here; their raw side is their statements and the
-// same notices sent the plainest way (blocking libcurl transfers, RawSends). The
-// notices sent alone, through the program's gateways and the plain way, are timed
-// apart as SENDS lines. The generated database is kept under the build folder and
+// offscreen, inside the real main window), beside the same statements straight through
+// the sqlite3 library and the plainest Qt way of the same screen (BenchSupport). Prints
+// one line per action
+//   ACTION <name> app_ms=<x> raw_ms=<y> ratio=<x/y> plain_ms=<z>
+// (medians), then PEAK_RSS_MB=<n>, the GOAL lines and the statement check (exit code 1
+// when the two sides ran different statements). Opening and updating a fault send
+// their notices to noc-sim and a mail server started here; their raw and plain sides
+// are their statements and the same notices sent the plainest way (blocking libcurl
+// transfers, RawSends). The notices sent alone, through the program's gateways and the
+// plain way, are timed apart as SENDS lines. The generated database is kept under the build folder and
 // made again only when missing. K7T_BENCH_PLAN=1 prints the query plans;
 // K7T_BENCH_SECTION=sla or =fault runs one screen's actions only.
 #include "screens/ScreenCatalog.h"
@@ -83,14 +85,7 @@ struct Run {
     RawSends& sends;
 };
 
-// Beside a screen's opening, the plainest Qt window showing the same list (median of 5):
-//   PLAIN <action> plain_window_ms=<x>
-void printPlainWindow(Run& run, const QString& action, const QStringList& statements)
-{
-    std::vector<double> times;
-    for (int i = 0; i < 5; ++i) times.push_back(plainListWindow(run.raw, run.main.findChild<QMdiArea*>(), statements));
-    std::printf("PLAIN %s plain_window_ms=%.2f\n", qPrintable(action), median(times));
-}
+QMdiArea* area(Run& run) { return run.main.findChild<QMdiArea*>(); }
 
 const QString kNotClosed = QStringLiteral("select * from olt_status where Status <>'CLOSED' order by fault_id desc");
 const QString kPreviousDay = QStringLiteral(
@@ -123,16 +118,19 @@ void slaScreenActions(Run& run)
 
     {
         Result r{"sla_open_with_counter"};
+        const QStringList statements{kNotClosed, "SELECT * FROM AP_RFO", "select circle from circle"};
         for (int i = 0; i < 9; ++i) {
             QWidget* sla = nullptr;
             timed(r, [&] { sla = run.main.openScreen("Form5"); });
             if (i == 0) std::fprintf(stderr, "sla: %s\n", qPrintable(label(sla)));
             closeScreen(sla);
-            r.raw.push_back(run.raw.run({kNotClosed, "SELECT * FROM AP_RFO", "select circle from circle"}));
+            run.raw.run(r, statements);
         }
+        for (int i = 0; i < 5; ++i) plainOpen(r, run.raw, area(run), statements, 0);
         print(r);
-        printPlainWindow(run, r.name, {kNotClosed, "SELECT * FROM AP_RFO", "select circle from circle"});
     }
+    // The actions on the open screen, printed once their plain side has run too.
+    std::vector<Result> listed; // the rows of their first statement listed
 
     QWidget* sla = run.main.openScreen("Form5");
     settle();
@@ -142,10 +140,10 @@ void slaScreenActions(Run& run)
         const int runs = qstrcmp(st, "CLOSED") == 0 ? 3 : 9;
         for (int i = 0; i < runs; ++i) {
             timed(r, [&] { choose(status, st); });
-            r.raw.push_back(run.raw.run({byStatus(st)}));
+            run.raw.run(r, {byStatus(st)});
         }
         std::fprintf(stderr, "status %s: %s\n", st, qPrintable(label(sla)));
-        print(r);
+        listed.push_back(r);
     }
 
     {
@@ -156,23 +154,23 @@ void slaScreenActions(Run& run)
             const QString c = QStringLiteral("CIRCLE-%1").arg(i + 3, 2, 10, QLatin1Char('0'));
             const QString s = c + "-SSA-03";
             timed(circle, [&] { choose(child<QComboBox>(sla, "Combo4"), c); });
-            circle.raw.push_back(run.raw.run({byCircle("CLOSED", c), "select SSA from ssa where circle='" + c + "'"}));
+            run.raw.run(circle, {byCircle("CLOSED", c), "select SSA from ssa where circle='" + c + "'"});
             timed(ssa, [&] { choose(child<QComboBox>(sla, "Combo6"), s); });
-            ssa.raw.push_back(run.raw.run({bySsa("CLOSED", c, s)}));
+            run.raw.run(ssa, {bySsa("CLOSED", c, s)});
         }
         std::fprintf(stderr, "ssa filter: %s\n", qPrintable(label(sla)));
-        print(circle);
-        print(ssa);
+        listed.push_back(circle);
+        listed.push_back(ssa);
     }
 
     {
         Result r{"sla_previous_day_listing"};
         for (int i = 0; i < 5; ++i) {
             timed(r, [&] { child<QPushButton>(sla, "Command2")->click(); });
-            r.raw.push_back(run.raw.run({kPreviousDay}));
+            run.raw.run(r, {kPreviousDay});
         }
         std::fprintf(stderr, "previous day: %s\n", qPrintable(label(sla)));
-        print(r);
+        listed.push_back(r);
     }
 
     {
@@ -182,40 +180,48 @@ void slaScreenActions(Run& run)
         child<QLineEdit>(sla, "Text3")->setText(sql::periodEndText(yesterday));
         for (int i = 0; i < 9; ++i) {
             timed(r, [&] { child<QPushButton>(sla, "Command3")->click(); });
-            r.raw.push_back(run.raw.run({repeated(sql::periodStartText(yesterday), sql::periodEndText(yesterday))}));
+            run.raw.run(r, {repeated(sql::periodStartText(yesterday), sql::periodEndText(yesterday))});
         }
         if (QWidget* report = run.main.screen("Form6")) closeScreen(report);
-        print(r);
+        listed.push_back(r);
     }
 
+    // Open outages, newest first: the screen closes some, the raw side others, the plain
+    // side others again.
+    QStringList open;
     {
-        // Open outages, newest first: the screen closes some, the raw side others.
-        QStringList open;
-        {
-            Connection c(run.app.database());
-            c.open();
-            for (RowSet rs = c.execute(byStatus("OPEN")); !rs.atEnd() && open.size() < 30; rs.next()) open << rs.value("fault_id");
-        }
+        Connection c(run.app.database());
+        c.open();
+        for (RowSet rs = c.execute(byStatus("OPEN")); !rs.atEnd() && open.size() < 45; rs.next()) open << rs.value("fault_id");
+    }
+    auto closing = [](const QString& outage) {
+        return QStringList{"update olt_status set rfo='" + QString(kBenchRfo) + "',on_the_part_of='K7T',status='CLOSED'where fault_id='" + outage + "'", kNotClosed};
+    };
+    Result lookup{"sla_show_outage"}, close{"sla_close_outage"};
+    {
         auto* id = child<QLineEdit>(sla, "Text1");
-        Result lookup{"sla_show_outage"}, close{"sla_close_outage"};
-        for (int i = 0; i + 1 < open.size(); i += 2) {
+        for (int i = 0; i + 2 < open.size(); i += 3) {
             id->setText(open.at(i));
             timed(lookup, [&] {
                 QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
                 QApplication::sendEvent(id, &out);
             });
-            lookup.raw.push_back(run.raw.run({"select rfo,on_the_part_of,IP from olt_status where fault_id='" + open.at(i + 1) + "'"}));
+            run.raw.run(lookup, {"select rfo,on_the_part_of,IP from olt_status where fault_id='" + open.at(i + 1) + "'"});
             child<QComboBox>(sla, "Combo1")->setEditText(kBenchRfo);
             child<QComboBox>(sla, "Combo2")->setEditText("K7T");
             timed(close, [&] { child<QPushButton>(sla, "Command1")->click(); });
-            close.raw.push_back(run.raw.run({"update olt_status set rfo='" + QString(kBenchRfo) + "',on_the_part_of='K7T',status='CLOSED'where fault_id='"
-                                                 + open.at(i + 1) + "'",
-                                             kNotClosed}));
+            run.raw.run(close, closing(open.at(i + 1)));
         }
-        print(lookup);
-        print(close);
     }
     closeScreen(sla);
+
+    PlainScreen plain(run.raw, area(run));
+    for (Result& r : listed) plain.replay(r, 0);
+    plain.replay(lookup);
+    for (int i = 0; i + 2 < open.size(); i += 3) plain.show(close, closing(open.at(i + 2)), 1);
+    for (const Result& r : listed) print(r);
+    print(lookup);
+    print(close);
 }
 
 
@@ -355,15 +361,16 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
     auto label = [](QWidget* w, const char* name) { return child<QLabel>(w, name)->text(); };
     {
         Result r{"fault_open_with_counter"};
+        const QStringList statements{"select circle from circle", kAllOpenFaults};
         for (int i = 0; i < 9; ++i) {
             QWidget* screen = nullptr;
             timed(r, [&] { screen = run.main.openScreen("Form8"); });
             if (i == 0) std::fprintf(stderr, "fault screen: %s\n", qPrintable(label(screen, "Label9")));
             closeScreen(screen);
-            r.raw.push_back(run.raw.run({"select circle from circle", kAllOpenFaults}));
+            run.raw.run(r, statements);
         }
+        for (int i = 0; i < 5; ++i) plainOpen(r, run.raw, area(run), statements, 1);
         print(r);
-        printPlainWindow(run, r.name, {kAllOpenFaults, "select circle from circle"});
     }
 
     auto* screen = qobject_cast<FaultScreen*>(run.main.openScreen("Form8"));
@@ -371,6 +378,7 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
     settle();
     auto* number = child<QLineEdit>(screen, "Text1");
 
+    Result load{"fault_load_by_number"};
     {
         // Open faults, newest first, typed into the number box, which then loses the focus.
         QList<QPair<QString, QString>> open; // number, equipment ID
@@ -381,18 +389,16 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
                  rs.next())
                 open.append({rs.value(0), rs.value(1)});
         }
-        Result r{"fault_load_by_number"};
         for (const auto& [n, id] : open) {
             number->setText(n);
-            timed(r, [&] {
+            timed(load, [&] {
                 QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
                 QApplication::sendEvent(number, &out);
             });
-            r.raw.push_back(run.raw.run({"select * from bts_fault where [fault id]='" + n + "'", "select * from BTS where id='" + id + "'"}));
+            run.raw.run(load, {"select * from bts_fault where [fault id]='" + n + "'", "select * from BTS where id='" + id + "'"});
         }
         std::fprintf(stderr, "loaded: %s, %s\n", qPrintable(label(screen, "Label3")), qPrintable(label(screen, "Label1")));
         expectBox(dialogs, QString());
-        print(r);
     }
 
     // Faults opened on the first sites of an SSA: the operator chooses the circle, the
@@ -400,11 +406,32 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
     // says Yes to the reminder; the opening mail goes out inside the click.
     const QString circle = QStringLiteral("CIRCLE-01"), ssa = circle + "-SSA-01";
     struct Opened {
-        QString app, raw, site, history;
+        QString app, raw, site, history, equipment, users;
+    };
+    // The statements of opening a fault as the screen sends them.
+    auto opening = [&](const Opened& o) {
+        const QStringList values = {circle, ssa, o.site, o.history, sql::stampText(run.app.clock().now()), "4/4/1970", "0", "OPEN", o.equipment, o.users};
+        return QStringList{operatorLookup(),
+                           " INSERT INTO BTS_FAULT(CIRCLE,SSA,[SITE NAME],FAULT,[ISSUE DATE],[CLOSE DATE],[DOWN TIME],STATUS,ID,[USER]) VALUES('"
+                               + values.join("','") + "')",
+                           ssaContacts(ssa), circleHead(circle), kAllOpenFaults};
+    };
+    auto newest = [&] {
+        Connection c(run.app.database());
+        c.open();
+        return c.execute("select max([fault id]) from BTS_FAULT").value(0);
+    };
+    // The update of fault `raw` (opened with `o.history`) and its entry, as the screen sends them.
+    auto updating = [&](const Opened& o, const QString& raw, const QString& update) {
+        const QString entry = "\r\n" + sql::usStampText(run.app.clock().now()) + " UPDATE BY " + admin::kDemoOperatorName + "\r\nUPDATE: " + update;
+        return QStringList{operatorLookup(), "SELECT * FROM BTS_FAULT WHERE [FAULT ID]='" + raw + "'",
+                           "update bts_fault  set fault='" + sql::text(o.history + entry) + "',[DOWN TIME]='0'where [FAULT ID]='" + raw
+                               + "' and coalesce(FAULT,'')='" + sql::text(o.history) + "'",
+                           ssaContacts(ssa), circleHead(circle)};
     };
     QList<Opened> opened;
+    Result opens{"fault_open"};
     {
-        Result r{"fault_open"};
         SendTimes sends;
         for (int i = 0; i < 9; ++i) {
             choose(child<QComboBox>(screen, "Combo1"), circle);
@@ -414,58 +441,67 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
             choose(sites, site);
             choose(child<QComboBox>(screen, "Combo4"), site);
             choose(child<QComboBox>(screen, "Combo5"), "SITE DOWN");
-            const QString id = label(screen, "Label3").mid(fault::kOuterVlan.size()), users = label(screen, "Label10");
+            Opened o{.app = {},
+                     .raw = {},
+                     .site = site,
+                     .history = sql::stampText(run.app.clock().now()) + " FAULT OPEN BY: " + admin::kDemoOperatorName + "\r\nFAULT: SITE DOWN",
+                     .equipment = label(screen, "Label3").mid(fault::kOuterVlan.size()),
+                     .users = label(screen, "Label10")};
             dialogs.answerNext(true);
-            timed(r, [&] { child<QPushButton>(screen, "Command1")->click(); });
+            timed(opens, [&] { child<QPushButton>(screen, "Command1")->click(); });
             expectBox(dialogs, "Fault Submitted Successfully with FT No");
-
-            const QString stamp = sql::stampText(run.app.clock().now());
-            const QString history = stamp + " FAULT OPEN BY: " + admin::kDemoOperatorName + "\r\nFAULT: SITE DOWN";
-            const QStringList values = {circle, ssa, site, history, stamp, "4/4/1970", "0", "OPEN", id, users};
-            r.raw.push_back(run.raw.run({operatorLookup(),
-                                         " INSERT INTO BTS_FAULT(CIRCLE,SSA,[SITE NAME],FAULT,[ISSUE DATE],[CLOSE DATE],[DOWN TIME],STATUS,ID,[USER]) VALUES('"
-                                             + values.join("','") + "')",
-                                         ssaContacts(ssa), circleHead(circle), kAllOpenFaults}));
-            {
-                Connection c(run.app.database());
-                c.open();
-                opened.append({screen->lastOpened(), c.execute("select max([fault id]) from BTS_FAULT").value(0), site, history});
-            }
-            r.raw.back() += sendOpenNotice(run, sends, opened.last().app, circle, ssa, site);
+            o.app = screen->lastOpened();
+            run.raw.run(opens, opening(o));
+            o.raw = newest();
+            opens.raw.back() += sendOpenNotice(run, sends, o.app, circle, ssa, site);
+            opened.append(o);
         }
         std::fprintf(stderr, "opened: FT %s to %s\n", qPrintable(opened.first().app), qPrintable(opened.last().app));
-        print(r);
         sends.print("fault_open");
     }
 
+    Result updates{"fault_update"};
+    auto updateText = [](const Opened& o) { return "FE ON THE WAY TO " + o.site; };
     {
         // Each fault just opened updated once: its number, the update, UPDATE FT, Yes to
         // the reminder. The notices of one update sent alone, beside it, tell how much
         // of the update they are.
-        Result r{"fault_update"};
         SendTimes sends;
         auto* text = child<QPlainTextEdit>(screen, "Text2");
         for (const Opened& o : opened) {
             choose(child<QComboBox>(screen, "Combo3"), o.site);
             number->setText(o.app);
-            const QString update = "FE ON THE WAY TO " + o.site;
-            text->setPlainText(update);
+            text->setPlainText(updateText(o));
             dialogs.answerNext(true);
-            timed(r, [&] { child<QPushButton>(screen, "Command2")->click(); });
+            timed(updates, [&] { child<QPushButton>(screen, "Command2")->click(); });
             expectBox(dialogs, QString());
-
-            const QString entry = "\r\n" + sql::usStampText(run.app.clock().now()) + " UPDATE BY " + admin::kDemoOperatorName + "\r\nUPDATE: " + update;
-            const QString select = "SELECT * FROM BTS_FAULT WHERE [FAULT ID]='" + o.raw + "'";
-            r.raw.push_back(run.raw.run({operatorLookup(), select,
-                                         "update bts_fault  set fault='" + sql::text(o.history + entry) + "',[DOWN TIME]='0'where [FAULT ID]='" + o.raw
-                                             + "' and coalesce(FAULT,'')='" + sql::text(o.history) + "'",
-                                         ssaContacts(ssa), circleHead(circle)}));
-            r.raw.back() += sendUpdateNotices(run, sends, o.app, circle, ssa, o.site, update);
+            run.raw.run(updates, updating(o, o.raw, updateText(o)));
+            updates.raw.back() += sendUpdateNotices(run, sends, o.app, circle, ssa, o.site, updateText(o));
         }
-        print(r);
         sends.print("fault_update");
     }
     closeScreen(screen);
+
+    {
+        // The plainest Qt way: the faults loaded again; faults of its own opened (the
+        // open faults listed) and updated, with the same notices sent the plain way.
+        PlainScreen plain(run.raw, area(run));
+        plain.replay(load);
+        SendTimes unused;
+        QStringList its;
+        for (const Opened& o : opened) {
+            plain.show(opens, opening(o), 4);
+            its << newest();
+            opens.plain.back() += sendOpenNotice(run, unused, its.last(), circle, ssa, o.site);
+        }
+        for (int i = 0; i < opened.size(); ++i) {
+            plain.show(updates, updating(opened.at(i), its.at(i), updateText(opened.at(i))));
+            updates.plain.back() += sendUpdateNotices(run, unused, its.at(i), circle, ssa, opened.at(i).site, updateText(opened.at(i)));
+        }
+    }
+    print(load);
+    print(opens);
+    print(updates);
 }
 
 } // namespace
@@ -518,10 +554,10 @@ int main(int argc, char** argv)
         const QByteArray requests = log.readAll();
         std::fprintf(stderr, "noc-sim received %lld SMS and %lld WhatsApp messages\n", requests.count("swsendSingle"), requests.count("sendMessage"));
     }
-    std::printf("PEAK_RSS_MB=%ld\n", bench::peakMemoryMB());
+    const long peak = bench::peakMemoryMB();
     for (QProcess* service : {sim.get(), smtp.get()}) {
         service->terminate();
         service->waitForFinished(10000);
     }
-    return 0;
+    return finish(peak);
 }

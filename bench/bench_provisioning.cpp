@@ -5,11 +5,13 @@
 // pair given, in one transaction). Each action is timed as the screen runs it (the real
 // screen inside the main window, offscreen) and beside it the same statements straight
 // through the sqlite3 library on a connection of their own, every value of every row
-// read; SUBMIT's statements there in one transaction too. Every round registers a new
-// user ID on a free pair, on both sides; what earlier runs stored is undone at the
-// start. Prints
-//   ACTION <name> app_ms=<x> raw_ms=<y> ratio=<x/y>
-// (medians), then PEAK_RSS_MB=<n>.
+// read, SUBMIT's statements there in one transaction too; and the plainest Qt way of the
+// same screen (BenchSupport), once the screen is closed. Every round registers a new
+// user ID on a free pair, on each of the three sides; what earlier runs stored is
+// undone at the start. Prints
+//   ACTION <name> app_ms=<x> raw_ms=<y> ratio=<x/y> plain_ms=<z>
+// (medians), then PEAK_RSS_MB=<n>, the GOAL lines and the statement check (exit code 1
+// when the two sides ran different statements).
 #include "core/SqlText.h"
 #include "screens/provisioning/CustomerSubmission.h"
 #include "BenchDesk.h"
@@ -19,8 +21,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <cstdio>
+#include <sqlite3.h>
 
 using namespace k7t;
 
@@ -35,7 +39,7 @@ const QString kBenchUsers = QStringLiteral("ID>='bench-' AND ID<'bench.'");
 const QString kCircle = QStringLiteral("MAHARASHTRA");
 const QString kSsa = QStringLiteral("PUNE");
 const QString kSite = QStringLiteral("PUNE-OLT-01");
-constexpr int kRounds = 15; // the site has 60 pairs: each round takes two
+constexpr int kRounds = 15; // the site has 60 pairs: each round takes three
 
 // The statements SUBMIT sends for `c` when the ID is new and the pair free, in the
 // transaction the screen opens for them.
@@ -75,6 +79,7 @@ void provisioning(Desk& desk)
     if (providers->count() > 0) choose(providers, providers->itemText(0));
 
     Result site("choose_site"), stored("submit_customer");
+    QList<NewCustomer> plainCustomers; // as the raw side's, with user IDs and pairs of their own
     for (int i = 0; i < kRounds; ++i) {
         const int n = 9000000 + i;
         child<QLineEdit>(screen, "Text1")->setText(benchUser("a", i));
@@ -85,7 +90,7 @@ void provisioning(Desk& desk)
 
         timed(site, [&] { choose(sites, kSite); });
         if (pairs->count() < 2 || !submit->isEnabled()) qFatal("site chosen, but %d free pairs listed", int(pairs->count()));
-        site.raw.push_back(desk.raw.run({"select * from OLT where  SITE='" + kSite + "' AND ID ='NA'", "select * FROM af_site WHERE site='" + kSite + "'"}));
+        desk.raw.run(site, {"select * from OLT where  SITE='" + kSite + "' AND ID ='NA'", "select * FROM af_site WHERE site='" + kSite + "'"});
 
         // The screen takes the first free pair, the raw side the next.
         choose(pairs, pairs->itemText(0));
@@ -115,21 +120,42 @@ void provisioning(Desk& desk)
         desk.dialogs().clear();
         timed(stored, [&] { submit->click(); });
         if (!desk.dialogs().texts().contains("INNER VLAN UPDATED")) qFatal("SUBMIT said: %s", qPrintable(desk.dialogs().texts().join(" | ")));
-        stored.raw.push_back(desk.raw.run(submitStatements(theirs, app.clock().now())));
+        desk.raw.run(stored, submitStatements(theirs, app.clock().now()));
+        theirs.userId = benchUser("p", i);
+        theirs.name = QStringLiteral("BENCH SUBSCRIBER P%1").arg(i);
+        theirs.mobile = QString::number(9300000000LL + n);
+        theirs.mac = QStringLiteral("CC:2D:E0:0E:%1:5A").arg(i, 2, 16, QLatin1Char('0')).toUpper();
+        plainCustomers << theirs;
+    }
+    closeScreen(screen);
+
+    {
+        // The plainest Qt way: the site chosen again, and SUBMIT of customers of its own
+        // on the pairs still free.
+        PlainScreen plain(desk.raw, desk.main->findChild<QMdiArea*>());
+        plain.replay(site, 0);
+        QStringList free;
+        desk.raw.each({"select IN_VLAN from OLT where SITE='" + kSite + "' AND ID='NA' order by IN_VLAN"}, [&](int, sqlite3_stmt* st) {
+            while (sqlite3_step(st) == SQLITE_ROW) free << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        });
+        if (free.size() < kRounds) qFatal("%d free pairs left for the plain side", int(free.size()));
+        for (int i = 0; i < kRounds; ++i) {
+            plainCustomers[i].inVlan = free.at(i);
+            plain.show(stored, submitStatements(plainCustomers.at(i), app.clock().now()));
+        }
     }
 
-    // Both sides stored every subscriber with its pair.
+    // Every side stored every subscriber with its pair.
     Connection c(app.database());
     const auto failure = c.attempt([&] {
         const QString customers = c.execute("select count(*) from cdata where " + kBenchUsers).value(0);
         const QString given = c.execute("select count(*) from OLT where " + kBenchUsers).value(0);
-        if (customers.toInt() != 2 * kRounds || given.toInt() != 2 * kRounds)
-            qFatal("stored %s customers and %s pairs, not %d", qPrintable(customers), qPrintable(given), 2 * kRounds);
+        if (customers.toInt() != 3 * kRounds || given.toInt() != 3 * kRounds)
+            qFatal("stored %s customers and %s pairs, not %d", qPrintable(customers), qPrintable(given), 3 * kRounds);
     });
     if (failure) qFatal("%s", qPrintable(failure->shown()));
     print(site);
     print(stored);
-    closeScreen(screen);
 }
 
 } // namespace
@@ -150,6 +176,5 @@ int main(int argc, char** argv)
     // Warm the customer ID index into the page cache once, for app and raw alike.
     desk.raw.run({duplicateLookup("k7t0500000")});
     provisioning(desk);
-    std::printf("PEAK_RSS_MB=%ld\n", bench::peakMemoryMB());
-    return 0;
+    return finish(bench::peakMemoryMB());
 }
