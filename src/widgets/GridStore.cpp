@@ -9,28 +9,12 @@ namespace k7t {
 namespace {
 
 constexpr qsizetype kBlock = 1 << 20;
-constexpr size_t kSpareBlocks = 64;
-
-std::vector<QByteArray>& spareBlocks()
-{
-    static std::vector<QByteArray> spare;
-    return spare;
-}
-
-std::vector<quint64>& spareStarts()
-{
-    static std::vector<quint64> spare;
-    return spare;
-}
 
 } // namespace
-
-GridStore::~GridStore() { clear(); }
 
 void GridStore::fill(RowSet& rs)
 {
     clear();
-    if (spareStarts().capacity() > starts_.capacity()) std::swap(starts_, spareStarts());
     cols_ = rs.columnCount();
     if (cols_ <= 0) {
         cols_ = 0;
@@ -56,14 +40,8 @@ void GridStore::fill(RowSet& rs)
 
 void GridStore::clear()
 {
-    for (QByteArray& b : blocks_) {
-        if (spareBlocks().size() >= kSpareBlocks) break;
-        b.truncate(0); // keeps its memory
-        spareBlocks().push_back(std::move(b));
-    }
     blocks_.clear();
     starts_.clear();
-    if (starts_.capacity() > spareStarts().capacity()) std::swap(starts_, spareStarts()); // the larger list waits
     rows_ = cols_ = 0;
 }
 
@@ -87,13 +65,8 @@ bool GridStore::sameRow(const GridStore& other, int row) const
 
 void GridStore::openBlock()
 {
-    if (!spareBlocks().empty()) {
-        blocks_.push_back(std::move(spareBlocks().back()));
-        spareBlocks().pop_back();
-    } else {
-        blocks_.emplace_back();
-        blocks_.back().reserve(kBlock + 4096);
-    }
+    blocks_.emplace_back();
+    blocks_.back().reserve(kBlock + 4096);
 }
 
 QByteArrayView GridStore::cellAt(size_t i) const

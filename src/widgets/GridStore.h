@@ -2,9 +2,7 @@
 // The cells of a result grid: a header row of the result's column names, then its rows,
 // as UTF-8 text in blocks of about a megabyte, so a large result is not moved as it
 // grows (a row goes whole into one block, which a long row may enlarge). A hundred
-// thousand complaints take about 30 MB. The blocks of a store that is cleared or goes
-// are kept (up to 64 MB) for the next one, so a screen that lists a hundred thousand
-// rows again and again reuses its memory instead of asking the system anew.
+// thousand complaints take about 30 MB.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <vector>
@@ -16,7 +14,6 @@ class RowSet;
 class GridStore {
 public:
     GridStore() = default;
-    ~GridStore();
     GridStore(const GridStore&) = delete;
     GridStore& operator=(const GridStore&) = delete;
 

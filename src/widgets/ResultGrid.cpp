@@ -1,18 +1,15 @@
 #include "widgets/ResultGrid.h"
 
 #include "core/Database.h"
-#include "widgets/GridLine.h"
 #include "widgets/GridStore.h"
 
 #include <QAbstractTableModel>
 #include <QFont>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QPalette>
 #include <QScrollBar>
-#include <QHeaderView>
-#include <QPainter>
 #include <QStyledItemDelegate>
-#include <vector>
 
 namespace k7t {
 
@@ -114,46 +111,29 @@ private:
     GridStore store_;
 };
 
-// Draws each cell straight with the painter: the grid holds plain text only, and a
-// maximised grid paints some hundreds of cells at every repaint, which the style's full
-// item drawing (icons, check boxes, decorations, layout per cell) makes several times
-// slower. Each cell also draws its own grid lines (its right and bottom pixel) as
-// filled rectangles: the view's own grid goes through the line stroker, a row at a
-// time, at several times the cost.
-class PlainCells : public QStyledItemDelegate {
+// Qt's own item painting (style, eliding, text direction, font fallback, the current
+// cell's focus frame), on one line: a cell shows line breaks, tabs and other control
+// characters as blanks, as a one-line label does, so a history stays on its row. A
+// text of kilobytes is cut before it is laid out to what the cell can show at most
+// (every character is at least half a pixel wide); Qt elides the rest.
+class OneLineCells : public QStyledItemDelegate {
 public:
-    PlainCells(QColor gridColor, QObject* parent) : QStyledItemDelegate(parent), gridColor_(gridColor) {}
+    using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
-        const QRect cell = option.rect.adjusted(0, 0, -1, -1);
-        const bool selected = option.state & QStyle::State_Selected;
-        const QVariant background = index.data(Qt::BackgroundRole);
-        if (selected)
-            painter->fillRect(cell, option.palette.brush(QPalette::Highlight));
-        else if (background.canConvert<QBrush>())
-            painter->fillRect(cell, background.value<QBrush>());
-        painter->fillRect(QRect(option.rect.right(), option.rect.top(), 1, option.rect.height()), gridColor_);
-        painter->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width() - 1, 1), gridColor_);
-        const QVariant font = index.data(Qt::FontRole);
-        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        lines_.draw(painter, font.isValid() ? font.value<QFont>() : option.font, cell.adjusted(kMargin, 0, -kMargin, 0),
-                    index.data(Qt::DisplayRole).toString());
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->rect.width() > 0) option->text.truncate(2 * option->rect.width() + 1);
+        for (QChar& c : option->text)
+            if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) c = u' ';
     }
-
-private:
-    static constexpr int kMargin = 3;
-    QColor gridColor_;
-    mutable GridLine lines_;
 };
 
 ResultGrid::ResultGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this))
 {
     setModel(model_);
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    setItemDelegate(new PlainCells(QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this))), this));
-    setShowGrid(false); // the cells draw it
+    setItemDelegate(new OneLineCells(this));
     // The header row is the grid's first row, as on the old grid; no view headers.
     horizontalHeader()->hide();
     verticalHeader()->hide();

@@ -1,16 +1,16 @@
 // The result grid: header row plus rows, counts, widths, tab text; results larger
-// than one block of its cell store, and the blocks of cleared grids serving new ones.
-#include "widgets/GridLine.h"
+// than one block of its cell store; cells drawn as Qt draws a table's items, with the
+// current cell's focus frame.
 #include "widgets/ResultGrid.h"
 #include "support/TestApp.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QImage>
-#include <QPainter>
+#include <QLineEdit>
 #include <QScrollBar>
-#include <functional>
-#include <memory>
-#include <vector>
+#include <QTableWidget>
+#include <QVBoxLayout>
 
 using namespace k7t;
 
@@ -48,30 +48,22 @@ QString mismatch(const ResultGrid& grid, int count)
     return {};
 }
 
-// Where `draw` puts ink on a white cell of `box` (in a wider image, so ink past the
-// cell shows): the smallest rectangle holding every pixel that is not white, and how
-// much ink (the darkness of all pixels summed).
-struct Ink {
-    QRect extent;
-    qint64 amount = 0;
-};
-Ink ink(const QRect& box, const std::function<void(QPainter&)>& draw)
+// The widget as painted at a device pixel ratio.
+QImage painted(QWidget& widget, qreal ratio)
 {
-    QImage image(box.right() + 60, box.bottom() + 10, QImage::Format_RGB32);
+    QImage image(widget.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        painter.setPen(Qt::black);
-        draw(painter);
-    }
-    Ink found;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (const QRgb p = image.pixel(x, y); p != qRgb(255, 255, 255)) {
-                found.extent |= QRect(x, y, 1, 1);
-                found.amount += 255 - qGray(p);
-            }
-    return found;
+    widget.render(&image);
+    return image;
+}
+
+// The device pixels of a cell of the grid in its picture.
+QImage cellOf(const QImage& picture, const ResultGrid& grid, int row, int col)
+{
+    const QRect cell = grid.visualRect(grid.model()->index(row, col)).translated(grid.viewport()->pos());
+    const qreal r = picture.devicePixelRatio();
+    return picture.copy(QRectF(cell.topLeft() * r, cell.size() * r).toAlignedRect());
 }
 
 } // namespace
@@ -92,51 +84,96 @@ class ResultGridTest : public QObject {
     }
 
 private slots:
-    // A cell's text is drawn where the painter's own one-line, elided drawing puts it:
-    // the same ink, give or take the kerning of a long line, never past the cell, with
-    // line breaks shown as blanks, other scripts and fonts included.
-    void cellTextAsThePainterDrawsIt_data()
+    // A cell shows what a plain QTableWidget of the same size shows for the same text
+    // on one line (line breaks and tabs as blanks), pixel for pixel, at device pixel
+    // ratios of 1 and 1.5: the header row bold on the button colour, eliding, other
+    // scripts, right-to-left text, a history of kilobytes.
+    void cellsAsQtDrawsATablesItems_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("width");
-        QTest::addColumn<bool>("bold");
-        QTest::addColumn<QString>("asShown"); // what the painter is given, line breaks made blanks
+        QTest::addColumn<QString>("asShown");
+        QTest::addColumn<qreal>("ratio");
         const QString history = "12-Jan-26 9:3 AM FAULT OPEN BY: RAVI\r\nFAULT: SITE DOWN\r\n01/12/2026 10:4 AM UPDATE BY RAVI";
-        QTest::newRow("fits") << "CIRCLE-01-SSA-03" << 300 << false << "CIRCLE-01-SSA-03";
-        QTest::newRow("header row, bold") << "SITE NAME" << 300 << true << "SITE NAME";
-        QTest::newRow("Latin-1") << "Müller Straße 5" << 300 << false << "Müller Straße 5";
-        QTest::newRow("elided") << QString(400, QChar(u'W')) << 60 << false << QString(400, QChar(u'W'));
-        QTest::newRow("history of kilobytes") << history.repeated(200) << 400 << false << QString(history).replace("\r\n", "  ").repeated(200);
-        QTest::newRow("line breaks") << "A\r\nB\tC" << 300 << false << "A  B C";
-        QTest::newRow("kerned pairs") << QString("AVATAR ").repeated(6) + "To Wa" << 400 << false << QString("AVATAR ").repeated(6) + "To Wa";
-        QTest::newRow("other script") << "रवि कुमार" << 300 << false << "रवि कुमार";
-        QTest::newRow("combining mark") << "Cafe\u0301 12" << 300 << false << "Cafe\u0301 12";
+        const QList<std::tuple<const char*, QString, int, QString>> cases{
+            {"fits", "CIRCLE-01-SSA-03", 300, "CIRCLE-01-SSA-03"},
+            {"Latin-1", "Müller Straße 5", 300, "Müller Straße 5"},
+            {"elided", QString(400, QChar(u'W')), 60, QString(400, QChar(u'W'))},
+            {"history of kilobytes", history.repeated(200), 400, QString(history).replace("\r\n", "  ").repeated(200)},
+            {"line breaks and tab", "A\r\nB\tC", 300, "A  B C"},
+            {"kerned pairs", QString("AVATAR ").repeated(6) + "To Wa", 400, QString("AVATAR ").repeated(6) + "To Wa"},
+            {"other script", "रवि कुमार", 300, "रवि कुमार"},
+            {"right to left", "שלום 12 مرحبا", 300, "שלום 12 مرحبا"},
+            {"combining mark", "Cafe\u0301 12", 300, "Cafe\u0301 12"},
+        };
+        for (const auto& [name, text, width, asShown] : cases)
+            for (const qreal ratio : {1.0, 1.5})
+                QTest::addRow("%s, ratio %.1f", name, ratio) << text << width << asShown << ratio;
     }
 
-    void cellTextAsThePainterDrawsIt()
+    void cellsAsQtDrawsATablesItems()
     {
         QFETCH(QString, text);
         QFETCH(int, width);
-        QFETCH(bool, bold);
         QFETCH(QString, asShown);
-        QFont font = QApplication::font();
-        font.setBold(bold);
-        const QRect box(10, 5, width, QFontMetrics(font).height() + 6);
-        GridLine line;
-        const Ink ours = ink(box, [&](QPainter& p) { line.draw(&p, font, box, text); });
-        const Ink theirs = ink(box, [&](QPainter& p) {
-            p.setFont(font);
-            p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QFontMetrics(font).elidedText(asShown, Qt::ElideRight, width));
-        });
-        const QRect drawn = ours.extent, painted = theirs.extent;
-        QVERIFY(!painted.isEmpty());
-        QVERIFY2(qAbs(drawn.left() - painted.left()) <= 1 && qAbs(drawn.top() - painted.top()) <= 1 && qAbs(drawn.bottom() - painted.bottom()) <= 1
-                     && qAbs(drawn.right() - painted.right()) <= qMax(3, width / 40),
-                 qPrintable(QString("ink at %1,%2 to %3,%4; the painter's at %5,%6 to %7,%8")
-                                .arg(drawn.left()).arg(drawn.top()).arg(drawn.right()).arg(drawn.bottom())
-                                .arg(painted.left()).arg(painted.top()).arg(painted.right()).arg(painted.bottom())));
-        QVERIFY(drawn.right() <= box.right());
-        QVERIFY2(qAbs(ours.amount - theirs.amount) <= theirs.amount / 10, qPrintable(QString("ink %1 against %2").arg(ours.amount).arg(theirs.amount)));
+        QFETCH(qreal, ratio);
+        ResultGrid grid;
+        Connection c(t.app().database());
+        c.open();
+        RowSet rs = c.execute("select '" + QString(text).replace("'", "''") + "' as Engineer");
+        grid.bind(rs);
+        grid.setColumnWidth(0, width);
+
+        QTableWidget plain(2, 1);
+        plain.horizontalHeader()->hide();
+        plain.verticalHeader()->hide();
+        plain.setWordWrap(false);
+        plain.setColumnWidth(0, width);
+        for (int r = 0; r < 2; ++r) plain.setRowHeight(r, grid.rowHeight(r));
+        auto* header = new QTableWidgetItem("Engineer");
+        QFont bold;
+        bold.setBold(true);
+        header->setFont(bold);
+        header->setBackground(QGuiApplication::palette().button());
+        plain.setItem(0, 0, header);
+        plain.setItem(1, 0, new QTableWidgetItem(asShown));
+        for (QWidget* w : {static_cast<QWidget*>(&grid), static_cast<QWidget*>(&plain)}) w->resize(width + 40, 120);
+
+        const QImage ours = painted(grid, ratio), theirs = painted(plain, ratio);
+        for (int row = 0; row < 2; ++row)
+            QVERIFY2(cellOf(ours, grid, row, 0) == cellOf(theirs, grid, row, 0), qPrintable(QString("row %1 differs").arg(row)));
+        QVERIFY(ours == theirs); // the grid lines too
+    }
+
+    // The grid reached with the keyboard shows its current cell by the style's focus
+    // frame, also when nothing is chosen; the frame goes when the focus leaves.
+    void currentCellShowsItsFocusFrame()
+    {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* before = new QLineEdit;
+        auto* grid = new ResultGrid;
+        layout->addWidget(before);
+        layout->addWidget(grid);
+        Connection c(t.app().database());
+        c.open();
+        RowSet rs = c.execute("select 'a' as x, 'b' as y union all select 'c', 'd'");
+        grid->bind(rs);
+        window.resize(300, 200);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(grid->hasFocus());
+        QCOMPARE(grid->currentIndex(), grid->model()->index(0, 0));
+        QVERIFY(!grid->selectionModel()->hasSelection());
+        const QImage focused = painted(*grid, 1);
+        before->setFocus();
+        QCOMPARE(grid->currentIndex(), grid->model()->index(0, 0));
+        const QImage left = painted(*grid, 1);
+        QVERIFY2(cellOf(focused, *grid, 0, 0) != cellOf(left, *grid, 0, 0), "the current cell looks as any other");
+        QCOMPARE(cellOf(focused, *grid, 1, 1), cellOf(left, *grid, 1, 1));
     }
 
     // Binding again while the view shows its top with nothing chosen tells the view
@@ -264,9 +301,8 @@ private slots:
         QVERIFY2(grid.tabText() == expected, "the tab text differs from the cells bound");
     }
 
-    // A cleared grid's blocks go to the next grid that binds; a grid that still shows
-    // its rows keeps them, whatever the others bind and clear.
-    void clearedBlocksServeTheNextGridAndNoOther()
+    // A grid cleared and bound again holds only its new rows; the other grids keep theirs.
+    void clearedAndBoundAgain()
     {
         ResultGrid first, second;
         bindGenerated(first, kMany);
@@ -277,24 +313,10 @@ private slots:
         QCOMPARE(first.tabText(), QString());
         QCOMPARE(mismatch(second, kMany), QString());
 
-        bindGenerated(first, 3); // in a reused block, without what it held before
+        bindGenerated(first, 3);
         QCOMPARE(first.tabText(), QString("nr\tlabel\ttail\n1\tरवि 1 üü\tx1\n2\tरवि 2 üüüü\tx2\n3\tरवि 3 üüüüüü\tx3"));
-        std::vector<std::unique_ptr<ResultGrid>> more;
-        for (int i = 0; i < 2; ++i) {
-            more.push_back(std::make_unique<ResultGrid>());
-            bindGenerated(*more.back(), kMany);
-        }
-        bindGenerated(first, kMany); // bound again without clearing: its own blocks come back
+        bindGenerated(first, kMany); // bound again without clearing
         QCOMPARE(mismatch(first, kMany), QString());
-        QCOMPARE(mismatch(second, kMany), QString());
-        for (const auto& grid : more) QCOMPARE(mismatch(*grid, kMany), QString());
-
-        // A grid that goes gives its blocks up as well.
-        more.pop_back();
-        ResultGrid last;
-        bindGenerated(last, kMany);
-        QCOMPARE(mismatch(last, kMany), QString());
-        QCOMPARE(mismatch(*more.front(), kMany), QString());
         QCOMPARE(mismatch(second, kMany), QString());
     }
 };

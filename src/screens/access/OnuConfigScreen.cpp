@@ -137,8 +137,7 @@ void OnuConfigScreen::search()
             setIfRead(ui_->Label3, rs.value("ip"));
             setIfRead(ui_->Label6, rs.value("live"));
         }
-        for (RowSet rs = db_->execute("select distinct ngn_provider FROM NGN"); !rs.atEnd(); rs.next())
-            combo::addItem(ui_->Combo1, rs.value("ngn_provider"));
+        combo::addItems(ui_->Combo1, trimmedValues(*db_, "select distinct ngn_provider FROM NGN", "ngn_provider"));
     });
 }
 

@@ -91,8 +91,7 @@ void ComplaintScreen::load()
     combo::addItems(ui_->Combo1, kNewComplaintCategories, true);
     combo::addItems(ui_->Combo2, kCategories);
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        for (RowSet rs = db_->execute("select circle from circle"); !rs.atEnd(); rs.next())
-            combo::addItem(ui_->Combo4, rs.trimmed("circle"), true);
+        combo::addItems(ui_->Combo4, trimmedValues(*db_, "select circle from circle", "circle"), true);
     });
 }
 
@@ -102,8 +101,7 @@ void ComplaintScreen::circleChosen()
 {
     combo::clearList(ui_->Combo5);
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        for (RowSet rs = db_->execute("select SSA from ssa where circle='" + sql::text(ui_->Combo4->currentText()) + "'"); !rs.atEnd(); rs.next())
-            combo::addItem(ui_->Combo5, rs.trimmed("SSA"));
+        combo::addItems(ui_->Combo5, trimmedValues(*db_, "select SSA from ssa where circle='" + sql::text(ui_->Combo4->currentText()) + "'", "SSA"));
     });
 }
 

@@ -64,7 +64,7 @@ void FaultScreen::load()
 {
     showEquipmentState();
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        for (RowSet rs = db_->execute("select circle from circle"); !rs.atEnd(); rs.next()) combo::addItem(ui_->Combo1, rs.trimmed("circle"), true);
+        combo::addItems(ui_->Combo1, trimmedValues(*db_, "select circle from circle", "circle"), true);
         bindGrid(kAllOpen);
     });
     combo::addItems(ui_->Combo5, kFaultKinds);
@@ -104,8 +104,7 @@ void FaultScreen::circleChosen()
     const QString circle = sql::text(ui_->Combo1->currentText());
     combo::clearList(ui_->Combo2);
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        for (RowSet rs = db_->execute("select SSA from ssa where circle='" + circle + "'"); !rs.atEnd(); rs.next())
-            combo::addItem(ui_->Combo2, rs.trimmed("SSA"), true);
+        combo::addItems(ui_->Combo2, trimmedValues(*db_, "select SSA from ssa where circle='" + circle + "'", "SSA"), true);
         bindGrid("select * from BTS_FAULT where  CIRCLE= '" + circle + "' AND STATUS<>'CLOSED'");
     });
     countFaults();
@@ -117,9 +116,10 @@ void FaultScreen::ssaChosen()
     const QString ssa = sql::text(ui_->Combo2->currentText());
     combo::clearList(ui_->Combo3);
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        for (RowSet rs = db_->execute("select distinct site from af_site where circle='" + circle + "' and ssa='" + ssa + "' and status<>'INACTIVE'");
-             !rs.atEnd(); rs.next())
-            combo::addItem(ui_->Combo3, rs.trimmed("site"), true);
+        combo::addItems(
+            ui_->Combo3,
+            trimmedValues(*db_, "select distinct site from af_site where circle='" + circle + "' and ssa='" + ssa + "' and status<>'INACTIVE'", "site"),
+            true);
         bindGrid("select * from BTS_FAULT where  SSA= '" + ssa + "' AND STATUS<>'CLOSED'");
     });
     countFaults();
@@ -131,11 +131,13 @@ void FaultScreen::siteChosen()
     combo::clearList(ui_->Combo4);
     for (QLabel* line : {ui_->Label1, ui_->Label2, ui_->Label3}) line->clear();
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        for (RowSet rs = db_->execute("select site from af_site where circle='" + sql::text(ui_->Combo1->currentText()) + "' and ssa='"
-                                      + sql::text(ui_->Combo2->currentText()) + "'and site='" + sql::text(ui_->Combo3->currentText())
-                                      + "' and status='ACTIVE'");
-             !rs.atEnd(); rs.next())
-            combo::addItem(ui_->Combo4, rs.trimmed("site"), true);
+        combo::addItems(ui_->Combo4,
+                        trimmedValues(*db_,
+                                      "select site from af_site where circle='" + sql::text(ui_->Combo1->currentText()) + "' and ssa='"
+                                          + sql::text(ui_->Combo2->currentText()) + "'and site='" + sql::text(ui_->Combo3->currentText())
+                                          + "' and status='ACTIVE'",
+                                      "site"),
+                        true);
     });
 }
 

@@ -83,8 +83,7 @@ void CustomerScreen::checkMtnl()
     combo::setText(ui_->Combo2, "DELHI");
     combo::clearList(ui_->Combo1);
     db_->run(Style::IgnoreErrors, app_.dialogs(), [&] {
-        for (RowSet rs = db_->execute("select SSA from ssa where circle='" + sql::text(ui_->Combo2->currentText()) + "'"); !rs.atEnd(); rs.next())
-            combo::addItem(ui_->Combo1, rs.trimmed("SSA"), true);
+        combo::addItems(ui_->Combo1, trimmedValues(*db_, "select SSA from ssa where circle='" + sql::text(ui_->Combo2->currentText()) + "'", "SSA"), true);
     });
     status_ = "ACTIVE";
     telephone_ = "11" + ui_->Text1->text();

@@ -128,9 +128,8 @@ void CustomerScreen::load()
     ui_->Text10->setText("Text10");
     combo::addItems(ui_->Combo3, {"FTTH", "AF", "MTNL"});
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        for (RowSet rs = db_->execute("select circle from circle"); !rs.atEnd(); rs.next()) combo::addItem(ui_->Combo2, rs.value("circle"), true);
-        for (RowSet rs = db_->execute("select distinct ngn_provider FROM NGN"); !rs.atEnd(); rs.next())
-            combo::addItem(ui_->Combo7, rs.value("ngn_provider"));
+        combo::addItems(ui_->Combo2, trimmedValues(*db_, "select circle from circle", "circle"), true);
+        combo::addItems(ui_->Combo7, trimmedValues(*db_, "select distinct ngn_provider FROM NGN", "ngn_provider"));
     });
 }
 
@@ -139,10 +138,12 @@ void CustomerScreen::load()
 void CustomerScreen::fillSites(const QString& service)
 {
     combo::clearList(ui_->Combo4);
-    for (RowSet rs = db_->execute("select DISTINCT SITE from OLT where circle='" + sql::text(ui_->Combo2->currentText()) + "' AND SSA='"
-                                  + sql::text(ui_->Combo1->currentText()) + "'AND SERVICE='" + sql::text(service) + "'");
-         !rs.atEnd(); rs.next())
-        combo::addItem(ui_->Combo4, rs.value("SITE"), true);
+    combo::addItems(ui_->Combo4,
+                    trimmedValues(*db_,
+                                  "select DISTINCT SITE from OLT where circle='" + sql::text(ui_->Combo2->currentText()) + "' AND SSA='"
+                                      + sql::text(ui_->Combo1->currentText()) + "'AND SERVICE='" + sql::text(service) + "'",
+                                  "SITE"),
+                    true);
 }
 
 // The field engineers of the circle and SSA, "name mobile", into the emptied list; on

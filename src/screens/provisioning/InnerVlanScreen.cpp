@@ -41,7 +41,7 @@ void InnerVlanScreen::load()
     combo::addItems(ui_->Combo5, {"FTTH", "AF", "MTNL"});
     combo::setText(ui_->Combo5, "Combo5");
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        for (RowSet rs = db_->execute("select circle from circle"); !rs.atEnd(); rs.next()) combo::addItem(ui_->Combo1, rs.value("circle"), true);
+        combo::addItems(ui_->Combo1, trimmedValues(*db_, "select circle from circle", "circle"), true);
     });
 }
 
@@ -49,8 +49,7 @@ void InnerVlanScreen::circleChosen()
 {
     combo::clearList(ui_->Combo2);
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        for (RowSet rs = db_->execute("select SSA from ssa where circle='" + sql::text(ui_->Combo1->currentText()) + "'"); !rs.atEnd(); rs.next())
-            combo::addItem(ui_->Combo2, rs.value("SSA"), true);
+        combo::addItems(ui_->Combo2, trimmedValues(*db_, "select SSA from ssa where circle='" + sql::text(ui_->Combo1->currentText()) + "'", "SSA"), true);
     });
 }
 
@@ -60,10 +59,12 @@ void InnerVlanScreen::serviceChosen()
 {
     combo::clearList(ui_->Combo3);
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        for (RowSet rs = db_->execute("select DISTINCT SITE from OLT where circle='" + sql::text(ui_->Combo1->currentText()) + "' AND SSA='"
-                                      + sql::text(ui_->Combo2->currentText()) + "'AND SERVICE='" + sql::text(ui_->Combo5->currentText()) + "'");
-             !rs.atEnd(); rs.next())
-            combo::addItem(ui_->Combo3, rs.value("SITE"), true);
+        combo::addItems(ui_->Combo3,
+                        trimmedValues(*db_,
+                                      "select DISTINCT SITE from OLT where circle='" + sql::text(ui_->Combo1->currentText()) + "' AND SSA='"
+                                          + sql::text(ui_->Combo2->currentText()) + "'AND SERVICE='" + sql::text(ui_->Combo5->currentText()) + "'",
+                                      "SITE"),
+                        true);
     });
 }
 

@@ -60,7 +60,7 @@ void VoiceIpScreen::load()
 {
     combo::addItems(ui_->Combo1, {"FTTH", "BBOWIFI"}, true);
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        for (RowSet rs = db_->execute("select circle from circle"); !rs.atEnd(); rs.next()) combo::addItem(ui_->Combo2, rs.trimmed("circle"), true);
+        combo::addItems(ui_->Combo2, trimmedValues(*db_, "select circle from circle", "circle"), true);
     });
 }
 
@@ -68,10 +68,10 @@ void VoiceIpScreen::circleChosen()
 {
     combo::clearList(ui_->Combo3);
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        for (RowSet rs = db_->execute("select DISTINCT BNG from VOIP WHERE CIRCLE='" + sql::text(ui_->Combo2->currentText()) + "' AND SERVICE='"
-                                      + sql::text(ui_->Combo1->currentText()) + "'");
-             !rs.atEnd(); rs.next())
-            combo::addItem(ui_->Combo3, rs.trimmed("BNG"));
+        combo::addItems(ui_->Combo3, trimmedValues(*db_,
+                                                   "select DISTINCT BNG from VOIP WHERE CIRCLE='" + sql::text(ui_->Combo2->currentText())
+                                                       + "' AND SERVICE='" + sql::text(ui_->Combo1->currentText()) + "'",
+                                                   "BNG"));
     });
 }
 
@@ -79,10 +79,12 @@ void VoiceIpScreen::bngChosen()
 {
     combo::clearList(ui_->Combo4);
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        for (RowSet rs = db_->execute("select IP FROM VOIP WHERE SERVICE='" + sql::text(ui_->Combo1->currentText()) + "' AND BNG='"
-                                      + sql::text(ui_->Combo3->currentText()) + "' AND ID='NA'");
-             !rs.atEnd(); rs.next())
-            combo::addItem(ui_->Combo4, rs.trimmed("IP"), true);
+        combo::addItems(ui_->Combo4,
+                        trimmedValues(*db_,
+                                      "select IP FROM VOIP WHERE SERVICE='" + sql::text(ui_->Combo1->currentText()) + "' AND BNG='"
+                                          + sql::text(ui_->Combo3->currentText()) + "' AND ID='NA'",
+                                      "IP"),
+                        true);
     });
 }
 
