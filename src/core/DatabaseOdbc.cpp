@@ -81,8 +81,8 @@ private:
 // action's connection with the same connection text, so that opening per action costs no
 // server login. Set before the first environment is made (Qt's driver makes one per
 // connection it opens). On Windows the driver manager pools with this alone; unixODBC
-// also needs "Pooling = Yes" in the [ODBC] section of odbcinst.ini and a CPTimeout
-// above zero in the driver's section.
+// pools only when its odbcinst.ini says "Pooling = Yes" in the [ODBC] section, and
+// ignores this attribute.
 void poolDriverConnections()
 {
     static std::once_flag once;
