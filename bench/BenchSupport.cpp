@@ -404,7 +404,6 @@ int seedInto(const QString& file, const std::function<QString(const DatabaseConf
         std::fprintf(stderr, "seed failed: %s\n", qPrintable(error));
         return 1;
     }
-    releaseKeptHandles(partial); // the file is renamed below
     {
         // Fold the write-ahead log into the file, then hand the file over.
         sqlite3* h = nullptr;

@@ -139,6 +139,7 @@ RowSet Connection::execute(const QString& statement)
 
 QString Connection::executeInsert(const QString& statement)
 {
+    StatementCapture::record(backendName(config_), statement);
     affected_ = -1;
     QString id;
     guard([&] { id = backend_->insert(statement, &affected_); });

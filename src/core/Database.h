@@ -108,8 +108,7 @@ public:
     // workstations insert at the same moment. Empty when no row was inserted or the
     // statement failed under IgnoreErrors.
     QString executeInsert(const QString& statement);
-    // Ends the connection. The embedded database's handle is kept for the next
-    // connection to the file (see releaseKeptHandles).
+    // Ends the connection: nothing of it stays open.
     void close();
 
     // A statement for many rows of values; see Statement.
@@ -180,10 +179,5 @@ private:
 // The trimmed values of `column` in every row of `select`, in the database's order:
 // the lists of the screens' selectors.
 QStringList trimmedValues(Connection& db, const QString& select, const QString& column);
-
-// Closes the handles the program keeps of the embedded database file's closed
-// connections, so that the file can be removed or replaced (which Windows refuses
-// while a handle is open).
-void releaseKeptHandles(const QString& sqliteFile);
 
 } // namespace k7t

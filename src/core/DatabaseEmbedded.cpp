@@ -4,9 +4,9 @@
 #include "core/SqliteDialect.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <sqlite3.h>
 #include <vector>
 
@@ -109,87 +109,6 @@ ActionError errorOf(sqlite3* h, int code, const QString& what)
 
 const QString kExecuteFailed = QStringLiteral("Unable to execute statement");
 
-// Handles of closed connections, kept open for the next connection to the same file,
-// as a server's client library keeps its connections in a pool: opening a handle and
-// reading the schema cost more than a short action's statements, and a screen opens
-// and closes its connection for every action. A kept handle holds no statement, no
-// transaction and so no lock, and what it wrote has been copied from the write-ahead
-// log into the file; one whose file has since been moved or removed is closed instead
-// of used.
-class IdleHandles {
-public:
-    static IdleHandles& instance()
-    {
-        static IdleHandles pool;
-        return pool;
-    }
-    ~IdleHandles()
-    {
-        for (const Idle& i : idle_) sqlite3_close(i.handle);
-    }
-
-    sqlite3* take(const QString& file)
-    {
-        for (;;) {
-            sqlite3* h = nullptr;
-            {
-                const std::lock_guard lock(mutex_);
-                const auto it = std::find_if(idle_.rbegin(), idle_.rend(), [&](const Idle& i) { return i.file == file; });
-                if (it == idle_.rend()) return nullptr;
-                h = it->handle;
-                idle_.erase(std::next(it).base());
-            }
-            int moved = 1;
-            if (sqlite3_file_control(h, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && !moved) return h;
-            sqlite3_close(h);
-        }
-    }
-
-    // Keeps the handle, in place of the longest kept one when enough are kept; closes
-    // it when it is not idle.
-    void give(const QString& file, sqlite3* h)
-    {
-        if (!sqlite3_get_autocommit(h) || sqlite3_next_stmt(h, nullptr)) {
-            sqlite3_close(h);
-            return;
-        }
-        // What the connection wrote goes into the file itself, as closing the last
-        // connection did: a copy of the file alone is whole while the program runs.
-        sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        sqlite3* oldest = nullptr;
-        {
-            const std::lock_guard lock(mutex_);
-            if (idle_.size() >= kKept) {
-                oldest = idle_.front().handle;
-                idle_.erase(idle_.begin());
-            }
-            idle_.push_back({file, h});
-        }
-        if (oldest) sqlite3_close(oldest);
-    }
-
-    void release(const QString& file)
-    {
-        std::vector<sqlite3*> closing;
-        {
-            const std::lock_guard lock(mutex_);
-            for (const Idle& i : idle_)
-                if (i.file == file) closing.push_back(i.handle);
-            idle_.erase(std::remove_if(idle_.begin(), idle_.end(), [&](const Idle& i) { return i.file == file; }), idle_.end());
-        }
-        for (sqlite3* h : closing) sqlite3_close(h);
-    }
-
-private:
-    static constexpr size_t kKept = 8;
-    struct Idle {
-        QString file;
-        sqlite3* handle;
-    };
-    std::mutex mutex_;
-    std::vector<Idle> idle_;
-};
-
 class SqlitePrepared : public PreparedStatement {
 public:
     SqlitePrepared(sqlite3* h, std::shared_ptr<SqliteStatement> statement) : h_(h), statement_(std::move(statement)) {}
@@ -228,11 +147,6 @@ public:
         const bool create = missing == Connection::Missing::Create;
         if (!create && !QFileInfo::exists(config_.sqliteFile)) // the schema is made by Schema::ensureEmbedded
             throw ActionError{SQLITE_CANTOPEN, QStringLiteral("unable to open database file %1").arg(config_.sqliteFile)};
-        if (sqlite3* kept = IdleHandles::instance().take(config_.sqliteFile)) {
-            SqliteDialect::install(kept, config_.clock); // this connection's clock
-            h_ = kept;
-            return;
-        }
         // A connection is used by one thread at a time: no lock around each call of the
         // library (reading a hundred thousand rows makes millions of them).
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
@@ -256,7 +170,9 @@ public:
         for (const auto& w : statements_)
             if (auto s = w.lock()) s->finish();
         statements_.clear();
-        if (h_) IdleHandles::instance().give(config_.sqliteFile, h_);
+        columnTypes_.forget();
+        // The last connection to the file to close copies the write-ahead log into it.
+        if (h_) sqlite3_close(h_);
         h_ = nullptr;
     }
 
@@ -309,10 +225,12 @@ private:
     // the text holds none. Kept to be ended at the close.
     std::shared_ptr<SqliteStatement> prepareOne(const QString& statement)
     {
-        const QByteArray text = SqliteDialect::rewrite(statement).toUtf8();
+        const QString rewritten = SqliteDialect::rewrite(statement);
+        const QByteArray text = rewritten.toUtf8();
         const char* tail = nullptr;
         sqlite3_stmt* s = nullptr;
-        SqliteDialect::NumberCheck numbers(h_, text);
+        if (changesSchema(rewritten)) columnTypes_.forget();
+        SqliteDialect::NumberCheck numbers(h_, rewritten, columnTypes_);
         if (sqlite3_prepare_v2(h_, text.constData(), int(text.size()), &s, &tail) != SQLITE_OK)
             throw errorOf(h_, sqlite3_extended_errcode(h_), kExecuteFailed);
         if (!s) return nullptr;
@@ -326,15 +244,20 @@ private:
         return prepared;
     }
 
+    static bool changesSchema(const QString& statement)
+    {
+        static const QRegularExpression definition(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"), QRegularExpression::CaseInsensitiveOption);
+        return definition.match(statement).hasMatch();
+    }
+
     const DatabaseConfig config_;
     sqlite3* h_ = nullptr;
     std::vector<std::weak_ptr<SqliteStatement>> statements_;
+    SqliteDialect::ColumnTypes columnTypes_; // what the number check read on this connection
 };
 
 } // namespace
 
 std::unique_ptr<DatabaseBackend> makeEmbeddedBackend(const DatabaseConfig& config) { return std::make_unique<EmbeddedBackend>(config); }
-
-void releaseKeptHandles(const QString& sqliteFile) { IdleHandles::instance().release(sqliteFile); }
 
 } // namespace k7t

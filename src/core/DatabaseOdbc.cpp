@@ -3,6 +3,7 @@
 #include "core/DatabaseBackend.h"
 #include "core/OdbcDialect.h"
 #include "core/SqlText.h"
+#include "core/SqliteDialect.h"
 #include "core/StatementCapture.h"
 
 #include <QAtomicInt>
@@ -12,6 +13,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <mutex>
+
+#ifdef Q_OS_WIN
+#include <windows.h> // before the ODBC headers, which need its types
+#endif
+#include <sql.h>
+#include <sqlext.h>
 
 namespace k7t {
 
@@ -68,6 +76,21 @@ private:
     QSqlQuery query_;
 };
 
+// The driver manager's own pool of connections, for the whole process: a connection
+// closed after an action stays logged in to the server for a while and serves the next
+// action's connection with the same connection text, so that opening per action costs no
+// server login. Set before the first environment is made (Qt's driver makes one per
+// connection it opens). On Windows the driver manager pools with this alone; unixODBC
+// pools only when its odbcinst.ini says "Pooling = Yes" in the [ODBC] section, and
+// ignores this attribute.
+void poolDriverConnections()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        SQLSetEnvAttr(SQL_NULL_HANDLE, SQL_ATTR_CONNECTION_POOLING, reinterpret_cast<SQLPOINTER>(SQL_CP_ONE_PER_DRIVER), SQL_IS_UINTEGER);
+    });
+}
+
 class OdbcBackend : public DatabaseBackend {
 public:
     explicit OdbcBackend(const DatabaseConfig& config) : config_(config)
@@ -84,6 +107,7 @@ public:
 
     void open(Connection::Missing) override
     {
+        poolDriverConnections();
         if (!QSqlDatabase::contains(name_)) {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
             db.setDatabaseName(config_.odbcConnectionText());
@@ -168,7 +192,9 @@ private:
 
     QString serverText(const QString& statement) const
     {
-        QString text = unicodeLiterals_ ? OdbcDialect::unicodeLiterals(statement) : statement;
+        // The SQLite ODBC driver standing in for the server reads the statement as the
+        // embedded database does (a type of any length, "NVARCHAR(MAX)", is none to it).
+        QString text = unicodeLiterals_ ? OdbcDialect::unicodeLiterals(statement) : SqliteDialect::rewrite(statement);
         StatementCapture::handedToDriver(text);
         return text;
     }

@@ -6,8 +6,10 @@ namespace k7t::history {
 
 QString unchanged(const QString& column, const QString& asRead)
 {
-    // coalesce: a history that was never written reads as the empty text.
-    return " and coalesce(" + column + ",'')='" + sql::text(asRead) + "'";
+    // coalesce: a history that was never written reads as the empty text. The cast lets
+    // the server compare a history column of any text type: ntext and text, common in
+    // older databases, cannot be compared at all, nvarchar(max) is cast to itself.
+    return " and coalesce(CAST(" + column + " AS NVARCHAR(MAX)),'')='" + sql::text(asRead) + "'";
 }
 
 qint64 hoursSince(const QString& issueDate, const QDateTime& end)

@@ -62,7 +62,6 @@ QString ensureEmbedded(const DatabaseConfig& config)
         if (failure) error = failure->text + QStringLiteral(" in: ") + current.left(60);
     }
     if (!error.isEmpty()) {
-        releaseKeptHandles(config.sqliteFile);
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(config.sqliteFile + suffix);
     }
     return error;

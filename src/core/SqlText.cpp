@@ -21,25 +21,7 @@ QString timeText(const QTime& t)
     return QStringLiteral("%1:%2 %3").arg(hour12(t.hour())).arg(t.minute()).arg(amPm(t.hour()));
 }
 
-// Days from 1 January 1970 to the given civil date (proleptic Gregorian).
-qint64 daysFromCivil(qint64 y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const qint64 era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<qint64>(doe) - 719468;
-}
-
 const QDate kEpoch(1970, 1, 1);
-
-int daysInMonth(int y, int m)
-{
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) return 29;
-    return days[m - 1];
-}
 
 struct Cursor {
     const char* p;
@@ -134,20 +116,87 @@ QString text(const QString& value)
     return out;
 }
 
-qsizetype quotedEnd(const QString& statement, qsizetype open, QChar close)
+namespace {
+
+// One past the quote that closes the run opened at `open`; a doubled `close` stands for itself.
+qsizetype quotedEnd(QStringView s, qsizetype open, QChar close)
 {
-    qsizetype j = open + 1;
-    while (j < statement.size()) {
-        if (statement[j] == close) {
-            if (j + 1 < statement.size() && statement[j + 1] == close) {
-                j += 2;
-                continue;
-            }
-            return j + 1;
+    for (qsizetype j = open + 1;;) {
+        const qsizetype at = s.indexOf(close, j);
+        if (at < 0) return s.size();
+        if (at + 1 < s.size() && s[at + 1] == close) {
+            j = at + 2;
+            continue;
         }
-        ++j;
+        return at + 1;
     }
-    return statement.size();
+}
+
+// One past the end of the /* */ comment opened at `open`; the server's comments nest.
+qsizetype blockCommentEnd(QStringView s, qsizetype open)
+{
+    int depth = 0;
+    qsizetype j = open;
+    while (j + 1 < s.size()) {
+        const QStringView two = s.mid(j, 2);
+        if (two == QLatin1String("/*")) {
+            ++depth;
+            j += 2;
+        } else if (two == QLatin1String("*/")) {
+            j += 2;
+            if (--depth == 0) return j;
+        } else {
+            ++j;
+        }
+    }
+    return s.size();
+}
+
+} // namespace
+
+std::vector<Piece> pieces(QStringView s)
+{
+    std::vector<Piece> out;
+    const qsizetype n = s.size();
+    qsizetype code = 0; // where the code run being read began
+    auto add = [&](Piece::Kind kind, qsizetype begin, qsizetype end) {
+        if (code < begin) out.push_back({Piece::Code, code, begin});
+        out.push_back({kind, begin, end});
+        code = end;
+    };
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = s[i];
+        const QChar next = i + 1 < n ? s[i + 1] : QChar();
+        if (c == QLatin1Char('\'')) {
+            add(Piece::Literal, i, quotedEnd(s, i, c));
+        } else if (c == QLatin1Char('[')) {
+            add(Piece::Name, i, quotedEnd(s, i, QLatin1Char(']')));
+        } else if (c == QLatin1Char('"')) {
+            add(Piece::Name, i, quotedEnd(s, i, c));
+        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            const qsizetype end = s.indexOf(QLatin1Char('\n'), i);
+            add(Piece::Comment, i, end < 0 ? n : end);
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            add(Piece::Comment, i, blockCommentEnd(s, i));
+        } else {
+            ++i;
+            continue;
+        }
+        i = code;
+    }
+    if (code < n) out.push_back({Piece::Code, code, n});
+    return out;
+}
+
+QString unquoted(QStringView statement, const Piece& piece)
+{
+    const QStringView run = statement.mid(piece.begin, piece.end - piece.begin);
+    if (run.isEmpty()) return {};
+    const QChar close = run[0] == QLatin1Char('[') ? QLatin1Char(']') : run[0];
+    const bool closed = run.size() >= 2 && run.back() == close;
+    QString text = run.mid(1, run.size() - (closed ? 2 : 1)).toString();
+    if (text.contains(close)) text.replace(QString(2, close), QString(close));
+    return text;
 }
 
 bool isPlainNumber(const QString& value)
@@ -217,10 +266,10 @@ std::optional<qint64> parseInstant(const char* text, int length)
     } else {
         return std::nullopt;
     }
-    if (y < 1 || m < 1 || m > 12 || d < 1 || d > daysInMonth(y, m)) return std::nullopt;
+    if (y < 1 || !QDate::isValid(y, m, d)) return std::nullopt;
     int h, mi, s;
     if (!readTime(c, h, mi, s)) return std::nullopt;
-    return daysFromCivil(y, m, d) * 86400 + h * 3600 + mi * 60 + s;
+    return kEpoch.daysTo(QDate(y, m, d)) * 86400 + h * 3600 + mi * 60 + s;
 }
 
 std::optional<QDateTime> parseDateTime(const QString& text)

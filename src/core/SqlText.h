@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace k7t::sql {
 
@@ -14,10 +15,21 @@ QString text(const QString& value);
 // statement carries without quotes must pass this first.
 bool isPlainNumber(const QString& value);
 
-// Where a run that opens at `open` (a quote, "[" or a double quote) ends in a
-// statement: one past its closing `close`, a doubled `close` standing for itself; the
-// statement's end when it is never closed. For skipping literals and quoted names.
-qsizetype quotedEnd(const QString& statement, qsizetype open, QChar close);
+// A run of a statement as the server reads it: a string literal ('...', a doubled quote
+// standing for one), a quoted name ([...] or "..."), a comment (-- to the end of the
+// line, or /* */, nested as the server nests them), or the code between them. A run
+// never closed ends with the statement. The passes over statement text (Unicode
+// literals, the embedded dialect, the number check) read statements through these.
+struct Piece {
+    enum Kind { Code, Literal, Name, Comment };
+    Kind kind;
+    qsizetype begin, end; // [begin, end) of the statement; quotes and comment marks included
+};
+// Every character of the statement in exactly one piece, in order.
+std::vector<Piece> pieces(QStringView statement);
+// The text of a literal or quoted name without its quotes, a doubled closing quote
+// standing for one.
+QString unquoted(QStringView statement, const Piece& piece);
 
 // Clock patterns used in statements and on screens.
 QString dayText(const QDateTime& t);          // "d-mmm-yy"            4-Jan-23

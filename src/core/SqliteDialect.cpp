@@ -5,6 +5,7 @@
 
 #include <QChar>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <mutex>
 #include <sqlite3.h>
 
@@ -143,39 +144,19 @@ void install(sqlite3* h, const Clock* clock)
 
 QString rewrite(const QString& statement)
 {
-    static const QString word = QStringLiteral("DATEDIFF");
-    if (!statement.contains(word, Qt::CaseInsensitive)) return statement;
+    if (!statement.contains(QLatin1String("DATEDIFF"), Qt::CaseInsensitive) && !statement.contains(QLatin1String("MAX"), Qt::CaseInsensitive))
+        return statement;
+    // DATEDIFF(day, ...) -> DATEDIFF('day', ...); NVARCHAR(MAX) -> NVARCHAR, a text of any length.
+    static const QRegularExpression unit(QStringLiteral("\\b(DATEDIFF\\s*\\(\\s*)([A-Za-z]+)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression anyLength(QStringLiteral("\\b(N?VARCHAR|VARBINARY)\\s*\\(\\s*MAX\\s*\\)"), QRegularExpression::CaseInsensitiveOption);
     QString out;
     out.reserve(statement.size() + 8);
-    const int n = statement.size();
-    int i = 0;
-    while (i < n) {
-        const QChar c = statement[i];
-        if (c == QLatin1Char('\'')) { // copy the whole literal, doubled quotes included
-            const int end = int(sql::quotedEnd(statement, i, c));
-            out += QStringView(statement).mid(i, end - i);
-            i = end;
+    for (const sql::Piece& p : sql::pieces(statement)) {
+        if (p.kind != sql::Piece::Code) {
+            out += QStringView(statement).mid(p.begin, p.end - p.begin);
             continue;
         }
-        const bool wordStart = i == 0 || !(statement[i - 1].isLetterOrNumber() || statement[i - 1] == QLatin1Char('_'));
-        if (wordStart && QStringView(statement).mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0) {
-            int j = i + word.size();
-            while (j < n && statement[j].isSpace()) ++j;
-            if (j < n && statement[j] == QLatin1Char('(')) {
-                int k = j + 1;
-                while (k < n && statement[k].isSpace()) ++k;
-                int unitEnd = k;
-                while (unitEnd < n && statement[unitEnd].isLetter()) ++unitEnd;
-                if (unitEnd > k) {
-                    out += QStringView(statement).mid(i, k - i);
-                    out += QLatin1Char('\'') + statement.mid(k, unitEnd - k) + QLatin1Char('\'');
-                    i = unitEnd;
-                    continue;
-                }
-            }
-        }
-        out += c;
-        ++i;
+        out += statement.mid(p.begin, p.end - p.begin).replace(unit, QStringLiteral("\\1'\\2'")).replace(anyLength, QStringLiteral("\\1"));
     }
     return out;
 }

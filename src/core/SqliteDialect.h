@@ -3,7 +3,9 @@
 // server run unchanged: a text and a date-time collation, DATEDIFF and GETDATE, and
 // the server's refusal of a text that is no number where a number is compared.
 #include <QByteArray>
+#include <QSet>
 #include <QString>
+#include <map>
 #include <vector>
 
 struct sqlite3;
@@ -33,8 +35,24 @@ int compareText(const char* a, int la, const char* b, int lb);
 void install(sqlite3* handle, const Clock* clock);
 
 // DATEDIFF's first argument is a bare unit word on the server ("DATEDIFF(day, ...)");
-// here it becomes a text ("DATEDIFF('day', ...)"). Text inside literals is never touched.
+// here it becomes a text ("DATEDIFF('day', ...)"). A type of any length
+// ("CAST(x AS NVARCHAR(MAX))") loses its "(MAX)", which the library does not read: its
+// texts have any length. Text inside literals, quoted names and comments is never touched.
 QString rewrite(const QString& statement);
+
+// The declared types of the columns of the tables a connection has looked at: each
+// table's read once while the connection is open. Forgotten when the connection closes
+// or changes the schema itself; no other program changes the schema during an action.
+class ColumnTypes {
+public:
+    // Is the column declared as integer (its declared type says INT, the library's rule)?
+    bool isInteger(sqlite3* handle, const QString& database, const QString& table, const QString& column);
+    void forget() { integerColumns_.clear(); }
+
+private:
+    // "database.table" -> its integer columns, all in lower case.
+    std::map<QString, QSet<QString>> integerColumns_;
+};
 
 // The server converts a text to a number where a column of numbers meets it
 // ("WHERE ID='abc'") and fails the statement when the text is none; the library would
@@ -44,19 +62,19 @@ QString rewrite(const QString& statement);
 // with a column declared as integer.
 class NumberCheck {
 public:
-    NumberCheck(sqlite3* handle, const QByteArray& statement);
+    NumberCheck(sqlite3* handle, const QString& statement, ColumnTypes& types);
     ~NumberCheck();
     NumberCheck(const NumberCheck&) = delete;
     NumberCheck& operator=(const NumberCheck&) = delete;
     void check();
 
     struct Compared {
-        QByteArray qualifier; // the table or alias before the column ("c" in "c.ID"), if any
-        QByteArray column;    // as written, without brackets or quotes
-        QByteArray text;   // the literal's value
+        QString qualifier; // the table or alias before the column ("c" in "c.ID"), if any
+        QString column;    // as written, without brackets or quotes
+        QString text;      // the literal's value
     };
     struct Read {
-        QByteArray database, table, column;
+        QString database, table, column;
     };
 
 private:
@@ -64,6 +82,7 @@ private:
     void stopWatching();
 
     sqlite3* handle_;
+    ColumnTypes& types_;
     std::vector<Compared> compared_;
     std::vector<Read> read_;
     bool watching_ = false;
@@ -71,8 +90,8 @@ private:
 
 // The column-and-literal pairs of a statement that the server would have to convert to
 // a number and could not: "ID='abc'", "'abc'<>ID", "ID IN ('1','x')", "ID BETWEEN 'a' AND '9'",
-// "SET pending='x'". Literals, bracketed names and comments are read as the server reads them.
-std::vector<NumberCheck::Compared> textsThatAreNoNumber(const QByteArray& statement);
+// "SET pending='x'". Literals, quoted names and comments are read as the server reads them.
+std::vector<NumberCheck::Compared> textsThatAreNoNumber(const QString& statement);
 
 } // namespace SqliteDialect
 } // namespace k7t

@@ -2,9 +2,9 @@
 // compare a text with a number and find them different.
 #include "core/ActionError.h"
 #include "core/SqliteDialect.h"
+#include "core/SqlText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <tuple>
 #include <sqlite3.h>
@@ -15,81 +15,57 @@ namespace {
 
 struct Token {
     enum Kind { Word, Name, Literal, Symbol } kind;
-    QByteArray text;
-    bool is(const char* word) const { return kind == Word && text.compare(word, Qt::CaseInsensitive) == 0; }
-    bool isSymbol(const char* symbol) const { return kind == Symbol && text == symbol; }
+    QString text;
+    bool is(const char* word) const { return kind == Word && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; }
+    bool isSymbol(const char* symbol) const { return kind == Symbol && text == QLatin1String(symbol); }
     bool isColumn() const { return kind == Word || kind == Name; }
     bool isComparison() const
     {
         static const char* const operators[] = {"=", "==", "<>", "!=", "<", "<=", ">", ">="};
         if (kind != Symbol) return false;
         for (const char* o : operators)
-            if (text == o) return true;
+            if (text == QLatin1String(o)) return true;
         return false;
     }
 };
 
-// The text up to the closing character, a doubled closing character standing for one.
-// Copied a run at a time: a literal may be a history of megabytes.
-QByteArray quoted(const QByteArray& s, int& i, char close)
+bool isWordChar(QChar c)
 {
-    QByteArray out;
-    const int n = int(s.size());
-    ++i;
-    while (i < n) {
-        const int at = int(s.indexOf(close, i));
-        if (at < 0) {
-            out.append(s.constData() + i, n - i);
-            i = n;
-            break;
-        }
-        out.append(s.constData() + i, at - i);
-        if (at + 1 < n && s[at + 1] == close) {
-            out += close;
-            i = at + 2;
-            continue;
-        }
-        i = at + 1;
-        return out;
-    }
-    return out;
+    return c.unicode() >= 0x80 || c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('@')
+        || c == QLatin1Char('#');
 }
 
-std::vector<Token> tokensOf(const QByteArray& s)
+// The words and symbols of the code between literals, quoted names and comments.
+void codeTokens(QStringView s, std::vector<Token>& tokens)
 {
-    std::vector<Token> tokens;
-    const int n = int(s.size());
-    int i = 0;
-    auto wordChar = [&](int k) {
-        const auto c = static_cast<unsigned char>(s[k]);
-        return c >= 0x80 || std::isalnum(c) || c == '_' || c == '$' || c == '@' || c == '#';
-    };
-    while (i < n) {
-        const char c = s[i];
-        if (std::isspace(static_cast<unsigned char>(c))) {
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n;) {
+        if (s[i].isSpace()) {
             ++i;
-        } else if (c == '-' && i + 1 < n && s[i + 1] == '-') {
-            while (i < n && s[i] != '\n') ++i;
-        } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
-            const int end = int(s.indexOf("*/", i + 2));
-            i = end < 0 ? n : end + 2;
-        } else if (c == '\'') {
-            tokens.push_back({Token::Literal, quoted(s, i, '\'')});
-        } else if (c == '[') {
-            tokens.push_back({Token::Name, quoted(s, i, ']')});
-        } else if (c == '"' || c == '`') {
-            tokens.push_back({Token::Name, quoted(s, i, c)});
-        } else if (wordChar(i)) {
-            const int start = i;
-            while (i < n && wordChar(i)) ++i;
-            tokens.push_back({Token::Word, s.mid(start, i - start)});
+        } else if (isWordChar(s[i])) {
+            const qsizetype start = i;
+            while (i < n && isWordChar(s[i])) ++i;
+            tokens.push_back({Token::Word, s.mid(start, i - start).toString()});
         } else {
             static const char* const pairs[] = {"<>", "!=", "<=", ">=", "=="};
-            int length = 1;
+            qsizetype length = 1;
             for (const char* p : pairs)
-                if (s.mid(i, 2) == p) length = 2;
-            tokens.push_back({Token::Symbol, s.mid(i, length)});
+                if (s.mid(i, 2) == QLatin1String(p)) length = 2;
+            tokens.push_back({Token::Symbol, s.mid(i, length).toString()});
             i += length;
+        }
+    }
+}
+
+std::vector<Token> tokensOf(const QString& s)
+{
+    std::vector<Token> tokens;
+    for (const sql::Piece& p : sql::pieces(s)) {
+        switch (p.kind) {
+        case sql::Piece::Code: codeTokens(QStringView(s).mid(p.begin, p.end - p.begin), tokens); break;
+        case sql::Piece::Literal: tokens.push_back({Token::Literal, sql::unquoted(s, p)}); break;
+        case sql::Piece::Name: tokens.push_back({Token::Name, sql::unquoted(s, p)}); break;
+        case sql::Piece::Comment: break;
         }
     }
     return tokens;
@@ -99,23 +75,24 @@ enum class Conversion { Number, NotANumber, TooLarge };
 
 // As the server converts a text to its 32-bit integer: blanks around, a sign, digits;
 // a text of blanks only is zero.
-Conversion toServerInt(const QByteArray& text)
+Conversion toServerInt(const QString& text)
 {
-    const QByteArray t = text.trimmed();
+    const QString t = text.trimmed();
     if (t.isEmpty()) return Conversion::Number;
-    int i = (t[0] == '+' || t[0] == '-') ? 1 : 0; // a sign alone is zero to the server
+    const bool negative = t[0] == QLatin1Char('-');
+    qsizetype i = (negative || t[0] == QLatin1Char('+')) ? 1 : 0; // a sign alone is zero to the server
     qint64 value = 0;
     for (; i < t.size(); ++i) {
-        if (t[i] < '0' || t[i] > '9') return Conversion::NotANumber;
-        value = std::min<qint64>(value * 10 + (t[i] - '0'), qint64(1) << 40);
+        if (t[i] < QLatin1Char('0') || t[i] > QLatin1Char('9')) return Conversion::NotANumber;
+        value = std::min<qint64>(value * 10 + (t[i].unicode() - '0'), qint64(1) << 40);
     }
-    const qint64 signedValue = t[0] == '-' ? -value : value;
+    const qint64 signedValue = negative ? -value : value;
     return signedValue < INT32_MIN || signedValue > INT32_MAX ? Conversion::TooLarge : Conversion::Number;
 }
 
 // The column a name starting at k names ("c" in "c", "c" in "t.c"), with its table or
 // alias ("t") when there is one; k is left on the column.
-const Token* columnAt(const std::vector<Token>& t, size_t& k, QByteArray* qualifier)
+const Token* columnAt(const std::vector<Token>& t, size_t& k, QString* qualifier)
 {
     if (k >= t.size() || !t[k].isColumn()) return nullptr;
     qualifier->clear();
@@ -126,35 +103,36 @@ const Token* columnAt(const std::vector<Token>& t, size_t& k, QByteArray* qualif
     return &t[k];
 }
 
-bool isDeclaredInteger(sqlite3* h, const NumberCheck::Read& read)
-{
-    auto quote = [](QByteArray name) { return '"' + name.replace('"', "\"\"") + '"'; };
-    const QByteArray pragma = "PRAGMA " + quote(read.database) + ".table_info(" + quote(read.table) + ")";
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(h, pragma.constData(), int(pragma.size()), &s, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(s);
-        return false;
-    }
-    bool integer = false;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        const QByteArray name(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
-        if (name.compare(read.column, Qt::CaseInsensitive) != 0) continue;
-        // The library's rule for a column of integers: its declared type says INT.
-        integer = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, 2))).toUpper().contains("INT");
-        break;
-    }
-    sqlite3_finalize(s);
-    return integer;
-}
-
 } // namespace
 
-std::vector<NumberCheck::Compared> textsThatAreNoNumber(const QByteArray& statement)
+bool ColumnTypes::isInteger(sqlite3* h, const QString& database, const QString& table, const QString& column)
+{
+    const QString key = database.toLower() + QLatin1Char('.') + table.toLower();
+    auto known = integerColumns_.find(key);
+    if (known == integerColumns_.end()) {
+        auto quote = [](QString name) { return '"' + name.replace('"', QLatin1String("\"\"")) + '"'; };
+        const QByteArray pragma = ("PRAGMA " + quote(database) + ".table_info(" + quote(table) + ")").toUtf8();
+        sqlite3_stmt* s = nullptr;
+        QSet<QString> integers;
+        if (sqlite3_prepare_v2(h, pragma.constData(), int(pragma.size()), &s, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                // The library's rule for a column of integers: its declared type says INT.
+                if (QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, 2))).toUpper().contains("INT"))
+                    integers.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))).toLower());
+            }
+        }
+        sqlite3_finalize(s);
+        known = integerColumns_.emplace(key, std::move(integers)).first;
+    }
+    return known->second.contains(column.toLower());
+}
+
+std::vector<NumberCheck::Compared> textsThatAreNoNumber(const QString& statement)
 {
     std::vector<NumberCheck::Compared> found;
-    if (!statement.contains('\'')) return found;
+    if (!statement.contains(QLatin1Char('\''))) return found;
     const std::vector<Token> t = tokensOf(statement);
-    QByteArray qualifier;
+    QString qualifier;
     auto take = [&](const Token& column, const Token& literal) {
         if (literal.kind == Token::Literal && toServerInt(literal.text) != Conversion::Number)
             found.push_back({qualifier, column.text, literal.text});
@@ -189,7 +167,8 @@ std::vector<NumberCheck::Compared> textsThatAreNoNumber(const QByteArray& statem
     return found;
 }
 
-NumberCheck::NumberCheck(sqlite3* handle, const QByteArray& statement) : handle_(handle), compared_(textsThatAreNoNumber(statement))
+NumberCheck::NumberCheck(sqlite3* handle, const QString& statement, ColumnTypes& types)
+    : handle_(handle), types_(types), compared_(textsThatAreNoNumber(statement))
 {
     // Only then are the columns the statement reads looked at, while it is prepared.
     if (compared_.empty()) return;
@@ -208,7 +187,8 @@ void NumberCheck::stopWatching()
 int NumberCheck::watch(void* self, int action, const char* a, const char* b, const char* database, const char*)
 {
     if ((action == SQLITE_READ || action == SQLITE_UPDATE) && a && b)
-        static_cast<NumberCheck*>(self)->read_.push_back({database ? QByteArray(database) : QByteArray("main"), a, b});
+        static_cast<NumberCheck*>(self)->read_.push_back(
+            {database ? QString::fromUtf8(database) : QStringLiteral("main"), QString::fromUtf8(a), QString::fromUtf8(b)});
     return SQLITE_OK;
 }
 
@@ -225,8 +205,8 @@ void NumberCheck::check()
         for (const Read& r : read_) {
             if (r.column.compare(c.column, Qt::CaseInsensitive) != 0) continue;
             if (byTable && r.table.compare(c.qualifier, Qt::CaseInsensitive) != 0) continue;
-            if (!isDeclaredInteger(handle_, r)) continue;
-            const QString value = QString::fromUtf8(c.text);
+            if (!types_.isInteger(handle_, r.database, r.table, r.column)) continue;
+            const QString& value = c.text;
             if (toServerInt(c.text) == Conversion::TooLarge)
                 throw ActionError{248, QStringLiteral("The conversion of the varchar value '%1' overflowed an int column.").arg(value)};
             throw ActionError{245, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.").arg(value)};

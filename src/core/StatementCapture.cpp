@@ -14,6 +14,17 @@ namespace {
 
 QMutex mutex;
 Observer driverObserver;
+Observer statementObserver;
+
+void notify(const Observer& which, const QString& text)
+{
+    Observer observer;
+    {
+        const QMutexLocker lock(&mutex);
+        observer = which;
+    }
+    if (observer) observer(text);
+}
 
 QString captureFile()
 {
@@ -29,18 +40,17 @@ void setDriverObserver(Observer observer)
     driverObserver = std::move(observer);
 }
 
-void handedToDriver(const QString& text)
+void setStatementObserver(Observer observer)
 {
-    Observer observer;
-    {
-        const QMutexLocker lock(&mutex);
-        observer = driverObserver;
-    }
-    if (observer) observer(text);
+    const QMutexLocker lock(&mutex);
+    statementObserver = std::move(observer);
 }
+
+void handedToDriver(const QString& text) { notify(driverObserver, text); }
 
 void record(const char* backend, const QString& statement)
 {
+    notify(statementObserver, statement);
     if (captureFile().isEmpty()) return;
     const QString text = OdbcDialect::unicodeLiterals(statement);
     const QMutexLocker lock(&mutex);

@@ -16,7 +16,12 @@ using Observer = std::function<void(const QString& text)>;
 void setDriverObserver(Observer observer);
 void handedToDriver(const QString& text);
 
+// Sees each statement the gateway is given, as written, whichever backend it goes to;
+// an empty observer ends that.
+void setStatementObserver(Observer observer);
+
 // Adds the statement to the capture file once per process; `backend` names where it went.
+// The statement observer sees it too.
 void record(const char* backend, const QString& statement);
 
 } // namespace k7t::StatementCapture

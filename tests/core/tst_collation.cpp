@@ -3,6 +3,7 @@
 // searches by user ID and the board's filters; and the screens' searches still use
 // their indexes.
 #include "core/SqliteDialect.h"
+#include "core/StatementCapture.h"
 #include "widgets/ResultGrid.h"
 #include "shell/LoginScreen.h"
 #include "shell/SessionFlow.h"
@@ -10,9 +11,13 @@
 #include "support/ScreenFixture.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <sqlite3.h>
 
 using namespace k7t;
 using test::control;
@@ -138,30 +143,72 @@ private slots:
         QVERIFY(t.dialogs().boxes().isEmpty());
     }
 
-    // An index serves a comparison only under its column's collation: the searches of
-    // the screens go through their indexes.
-    void searchesUseTheirIndexes_data()
-    {
-        QTest::addColumn<QString>("statement");
-        QTest::addColumn<QString>("index");
-        QTest::newRow("login") << "select * from CRM where CRM_ID='ravi' and PASSWORD='x'" << "ix_crm_id";
-        QTest::newRow("customer") << "select * from cdata where id = 'k7t1'" << "ix_cdata_id";
-        QTest::newRow("customer by mobile") << "select * from cdata where MOBILE='9100000001' and status='active'" << "ix_cdata_mobile";
-        QTest::newRow("complaints of a customer") << "select * from complain WHERE [User ID]= 'k7t1'AND STATUS<>'CLOSED'" << "ix_complain_user";
-        QTest::newRow("board") << "select *  from complain where Status <>'CLOSED' order by pending desc" << "ix_complain_open_list";
-        QTest::newRow("voice address holder") << "select * from VOIP where  ID='k7t1'" << "ix_voip_id";
-        QTest::newRow("voice BNGs") << "select DISTINCT BNG from VOIP WHERE CIRCLE='GOA' AND SERVICE='FTTH'" << "ix_voip_circle";
-        QTest::newRow("free voice addresses") << "select IP FROM VOIP WHERE SERVICE='FTTH' AND BNG='B1' AND ID='NA'" << "ix_voip_bng";
-        // The rows the giving update writes (the grammar check reads no EXPLAIN of an update).
-        QTest::newRow("voice address given") << "select ID from VOIP where IP='10.0.0.1' and (ID='NA' or ID='k7t1')" << "ix_voip_ip";
-    }
+    // An index serves a comparison only under its column's collation: the searches the
+    // screens send go through their indexes. The screens' actions are driven, the
+    // statements they sent are taken at the gateway, and each one named below is planned
+    // as it was sent, so that a changed statement is planned as changed.
     void searchesUseTheirIndexes()
     {
-        QFETCH(QString, statement);
-        QFETCH(QString, index);
-        test::TestApp t;
-        const QString plan = t.rows("EXPLAIN QUERY PLAN " + statement).join('\n');
-        QVERIFY2(plan.contains(index), qPrintable(plan));
+        test::ScreenFixture t;
+        t.addOperator("RAVI", "ravi01", "secret");
+        t.exec("insert into circle(circle) values('MAHARASHTRA')");
+        t.exec("insert into cdata(id,name,status) values('k7t1','ÉMILE','active')");
+        t.exec("insert into VOIP(CIRCLE,SERVICE,BNG,IP,ID) values('MAHARASHTRA','FTTH','BNG-PUNE','10.0.0.1','NA')");
+        QStringList sent;
+        StatementCapture::setStatementObserver([&](const QString& statement) { sent << statement; });
+        const auto unwatch = qScopeGuard([] { StatementCapture::setStatementObserver({}); });
+
+        SessionFlow flow(t.app(), {});
+        LoginScreen* login = flow.showLogin();
+        control<QLineEdit>(login, "Text1")->setText("ravi01");
+        control<QLineEdit>(login, "Text2")->setText("secret");
+        control<QPushButton>(login, "Command1")->click();
+        QTRY_VERIFY(flow.mainWindow());
+        flow.mainWindow()->close();
+
+        t.open("Form4"); // the board
+        QWidget* complaints = t.open("Form3");
+        control<QLineEdit>(complaints, "Text1")->setText("k7t1");
+        control<QPushButton>(complaints, "Command8")->click();
+        QWidget* voice = t.open("Form18");
+        test::choose(control<QComboBox>(voice, "Combo1"), "FTTH");
+        test::choose(control<QComboBox>(voice, "Combo2"), "MAHARASHTRA");
+        test::choose(control<QComboBox>(voice, "Combo3"), "BNG-PUNE");
+        test::choose(control<QComboBox>(voice, "Combo4"), "10.0.0.1");
+        control<QLineEdit>(voice, "Text1")->setText("k7t1");
+        control<QPushButton>(voice, "Command1")->click();
+        QCOMPARE(t.value("select ID from VOIP"), QString("k7t1"));
+        QCOMPARE(t.dialogs().texts(), (QStringList{"WELCOME RAVI TO K7T CRM PORTAL", "VOICE IP UPDATED"}));
+        StatementCapture::setStatementObserver({});
+
+        const std::pair<const char*, const char*> searches[] = {
+            {"^select \\* from CRM where CRM_ID=", "ix_crm_id"},
+            {"^select \\* from cdata where id =", "ix_cdata_id"},
+            {"^select \\* from complain WHERE \\[User ID\\]=", "ix_complain_user"},
+            {"^select \\*\\s+from complain where Status\\s*<>'CLOSED' order by pending desc$", "ix_complain_open_list"},
+            {"^select \\* from VOIP where\\s+ID=", "ix_voip_id"},
+            {"^select DISTINCT BNG from VOIP WHERE CIRCLE=", "ix_voip_circle"},
+            {"^select IP FROM VOIP WHERE SERVICE=", "ix_voip_bng"},
+            {"^update VOIP\\s+set ID=", "ix_voip_ip"},
+        };
+        sqlite3* h = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(t.databaseFile()).constData(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        const auto closeHandle = qScopeGuard([&] { sqlite3_close(h); });
+        SqliteDialect::install(h, nullptr);
+        for (const auto& [pattern, index] : searches) {
+            const QStringList statements = sent.filter(QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
+            QVERIFY2(!statements.isEmpty(), qPrintable(QString("no statement sent matches %1").arg(pattern)));
+            for (const QString& statement : statements) {
+                const QByteArray explain = "EXPLAIN QUERY PLAN " + SqliteDialect::rewrite(statement).toUtf8();
+                sqlite3_stmt* plan = nullptr;
+                QCOMPARE(sqlite3_prepare_v2(h, explain.constData(), -1, &plan, nullptr), SQLITE_OK);
+                QStringList steps;
+                while (sqlite3_step(plan) == SQLITE_ROW) steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+                sqlite3_finalize(plan);
+                QVERIFY2(steps.join('\n').contains(QRegularExpression(QString("INDEX %1\\b").arg(index))),
+                         qPrintable(statement + "\n" + steps.join('\n')));
+            }
+        }
     }
 };
 

@@ -1,13 +1,20 @@
 // The database gateway: row sets, the two failure styles, literals, and the embedded
 // database behaving as the central server does for the program's statements.
 #include "core/Database.h"
+#include "core/GrowingHistory.h"
 #include "core/Schema.h"
 #include "core/SqlText.h"
 #include "core/SqliteDialect.h"
 #include "support/TestApp.h"
+#include "OpenFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QScopeGuard>
+#include <QUuid>
+#include <sqlite3.h>
 
 using namespace k7t;
 using k7t::test::TestApp;
@@ -239,6 +246,98 @@ private slots:
                  QString("update complain set description='DATEDIFF(day, x) noted' where DATEDIFF( 'day' ,[issue date],GETDATE())>1"));
         const QString quoted = "select 'it''s DATEDIFF(day,' from x";
         QCOMPARE(SqliteDialect::rewrite(quoted), quoted);
+        // A type of any length, which the library does not read, only outside literals and names.
+        QCOMPARE(SqliteDialect::rewrite("select CAST(a AS NVARCHAR( max )), cast(b as varchar(MAX)), 'NVARCHAR(MAX)', [NVARCHAR(MAX)] from x"),
+                 QString("select CAST(a AS NVARCHAR), cast(b as varchar), 'NVARCHAR(MAX)', [NVARCHAR(MAX)] from x"));
+    }
+
+    // The guarded history write finds the history as it was read, and only that: never
+    // written (NULL) reads as empty; quotes, line breaks and any script are compared
+    // whole; a history changed by a letter's case or a blank is another history.
+    void historyGuardOnTheEmbeddedDatabase_data()
+    {
+        QTest::addColumn<QString>("stored"); // null: NULL
+        QTest::addColumn<QString>("asRead");
+        QTest::addColumn<int>("written");
+        QTest::newRow("never written") << QString() << "" << 1;
+        QTest::newRow("empty") << "" << "" << 1;
+        QTest::newRow("the same") << "4-Jan-23 9:5 PM it's done\r\nनमस्ते" << "4-Jan-23 9:5 PM it's done\r\nनमस्ते" << 1;
+        QTest::newRow("long") << QString(100000, 'x') << QString(100000, 'x') << 1;
+        QTest::newRow("changed since") << "first\r\nsecond" << "first" << 0;
+        QTest::newRow("case") << "Done" << "done" << 0;
+        QTest::newRow("blank at the end") << "done " << "done" << 0;
+        QTest::newRow("written since it was empty") << "first" << "" << 0;
+    }
+    void historyGuardOnTheEmbeddedDatabase()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, asRead);
+        QFETCH(int, written);
+        TestApp t;
+        t.exec("insert into complain(name,description) values('H'," + (stored.isNull() ? QString("NULL") : "'" + sql::text(stored) + "'") + ")");
+        Connection c(t.app().database());
+        QVERIFY(!c.attempt([&] {
+            c.execute("update complain set status='SEEN' where ID=1" + history::unchanged("description", asRead));
+            QCOMPARE(c.affectedRows(), written);
+        }));
+    }
+
+    // The number check reads a table's column types once per connection: five
+    // statements of one action on the same table read them once, the next action
+    // (another connection) reads them anew, and a table changed by the connection
+    // itself is read again.
+    void numberCheckReadsColumnTypesOncePerConnection()
+    {
+        TestApp t;
+        static int tableInfo = 0;
+        tableInfo = 0;
+        const auto count = [](unsigned, void*, void*, void* x) {
+            if (QByteArray(static_cast<const char*>(x)).contains("table_info")) ++tableInfo;
+            return 0;
+        };
+        static int (*counter)(unsigned, void*, void*, void*) = count;
+        const auto traceEach = [](sqlite3* h, char**, const sqlite3_api_routines*) {
+            sqlite3_trace_v2(h, SQLITE_TRACE_STMT, counter, nullptr);
+            return SQLITE_OK;
+        };
+        static int (*tracer)(sqlite3*, char**, const sqlite3_api_routines*) = traceEach;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(tracer));
+        const auto untrace = qScopeGuard([] { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(tracer)); });
+
+        Connection c(t.app().database());
+        for (int action = 0; action < 2; ++action)
+            QVERIFY(!c.attempt([&] {
+                for (const QString name : {"a", "b", "c", "d", "e"})
+                    c.execute("select * from complain where name='" + name + "' and pending='1'");
+            }));
+        QCOMPARE(tableInfo, 2);
+
+        QVERIFY(!c.attempt([&] {
+            c.execute("create table tally(who text)");
+            c.execute("select * from tally where who='x'");
+            c.execute("alter table tally add column n integer");
+            try {
+                c.execute("select * from tally where n='x'");
+                QFAIL("a text compared with the new column of numbers passed");
+            } catch (const ActionError& e) {
+                QCOMPARE(e.number, 245);
+            }
+        }));
+    }
+
+    // An insert that returns its identity is recorded for the T-SQL check as every
+    // other statement is.
+    void insertsAreCaptured()
+    {
+        const QString file = qEnvironmentVariable("K7T_CAPTURE_SQL");
+        if (file.isEmpty()) QSKIP("run under ctest, which names the capture file");
+        TestApp t;
+        const QString insert = "insert into engineer(Engineer,Phone,AREA) values('Captured " + QUuid::createUuid().toString(QUuid::WithoutBraces) + "','1','c')";
+        Connection c(t.app().database());
+        QVERIFY(!c.attempt([&] { QVERIFY(!c.executeInsert(insert).isEmpty()); }));
+        QFile captured(file);
+        QVERIFY(captured.open(QIODevice::ReadOnly));
+        QVERIFY(captured.readAll().contains(QJsonDocument(QJsonArray{insert}).toJson(QJsonDocument::Compact).mid(1).chopped(1)));
     }
 
     void sharedFileBetweenConnections()
@@ -254,9 +353,9 @@ private slots:
         QVERIFY(!b.execute("select * from CRM where CRM_ID='1'").atEnd());
     }
 
-    // A closed connection's handle may serve the next connection to the file. It leaves
-    // that connection no transaction, no lock and no clock of its own, it leaves the
-    // file whole, and a file removed and made again is read anew.
+    // A closed connection leaves the next connection to the file no transaction, no lock
+    // and no clock of its own, it leaves the file whole, and a file removed and made
+    // again is read anew.
     void aClosedConnectionLeavesNothingToTheNext()
     {
         TestApp t;
@@ -296,24 +395,22 @@ private slots:
         QCOMPARE(t.value("select count(*) from CRM"), QString("0"));
     }
 
-    // Released, the kept handles leave the file closed, so that it can be removed or
-    // replaced (Windows refuses both while a handle is open).
-    void releasedHandlesLeaveTheFileClosed()
+    // After an action nothing holds the file open, so that it can be removed or replaced
+    // (Windows refuses both while a handle is open).
+    void anActionLeavesTheFileClosed()
     {
 #ifndef Q_OS_LINUX
         QSKIP("open files are counted through /proc");
 #endif
         TestApp t;
-        const QString file = QFileInfo(t.databaseFile()).canonicalFilePath();
-        const auto openOnTheFile = [&] {
-            int n = 0;
-            for (const QFileInfo& fd : QDir("/proc/self/fd").entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-                if (fd.symLinkTarget() == file) ++n;
-            return n;
-        };
+        const auto openOnTheFile = [&] { return test::handlesOpenOn(t.databaseFile()); };
         t.exec("insert into CRM(NAME,CRM_ID,PASSWORD,MAC) values('X','1','p','NA')");
-        QVERIFY(openOnTheFile() > 0); // kept for the next connection
-        releaseKeptHandles(t.app().database().sqliteFile);
+        QCOMPARE(openOnTheFile(), 0);
+        {
+            Connection c(t.app().database());
+            c.open();
+            QVERIFY(openOnTheFile() > 0); // the check sees an open connection
+        }
         QCOMPARE(openOnTheFile(), 0);
         QCOMPARE(t.value("select count(*) from CRM where CRM_ID='1'"), QString("1"));
     }

@@ -57,7 +57,7 @@ private slots:
         QTest::newRow("unterminated") << "a='b" << "a=N'b";
         QTest::newRow("no literal") << "select * from engineer" << "select * from engineer";
         QTest::newRow("history guard") << complaint::unchangedHistory(kScripts)
-                                       << " and coalesce(description,N'')=N'" + sql::text(kScripts) + "'";
+                                       << " and coalesce(CAST(description AS NVARCHAR(MAX)),N'')=N'" + sql::text(kScripts) + "'";
     }
 
     void unicodeLiterals()

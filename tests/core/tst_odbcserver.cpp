@@ -237,7 +237,7 @@ private slots:
         const QStringList batches = listener.batches().filter(QRegularExpression("cdata|complain"));
         QCOMPARE(batches, (QStringList{"insert into cdata(id,name) values(N'7',N'" + sql::text(text) + "')",
                                        "select name from cdata where id=N'7'",
-                                       "update complain set description=N'x' where ID=7 and coalesce(description,N'')=N'" + sql::text(text) + "'"}));
+                                       "update complain set description=N'x' where ID=7 and coalesce(CAST(description AS NVARCHAR(MAX)),N'')=N'" + sql::text(text) + "'"}));
     }
 };
 

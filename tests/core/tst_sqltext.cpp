@@ -84,6 +84,11 @@ private slots:
         QTest::newRow("no year, a time") << "1-Jan- 9:5 PM" << QDateTime();
         QTest::newRow("day and month only") << "1-Jan" << QDateTime();
         QTest::newRow("year 00 is 2000") << "12/31/00" << QDateTime(QDate(2000, 12, 31), QTime(0, 0));
+        QTest::newRow("29 February of a leap year") << "2024-02-29 10:00:00" << QDateTime(QDate(2024, 2, 29), QTime(10, 0));
+        QTest::newRow("29 February of 2000") << "29-Feb-00" << QDateTime(QDate(2000, 2, 29), QTime(0, 0));
+        QTest::newRow("29 February of 1900") << "2/29/1900" << QDateTime();
+        QTest::newRow("31 April") << "4/31/2023" << QDateTime();
+        QTest::newRow("before 1970") << "12/31/1969 11:59:59 PM" << QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59));
     }
     void parsing()
     {
@@ -112,6 +117,41 @@ private slots:
         QFETCH(QDateTime, to);
         QFETCH(qint64, marks);
         QCOMPARE(sql::hourBoundaries(from, to), marks);
+    }
+
+    // The runs a statement is read in: every pass over statement text (Unicode literals,
+    // the embedded dialect, the number check) reads it through these.
+    void pieces_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("read"); // kind:text|..., literals and names as their values
+        QTest::newRow("plain") << "select * from t" << "C:select * from t";
+        QTest::newRow("literal with doubled quote") << "a='it''s' and b=''" << "C:a=|L:it's|C: and b=|L:";
+        QTest::newRow("names") << "select [a]]b],\"x\"\"y\" from t" << "C:select |N:a]b|C:,|N:x\"y|C: from t";
+        QTest::newRow("line comment") << "a=1 -- it's\nb='x'" << "C:a=1 |K|C:\nb=|L:x";
+        QTest::newRow("nested block comment") << "/* a /* 'b' */ c' */d" << "K|C:d";
+        QTest::newRow("marks inside a literal") << "'-- [x] /* \"'" << "L:-- [x] /* \"";
+        QTest::newRow("unclosed literal") << "a='b" << "C:a=|L:b";
+        QTest::newRow("unclosed comment") << "a /* b" << "C:a |K";
+    }
+    void pieces()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, read);
+        QStringList out;
+        qsizetype at = 0;
+        for (const sql::Piece& p : sql::pieces(statement)) {
+            QCOMPARE(p.begin, at); // every character in exactly one piece
+            at = p.end;
+            switch (p.kind) {
+            case sql::Piece::Code: out << "C:" + statement.mid(p.begin, p.end - p.begin); break;
+            case sql::Piece::Literal: out << "L:" + sql::unquoted(statement, p); break;
+            case sql::Piece::Name: out << "N:" + sql::unquoted(statement, p); break;
+            case sql::Piece::Comment: out << "K"; break;
+            }
+        }
+        QCOMPARE(at, statement.size());
+        QCOMPARE(out.join('|'), read);
     }
 
     void plainNumbers()

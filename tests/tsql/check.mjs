@@ -4,7 +4,13 @@
 // backend, text as SQL Server is sent it, text as the program wrote it).
 //
 //   node check.mjs schema <mssql.sql>
-//   node check.mjs statements <captured> <sqlite.sql>
+//   node check.mjs statements <captured> <sqlite.sql> <mssql.sql>
+//
+// Both are read against two forms of the server's schema: sql/mssql.sql as it is, and
+// an older database's, whose history columns (complain.description, BTS_FAULT.FAULT)
+// are ntext, derived from it below. A statement that compares or sorts a text, ntext
+// or image column of either form fails, as the server fails it ("The data types ntext
+// and nvarchar are incompatible in the equal to operator").
 //
 // Statements the grammar itself cannot read are listed in unreadable.json, each with
 // the reason (and, where it holds only there, the backend the statement went to);
@@ -20,10 +26,81 @@ const options = { database: 'TransactSQL' };
 const unreadable = JSON.parse(readFileSync(join(here, 'unreadable.json'), 'utf8'));
 
 // Statements of a schema file: chunks between lines holding only "--;", comment lines left out.
-function schemaStatements(file) {
-  return readFileSync(file, 'utf8').split(/^--;\s*$/m)
+function schemaStatements(text) {
+  return text.split(/^--;\s*$/m)
     .map((chunk) => chunk.split('\n').filter((l) => !l.trim().startsWith('--')).join('\n').trim())
     .filter((s) => s.length > 0);
+}
+
+// The history columns as an older server database declares them: ntext, which no index
+// may include. Each substitution must find its text, or the form is not what it claims.
+function historyAsNtext(schema) {
+  const substitutions = [
+    [/(CREATE TABLE complain \([^;]*?\n\s*description )NVARCHAR\(MAX\)/, '$1NTEXT'],
+    [/(CREATE TABLE BTS_FAULT \([^;]*?\n\s*FAULT )NVARCHAR\(MAX\)/, '$1NTEXT'],
+    [/(ix_complain_open_list[^;]*INCLUDE \([^)]*?)description, /, '$1'],
+  ];
+  return substitutions.reduce((text, [from, to]) => {
+    if (!from.test(text)) throw new Error(`the ntext form of the schema cannot be made: ${from} is not in it`);
+    return text.replace(from, to);
+  }, schema);
+}
+
+function schemaForms(file) {
+  const text = readFileSync(file, 'utf8');
+  return [{ name: 'as written', text }, { name: 'history as ntext', text: historyAsNtext(text) }];
+}
+
+// Table name (lower case) -> its columns of the types the server neither compares nor sorts.
+function largeObjectColumns(schema) {
+  const tables = new Map();
+  const name = (n) => n.replace(/^\[|\]$/g, '').toLowerCase();
+  for (const m of schema.matchAll(/CREATE TABLE (\[[^\]]+\]|\w+) \(([^;]*?)\n\);/g)) {
+    const columns = new Set();
+    for (const c of m[2].matchAll(/^\s*(\[[^\]]+\]|\w+)\s+(TEXT|NTEXT|IMAGE)\b/gim)) columns.add(name(c[1]));
+    tables.set(name(m[1]), columns);
+  }
+  return tables;
+}
+
+// Every object of the tree, depth first.
+function* nodes(tree) {
+  if (!tree || typeof tree !== 'object') return;
+  yield tree;
+  for (const value of Object.values(tree)) yield* nodes(value);
+}
+
+// Where a statement compares or sorts a large-object column: the offending operators.
+function largeObjectUses(ast, lob) {
+  const statements = Array.isArray(ast) ? ast : [ast];
+  const found = [];
+  for (const statement of statements) {
+    // The tables the statement names, by name and alias.
+    const tables = [...nodes(statement)].filter((n) => typeof n.table === 'string' && 'as' in n && !('column' in n));
+    const isLob = (e) => {
+      if (!e || typeof e !== 'object') return false;
+      if (e.type === 'column_ref') {
+        const column = String(e.column?.expr?.value ?? e.column).toLowerCase();
+        const within = tables.filter((t) => !e.table || [t.table, t.as].some((n) => n && n.toLowerCase() === e.table.toLowerCase()));
+        return within.some((t) => lob.get(t.table.toLowerCase())?.has(column));
+      }
+      if (e.type === 'cast') return e.target?.some((t) => /^(N?TEXT|IMAGE)$/i.test(t.dataType));
+      if (e.type === 'function') return (e.args?.value || []).some(isLob); // coalesce, isnull: the type of the widest
+      if (e.type === 'case') return (e.args || []).some((a) => isLob(a.result));
+      return false;
+    };
+    for (const n of nodes(statement)) {
+      if (n.type === 'binary_expr' && /^(=|<>|!=|<|>|<=|>=|IN|NOT IN|BETWEEN|NOT BETWEEN)$/i.test(n.operator)) {
+        const sides = [n.left, ...(n.right?.type === 'expr_list' ? n.right.value : [n.right])];
+        if (sides.some(isLob)) found.push(n.operator);
+      }
+      for (const key of ['orderby', 'groupby']) {
+        const list = Array.isArray(n[key]) ? n[key] : n[key]?.columns;
+        if (Array.isArray(list) && list.some((o) => isLob(o.expr ?? o))) found.push(key.toUpperCase().replace('BY', ' BY'));
+      }
+    }
+  }
+  return found;
 }
 
 // The statement with every literal's text and every number blanked: statements that
@@ -39,13 +116,18 @@ function asServerReadsIt(statement) {
   return statement.replace(/'(?:[^']|'')*'|\[[^\]]*\]|\?/g, (m) => (m === '?' ? `@P${++n}` : m));
 }
 
-function readable(statement) {
+function readable(statement, forms = []) {
+  let ast;
   try {
-    grammar.astify(asServerReadsIt(statement), options);
-    return null;
+    ast = grammar.astify(asServerReadsIt(statement), options);
   } catch (e) {
     return String(e.message).split('\n')[0].slice(0, 300);
   }
+  for (const form of forms) {
+    const uses = largeObjectUses(ast, form.lob);
+    if (uses.length) return `with the schema ${form.name}: a text, ntext or image column in ${uses.join(', ')}, which the server refuses`;
+  }
+  return null;
 }
 
 function known(statement, backend) {
@@ -58,17 +140,29 @@ if (!readable('selec * from CRM') || !readable("select * from CRM where CRM_ID=N
   process.exit(1);
 }
 
-const [mode, file, embeddedSchema] = process.argv.slice(2);
+const [mode, file, embeddedSchema, serverSchema] = process.argv.slice(2);
 let statements = [];
+let forms = [];
 if (mode === 'schema') {
-  statements = schemaStatements(file).map((text) => ({ text, from: file }));
+  for (const form of schemaForms(file))
+    statements.push(...schemaStatements(form.text).map((text) => ({ text, from: `${file}, ${form.name}` })));
 } else if (mode === 'statements') {
+  forms = schemaForms(serverSchema).map((f) => ({ name: f.name, lob: largeObjectColumns(f.text) }));
+  // The check must see the history columns of the ntext form, or it proves nothing.
+  if (!forms[1].lob.get('complain')?.has('description') || !forms[1].lob.get('bts_fault')?.has('fault')) {
+    console.log('the ntext form of the schema has no ntext history columns; nothing read against it can be trusted');
+    process.exit(1);
+  }
+  if (!readable("UPDATE complain SET status=N'x' WHERE ID=1 and coalesce(description,N'')=N'a'", forms)) {
+    console.log('a history compared as ntext passes the check; nothing read against the ntext form can be trusted');
+    process.exit(1);
+  }
   if (!existsSync(file)) {
     console.log(`no statements were captured in ${file}: this test reads what the other tests sent; run the whole suite`);
     process.exit(1);
   }
   // The embedded database's own statements (its schema, its PRAGMAs) never go to SQL Server.
-  const embeddedOnly = new Set(schemaStatements(embeddedSchema));
+  const embeddedOnly = new Set(schemaStatements(readFileSync(embeddedSchema, 'utf8')));
   const shapes = new Map();
   for (const line of readFileSync(file, 'utf8').split('\n')) {
     if (!line.trim()) continue;
@@ -79,7 +173,7 @@ if (mode === 'schema') {
   }
   statements = [...shapes.values()];
 } else {
-  console.log('usage: node check.mjs schema <mssql.sql> | statements <captured> <sqlite.sql>');
+  console.log('usage: node check.mjs schema <mssql.sql> | statements <captured> <sqlite.sql> <mssql.sql>');
   process.exit(2);
 }
 
@@ -87,7 +181,7 @@ let passed = 0;
 const failed = [];
 const excused = new Map();
 for (const s of statements) {
-  const error = readable(s.text);
+  const error = readable(s.text, forms);
   if (!error) {
     passed++;
     continue;
