@@ -144,7 +144,8 @@ void install(sqlite3* h, const Clock* clock)
 QString rewrite(const QString& statement)
 {
     static const QString word = QStringLiteral("DATEDIFF");
-    if (!statement.contains(word, Qt::CaseInsensitive)) return statement;
+    const bool nul = statement.contains(QChar(0));
+    if (!nul && !statement.contains(word, Qt::CaseInsensitive)) return statement;
     QString out;
     out.reserve(statement.size() + 8);
     const int n = statement.size();
@@ -153,7 +154,10 @@ QString rewrite(const QString& statement)
         const QChar c = statement[i];
         if (c == QLatin1Char('\'')) { // copy the whole literal, doubled quotes included
             const int end = int(sql::quotedEnd(statement, i, c));
-            out += QStringView(statement).mid(i, end - i);
+            if (nul) // SQLite's reader ends a literal at a NUL character, which the server keeps: joined on as char(0)
+                out += statement.mid(i, end - i).replace(QChar(0), QStringLiteral("'||char(0)||'"));
+            else
+                out += QStringView(statement).mid(i, end - i);
             i = end;
             continue;
         }

@@ -33,7 +33,9 @@ int compareText(const char* a, int la, const char* b, int lb);
 void install(sqlite3* handle, const Clock* clock);
 
 // DATEDIFF's first argument is a bare unit word on the server ("DATEDIFF(day, ...)");
-// here it becomes a text ("DATEDIFF('day', ...)"). Text inside literals is never touched.
+// here it becomes a text ("DATEDIFF('day', ...)"). Text inside literals is never touched,
+// but for a NUL character, which ends a literal for SQLite's reader and not for the
+// server's: it is joined on as char(0) ('ab'||char(0)||'cd').
 QString rewrite(const QString& statement);
 
 // The server converts a text to a number where a column of numbers meets it
