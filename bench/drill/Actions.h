@@ -7,6 +7,8 @@
 //   {"kind": "pair", "site", "outer", "inner", "holder"} a VLAN pair given to holder
 //   {"kind": "ip", "ip", "holder"}                      a voice IP given to holder
 //   {"kind": "closed", "table", "column", "value"}      a row that must be CLOSED
+#include "Journal.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -34,7 +36,9 @@ struct Desk {
     k7t::ScriptedDialogs& dialogs;
     std::mt19937& random;
     QString op;   // the operator's name
-    QString tag;  // unique to this action, for texts the verdict looks for
+    QString tag;  // unique to this action ("w1g0a7"), for names such as a user ID
+
+    QString mark() const { return drill::mark(tag); } // the tag in texts the verdict looks for
 
     QWidget* open(const QString& form);
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }

@@ -85,7 +85,7 @@ QJsonArray updateComplaint(Desk& d)
     QString number;
     QWidget* s = lookUpLatest(d, &number);
     if (!s) return {};
-    const QString text = "drill update " + d.tag;
+    const QString text = "drill update " + d.mark();
     field<QPlainTextEdit>(s, "Text10")->setPlainText(text);
     click(s, "Command2");
     if (!d.shown("COMPLAINT UPDATED")) return {};

@@ -40,7 +40,7 @@ QJsonArray writeFault(Desk& d, const char* button, const QString& word)
     QString number;
     QWidget* s = loadOpenFault(d, &number);
     if (!s) return {};
-    const QString text = "drill " + word + " " + d.tag;
+    const QString text = "drill " + word + " " + d.mark();
     field<QPlainTextEdit>(s, "Text2")->setPlainText(text);
     click(s, button);
     if (!field<QPlainTextEdit>(s, "Text3")->toPlainText().contains("UPDATE: " + text)) return {};

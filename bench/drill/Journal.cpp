@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QJsonDocument>
+#include <algorithm>
 
 namespace drill {
 
@@ -41,7 +42,8 @@ QList<QJsonObject> Journal::readAll(const QString& folder)
 
 int Journal::lines(const QString& file)
 {
-    return int(linesOf(file).size());
+    const QList<QJsonObject> all = linesOf(file);
+    return int(std::count_if(all.cbegin(), all.cend(), [](const QJsonObject& line) { return !isBegun(line); }));
 }
 
 } // namespace drill

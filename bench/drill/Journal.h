@@ -1,14 +1,19 @@
 #pragma once
 // A worker's journal: one JSON object per line, appended and handed to the operating
-// system after every action, so a worker killed at any moment leaves every line it
-// wrote. An action's line is written after the screen acknowledged it to the operator;
-// an action cut off by a kill has no line, and nothing is claimed for it.
+// system at once, so a worker killed at any moment leaves every line it wrote. Before
+// an action the worker writes a line naming it ("begun"); after the screen acknowledged
+// it to the operator, the action's line with what it was told. An action cut off by a
+// kill has its "begun" line only, and nothing is claimed for it.
 #include <QFile>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 
 namespace drill {
+
+// An action's tag ("w1g0a7") as the texts the verdict looks for carry it: bracketed, so
+// that no tag is the start of another ("[w1g0a1]" is not in "[w1g0a10]").
+inline QString mark(const QString& tag) { return "[" + tag + "]"; }
 
 class Journal {
 public:
@@ -18,8 +23,10 @@ public:
 
     // Every complete line of every journal in `folder` (a line cut by a kill is skipped).
     static QList<QJsonObject> readAll(const QString& folder);
-    // The number of complete lines of one journal.
+    // The number of actions one journal holds as done.
     static int lines(const QString& file);
+    // A line written before its action, not the action's own.
+    static bool isBegun(const QJsonObject& line) { return line.contains(QLatin1String("begun")); }
 
 private:
     QFile file_;

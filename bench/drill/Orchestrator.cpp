@@ -107,6 +107,7 @@ int runDrill(const DrillOptions& o)
     std::vector<Slot> desks(o.workers);
     int killsLeft = o.kills < 0 ? o.workers : o.kills;
     int kills = 0, crashes = 0, running = 0;
+    QList<Kill> killed;
     QEventLoop loop;
 
     std::function<void(Slot&)> start = [&](Slot& s) {
@@ -124,6 +125,7 @@ int runDrill(const DrillOptions& o)
         QObject::connect(s.process.get(), &QProcess::finished, &loop, [&, slot = &s](int code, QProcess::ExitStatus status) {
             --running;
             if (status == QProcess::CrashExit && slot->process->property("killed").toBool()) {
+                killed.append({slot->index, slot->generation});
                 ++slot->generation;
                 QTimer::singleShot(0, &loop, [&, slot] { start(*slot); });
                 return;
@@ -180,12 +182,14 @@ int runDrill(const DrillOptions& o)
         p->waitForFinished(10000);
     }
 
-    const Verdict v = judge(database, Journal::readAll(folder));
+    const Verdict v = judge(database, Journal::readAll(folder), killed);
     const qint64 waitLimitMs = qint64(o.pageWaitSeconds) * 1000;
+    for (const QString& k : v.kills) std::printf("drill: %s\n", qPrintable(k));
     for (const QString& f : v.findings) std::fprintf(stderr, "drill: %s\n", qPrintable(f));
-    std::printf("DRILL workers=%d actions=%d kills=%d lost_rows=%d lost_history_entries=%d double_given_pairs=%d double_given_ips=%d "
-                "locked_errors_shown=%d integrity=%s longest_wait_ms=%lld wait_limit_ms=%lld\n",
-                o.workers, v.actions, kills, v.lostRows, v.lostHistoryEntries, v.doubleGivenPairs, v.doubleGivenIps, v.lockedErrorsShown,
+    QString counts;
+    for (const auto& [name, count] : v.counts()) counts += QStringLiteral(" %1=%2").arg(name).arg(count);
+    std::printf("DRILL workers=%d actions=%d kills=%d%s integrity=%s longest_wait_ms=%lld wait_limit_ms=%lld\n", o.workers, v.actions, kills,
+                qPrintable(counts),
                 qPrintable(v.integrity), static_cast<long long>(v.longestWaitMs), static_cast<long long>(waitLimitMs));
     if (timedOut) std::fprintf(stderr, "drill: the workers did not finish within %d minutes\n", kRunLimitMinutes);
     if (crashes) std::fprintf(stderr, "drill: %d workers crashed (see worker-*.log in %s)\n", crashes, qPrintable(folder));

@@ -29,7 +29,7 @@ QJsonArray closeOutage(Desk& d)
     const QString id = d.look(QStringLiteral("select fault_id from olt_status where status<>'CLOSED' order by fault_id desc limit 1 offset %1").arg(d.below(3)));
     if (id.isEmpty()) return {};
     QWidget* s = d.open("Form5");
-    const QString reason = "DRILL " + d.tag;
+    const QString reason = "DRILL " + d.mark();
     field<QComboBox>(s, "Combo2")->setFocus();
     field<QLineEdit>(s, "Text1")->setText(id);
     field<QComboBox>(s, "Combo1")->setEditText(reason);

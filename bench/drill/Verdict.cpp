@@ -1,11 +1,14 @@
 #include "Verdict.h"
 
+#include "Journal.h"
+
 #include "core/SqliteDialect.h"
 
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QSet>
+#include <optional>
 #include <sqlite3.h>
 
 namespace drill {
@@ -21,22 +24,24 @@ public:
         k7t::SqliteDialect::install(h_, nullptr);
     }
     ~Db() { sqlite3_close(h_); }
-    // The first column of every row of `query` with `args` bound as text.
-    QStringList column(const char* query, const QStringList& args = {})
+    // The first column of every row of `query` with `args` bound as text; nothing when
+    // the query failed, the failure then counted and told in `v`.
+    std::optional<QStringList> column(Verdict& v, const QString& query, const QStringList& args = {})
     {
         QStringList values;
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h_, query, -1, &st, nullptr) != SQLITE_OK) {
-            values << QStringLiteral("<error: %1>").arg(QString::fromUtf8(sqlite3_errmsg(h_)));
-            return values;
-        }
-        for (int i = 0; i < args.size(); ++i) {
+        int rc = sqlite3_prepare_v2(h_, query.toUtf8().constData(), -1, &st, nullptr);
+        for (int i = 0; rc == SQLITE_OK && i < args.size(); ++i) {
             const QByteArray a = args[i].toUtf8();
             sqlite3_bind_text(st, i + 1, a.constData(), int(a.size()), SQLITE_TRANSIENT);
         }
-        while (sqlite3_step(st) == SQLITE_ROW) values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (rc == SQLITE_OK)
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         sqlite3_finalize(st);
-        return values;
+        if (rc == SQLITE_OK || rc == SQLITE_DONE) return values;
+        ++v.failedChecks;
+        v.findings << QStringLiteral("check failed: %1 [%2]: %3").arg(query, args.join(", "), QString::fromUtf8(sqlite3_errmsg(h_)));
+        return std::nullopt;
     }
 
 private:
@@ -50,52 +55,91 @@ QString key(const QJsonObject& f, std::initializer_list<const char*> fields)
     return parts.join(QChar(0x1f));
 }
 
+// The boxes the program shows for a failure start so (ActionError::shown).
+bool isError(const QString& text) { return text.startsWith(QLatin1String("Error ")); }
+
 bool isLockedError(const QString& text)
 {
     return text.contains("locked", Qt::CaseInsensitive) || text.contains("busy", Qt::CaseInsensitive);
+}
+
+void countShown(Verdict& v, const QJsonObject& line)
+{
+    for (const QJsonValue& value : line.value("shown").toArray()) {
+        const QString shown = value.toString();
+        if (!isError(shown)) continue;
+        ++(isLockedError(shown) ? v.lockedErrorsShown : v.otherErrorsShown);
+        v.findings << QStringLiteral("shown to an operator during %1: %2").arg(line.value("action").toString(), shown);
+    }
+}
+
+// What a killed worker was doing: the action it had begun and not journaled as done.
+QString whatWasCut(const QList<QJsonObject>& journal, const Kill& kill)
+{
+    QString begun;
+    int begunN = -1;
+    for (const QJsonObject& line : journal) {
+        if (line.value("worker").toInt() != kill.worker || line.value("generation").toInt() != kill.generation) continue;
+        if (Journal::isBegun(line)) {
+            begun = line.value("begun").toString();
+            begunN = line.value("n").toInt();
+        } else if (line.value("n").toInt() == begunN) {
+            begun.clear();
+        }
+    }
+    return begun.isEmpty() ? QStringLiteral("killed between actions") : "killed mid-action: " + begun;
 }
 
 } // namespace
 
 bool Verdict::clean(qint64 waitLimitMs) const
 {
-    return lostRows == 0 && lostHistoryEntries == 0 && doubleGivenPairs == 0 && doubleGivenIps == 0 && lockedErrorsShown == 0 && integrity == "ok"
-           && longestWaitMs <= waitLimitMs + kTimerSlackMs;
+    for (const auto& [name, count] : counts())
+        if (count != 0) return false;
+    return integrity == "ok" && longestWaitMs <= waitLimitMs + kTimerSlackMs;
 }
 
-Verdict judge(const QString& databaseFile, const QList<QJsonObject>& journal)
+QList<std::pair<QString, int>> Verdict::counts() const
+{
+    return {{"lost_rows", lostRows},
+            {"lost_history_entries", lostHistoryEntries},
+            {"double_given_pairs", doubleGivenPairs},
+            {"double_given_ips", doubleGivenIps},
+            {"errors_shown_locked", lockedErrorsShown},
+            {"errors_shown_other", otherErrorsShown},
+            {"failed_checks", failedChecks}};
+}
+
+Verdict judge(const QString& databaseFile, const QList<QJsonObject>& journal, const QList<Kill>& kills)
 {
     Verdict v;
     Db db(databaseFile);
-    v.integrity = db.column("PRAGMA integrity_check").value(0, "no answer");
+    v.integrity = db.column(v, "PRAGMA integrity_check").value_or(QStringList()).value(0, "no answer");
+    for (const Kill& kill : kills) v.kills << QStringLiteral("worker %1 generation %2 %3").arg(kill.worker).arg(kill.generation).arg(whatWasCut(journal, kill));
 
     QHash<QString, int> entriesAcknowledged;       // table, id, entry -> times
     QHash<QString, QSet<QString>> pairHolders;     // site, outer, inner -> holders told
     QHash<QString, QSet<QString>> ipHolders;       // ip -> holders told
     for (const QJsonObject& line : journal) {
+        if (Journal::isBegun(line)) continue;
         ++v.actions;
         v.longestWaitMs = qMax(v.longestWaitMs, qint64(line.value("longest_wait_ms").toDouble()));
-        for (const QJsonValue& shown : line.value("shown").toArray()) {
-            if (!isLockedError(shown.toString())) continue;
-            ++v.lockedErrorsShown;
-            v.findings << "shown to an operator: " + shown.toString();
-        }
+        countShown(v, line);
         for (const QJsonValue& value : line.value("facts").toArray()) {
             const QJsonObject f = value.toObject();
             const QString kind = f.value("kind").toString();
+            const QString table = f.value("table").toString(), column = f.value("column").toString(), wanted = f.value("value").toString();
             if (kind == "row") {
-                const QString table = f.value("table").toString(), column = f.value("column").toString();
-                const QString sql = "select count(*) from [" + table + "] where [" + column + "]=?";
-                if (db.column(sql.toUtf8().constData(), {f.value("value").toString()}).value(0) == "0") {
+                const auto found = db.column(v, "select count(*) from [" + table + "] where [" + column + "]=?", {wanted});
+                if (found && found->value(0) == "0") {
                     ++v.lostRows;
-                    v.findings << QStringLiteral("lost row: %1 %2=%3").arg(table, column, f.value("value").toString());
+                    v.findings << QStringLiteral("lost row: %1 %2=%3").arg(table, column, wanted);
                 }
             } else if (kind == "closed") {
-                const QString table = f.value("table").toString(), column = f.value("column").toString();
-                const QString sql = "select status from [" + table + "] where [" + column + "]=?";
-                if (db.column(sql.toUtf8().constData(), {f.value("value").toString()}).value(0).trimmed() != "CLOSED") {
+                const auto status = db.column(v, "select status from [" + table + "] where [" + column + "]=?", {wanted});
+                if (status && status->value(0).trimmed() != "CLOSED") {
                     ++v.lostRows;
-                    v.findings << QStringLiteral("closing lost: %1 %2=%3").arg(table, column, f.value("value").toString());
+                    v.findings << QStringLiteral("closing lost: %1 %2=%3").arg(table, column, wanted);
                 }
             } else if (kind == "history") {
                 ++entriesAcknowledged[key(f, {"table", "id", "entry"})];
@@ -110,8 +154,9 @@ Verdict judge(const QString& databaseFile, const QList<QJsonObject>& journal)
     for (auto it = entriesAcknowledged.cbegin(); it != entriesAcknowledged.cend(); ++it) {
         const QStringList k = it.key().split(QChar(0x1f));
         const QString sql = k[0] == "complain" ? "select description from complain where ID=?" : "select FAULT from BTS_FAULT where [fault id]=?";
-        const QString history = db.column(sql.toUtf8().constData(), {k[1]}).value(0);
-        const int found = int(history.count(k[2]));
+        const auto history = db.column(v, sql, {k[1]});
+        if (!history) continue;
+        const int found = int(history->value(0).count(k[2]));
         if (found < it.value()) {
             v.lostHistoryEntries += it.value() - found;
             v.findings << QStringLiteral("lost history: %1 %2 holds \"%3\" %4 times, acknowledged %5").arg(k[0], k[1], k[2]).arg(found).arg(it.value());
@@ -119,14 +164,18 @@ Verdict judge(const QString& databaseFile, const QList<QJsonObject>& journal)
     }
     for (auto it = pairHolders.cbegin(); it != pairHolders.cend(); ++it) {
         const QStringList k = it.key().split(QChar(0x1f));
-        const QString holder = db.column("select ID from OLT where SITE=? and OUT_VLAN=? and IN_VLAN=?", k).value(0);
+        const auto held = db.column(v, "select ID from OLT where SITE=? and OUT_VLAN=? and IN_VLAN=?", k);
+        if (!held) continue;
+        const QString holder = held->value(0);
         if (it.value().size() > 1 || !it.value().contains(holder)) {
             ++v.doubleGivenPairs;
             v.findings << QStringLiteral("pair %1 told to %2, held by %3").arg(k.join('/'), QStringList(it.value().values()).join(','), holder);
         }
     }
     for (auto it = ipHolders.cbegin(); it != ipHolders.cend(); ++it) {
-        const QString holder = db.column("select ID from VOIP where IP=?", {it.key()}).value(0);
+        const auto held = db.column(v, "select ID from VOIP where IP=?", {it.key()});
+        if (!held) continue;
+        const QString holder = held->value(0);
         if (it.value().size() > 1 || !it.value().contains(holder)) {
             ++v.doubleGivenIps;
             v.findings << QStringLiteral("voice IP %1 told to %2, held by %3").arg(it.key(), QStringList(it.value().values()).join(','), holder);

@@ -34,7 +34,9 @@ int runWorker(const WorkerOptions& o)
     auto owned = std::make_unique<ScriptedDialogs>();
     ScriptedDialogs& dialogs = *owned;
     AppContext app(settings, std::move(owned));
-    const QString op = QStringLiteral("drill-w%1").arg(o.index);
+    // Bracketed, so that no operator's name is the start of another's ("drill-w1" of
+    // "drill-w10") where the verdict looks for it in a history.
+    const QString op = QStringLiteral("[drill-w%1]").arg(o.index);
     app.currentUser().set(op);
     app.workstation().pin(workstationMac(o.index), "10.99.0.1");
 
@@ -45,7 +47,7 @@ int runWorker(const WorkerOptions& o)
     main.show();
 
     std::mt19937 random(o.seed * 7919u + unsigned(o.index) * 104729u + unsigned(o.generation) * 15485863u);
-    Desk desk{app, main, dialogs, random, op, QStringLiteral("w%1g%2").arg(o.index).arg(o.generation)};
+    Desk desk{app, main, dialogs, random, op, {}};
     const QList<Action> actions = allActions();
     int totalWeight = 0;
     for (const Action& a : actions) totalWeight += a.weight;
@@ -63,6 +65,8 @@ int runWorker(const WorkerOptions& o)
         dialogs.clear();
         for (int i = 0; i < 4; ++i) dialogs.answerNext(true);
         desk.tag = QStringLiteral("w%1g%2a%3").arg(o.index).arg(o.generation).arg(n);
+        // Journaled before it starts, so a kill in the middle of it is known as such.
+        journal.write({{"worker", o.index}, {"generation", o.generation}, {"n", n}, {"begun", chosen->name}});
         const QJsonArray facts = chosen->run(desk);
         QJsonArray shown;
         for (const QString& text : dialogs.texts()) shown.append(text);

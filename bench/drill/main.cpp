@@ -7,8 +7,9 @@
 // moments and starts replacements, then checks the database against the workers'
 // journals and prints one line:
 //   DRILL workers=<n> actions=<n> kills=<n> lost_rows=<n> lost_history_entries=<n>
-//         double_given_pairs=<n> double_given_ips=<n> locked_errors_shown=<n>
-//         integrity=<ok|...> longest_wait_ms=<n> wait_limit_ms=<n>
+//         double_given_pairs=<n> double_given_ips=<n> errors_shown_locked=<n>
+//         errors_shown_other=<n> failed_checks=<n> integrity=<ok|...>
+//         longest_wait_ms=<n> wait_limit_ms=<n>
 // Exit code 0 when all counts are zero, the integrity check says ok and no wait passed
 // the limit.
 #include "Orchestrator.h"

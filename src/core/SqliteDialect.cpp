@@ -144,7 +144,8 @@ void install(sqlite3* h, const Clock* clock)
 
 QString rewrite(const QString& statement)
 {
-    if (!statement.contains(QLatin1String("DATEDIFF"), Qt::CaseInsensitive) && !statement.contains(QLatin1String("MAX"), Qt::CaseInsensitive))
+    const bool nul = statement.contains(QChar(0));
+    if (!nul && !statement.contains(QLatin1String("DATEDIFF"), Qt::CaseInsensitive) && !statement.contains(QLatin1String("MAX"), Qt::CaseInsensitive))
         return statement;
     // DATEDIFF(day, ...) -> DATEDIFF('day', ...); NVARCHAR(MAX) -> NVARCHAR, a text of any length.
     static const QRegularExpression unit(QStringLiteral("\\b(DATEDIFF\\s*\\(\\s*)([A-Za-z]+)"), QRegularExpression::CaseInsensitiveOption);
@@ -152,6 +153,11 @@ QString rewrite(const QString& statement)
     QString out;
     out.reserve(statement.size() + 8);
     for (const sql::Piece& p : sql::pieces(statement)) {
+        if (p.kind == sql::Piece::Literal && nul) {
+            // SQLite's reader ends a literal at a NUL character, which the server keeps: joined on as char(0).
+            out += statement.mid(p.begin, p.end - p.begin).replace(QChar(0), QStringLiteral("'||char(0)||'"));
+            continue;
+        }
         if (p.kind != sql::Piece::Code) {
             out += QStringView(statement).mid(p.begin, p.end - p.begin);
             continue;

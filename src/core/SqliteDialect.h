@@ -37,7 +37,9 @@ void install(sqlite3* handle, const Clock* clock);
 // DATEDIFF's first argument is a bare unit word on the server ("DATEDIFF(day, ...)");
 // here it becomes a text ("DATEDIFF('day', ...)"). A type of any length
 // ("CAST(x AS NVARCHAR(MAX))") loses its "(MAX)", which the library does not read: its
-// texts have any length. Text inside literals, quoted names and comments is never touched.
+// texts have any length. Text inside literals, quoted names and comments is never touched,
+// but for a NUL character, which ends a literal for SQLite's reader and not for the
+// server's: it is joined on as char(0) ('ab'||char(0)||'cd').
 QString rewrite(const QString& statement);
 
 // The declared types of the columns of the tables a connection has looked at: each

@@ -1,12 +1,19 @@
 // Two workstations working one customer at the same moment: each is shown the
-// complaint it registered, and a voice IP address goes to one customer only.
+// complaint it registered, neither loses the other's history entries, and a voice IP
+// address goes to one customer only.
 #include "core/Database.h"
+#include "screens/complaints/ComplaintScreen.h"
+#include "shell/Navigator.h"
+#include "support/ComplaintRows.h"
 #include "support/ScreenFixture.h"
 #include "support/TestMain.h"
+#include "widgets/LongText.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace k7t;
@@ -22,6 +29,35 @@ const QString kOtherRegistration =
     "'1, MG ROAD, PUNE','k7t0001','MAHARASHTRA','','op2','NA','AF')";
 
 const QString kAddress = "172.17.1.77";
+
+QDateTime at(int hour, int minute) { return QDateTime(QDate(2021, 12, 9), QTime(hour, minute)); }
+
+struct NoScreens : Navigator {
+    QWidget* openScreen(const QString&) override { return nullptr; }
+};
+
+// Another workstation: its own program context (connection, operator op2, clock) on
+// the same database file, with its own complaint screen.
+struct OtherWorkstation {
+    test::TestApp app;
+    NoScreens navigator;
+    QPointer<ComplaintScreen> screen;
+    explicit OtherWorkstation(const QString& databaseFile)
+    {
+        app.app().settings().set(Setting::DatabaseFile, databaseFile);
+        app.app().setDatabase(DatabaseConfig::fromSettings(app.app().settings()));
+        app.app().currentUser().set("op2");
+        screen = new ComplaintScreen(app.app(), navigator);
+        screen->show();
+    }
+    ~OtherWorkstation() { delete screen; }
+};
+
+void update(QWidget* on, const QString& text)
+{
+    control<QPlainTextEdit>(on, "Text10")->setPlainText(text);
+    control<QPushButton>(on, "Command2")->click();
+}
 
 } // namespace
 
@@ -52,6 +88,66 @@ private slots:
         QVERIFY(screen);
     }
     void cleanup() { t.reset(); }
+
+    QString addComplaint()
+    {
+        test::ComplaintRow c;
+        c.name = "RAHUL PATIL", c.user = "k7t0001", c.issued = "9-Dec-21 10:59 AM", c.ne = "op0", c.srv = "AF";
+        return test::addComplaint(*t, c);
+    }
+
+    // This workstation shows the complaint; the other one updates it; this one then
+    // updates and closes it without looking it up again. Each entry lands on the
+    // history as stored at that moment, never on the one this screen showed.
+    void entriesLandOnTheStoredHistory()
+    {
+        const QString number = addComplaint();
+        OtherWorkstation other(t->databaseFile());
+        test::lookUpComplaint(screen, number);
+        QCOMPARE(control<LongText>(screen, "Label7")->text(), QString("SPEED ISSUE"));
+
+        test::lookUpComplaint(other.screen, number);
+        other.app.app().clock().set(at(11, 30));
+        update(other.screen, "THEIRS");
+        QCOMPARE(other.app.dialogs().texts(), QStringList({"COMPLAINT UPDATED"}));
+
+        t->app().clock().set(at(12, 0));
+        update(screen, "MINE");
+        const QString updates = "SPEED ISSUE@9-Dec-21 11:30 AM Update by: op2@Update: THEIRS@9-Dec-21 12:0 PM Update by: op1@Update: MINE";
+        QCOMPARE(control<LongText>(screen, "Label7")->text(), updates);
+        click("Command3");
+        QCOMPARE(t->value("select description,status,ne from complain where ID=" + number), updates + "@9-Dec-21 12:0 PM Closed by: op1|CLOSED|op1");
+        QCOMPARE(t->dialogs().texts(), QStringList({"COMPLAINT UPDATED", "CLOSED SUCCESSFULLY"}));
+    }
+
+    // The other workstation's update is under way (its transaction holds the database)
+    // when this one reads the history for its update or closing, and commits before
+    // this one writes: the write finds the history changed, reads it again and keeps
+    // the other entry.
+    void entryWrittenMeanwhileIsKept_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("update") << "Command2" << "@9-Dec-21 12:0 PM Update by: op1@Update: MINE" << "OPEN";
+        QTest::newRow("closing") << "Command3" << "@9-Dec-21 12:0 PM Closed by: op1" << "CLOSED";
+    }
+    void entryWrittenMeanwhileIsKept()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, entry);
+        QFETCH(QString, status);
+        const QString number = addComplaint();
+        test::lookUpComplaint(screen, number);
+        control<QPlainTextEdit>(screen, "Text10")->setPlainText("MINE");
+        t->app().clock().set(at(12, 0));
+        // The other workstation's update as its screen writes it.
+        const QString theirs = "SPEED ISSUE@9-Dec-21 11:30 AM Update by: op2@Update: THEIRS";
+        const auto otherFailed = t->whileAnotherWrites(
+            "update complain  set Status='OPEN',Pending='1',Description='" + theirs + "',cat='NA' where id='" + number + "'", [&] { click(qPrintable(button)); });
+        QVERIFY2(!otherFailed, qPrintable(otherFailed ? otherFailed->shown() : QString()));
+        QCOMPARE(t->value("select description,status from complain where ID=" + number), theirs + entry + "|" + status);
+    }
 
     // The other workstation's registration lands between this one's check for an open
     // complaint and its insert, or right after its insert, before it learns its number.

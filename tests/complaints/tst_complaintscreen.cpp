@@ -113,15 +113,7 @@ class ComplaintScreenTest : public QObject {
     // Types a number into the complaint box of `on` (this test's screen when null) and leaves it.
     void lookUp(const QString& number, QWidget* on = nullptr)
     {
-        if (!on) on = screen;
-        QApplication::setActiveWindow(on);
-        QTRY_VERIFY(on->isActiveWindow());
-        auto* box = control<QLineEdit>(on, "Text6");
-        box->setFocus();
-        QTRY_VERIFY(box->hasFocus());
-        box->setText(number);
-        control<QLineEdit>(on, "Text7")->setFocus();
-        QTRY_VERIFY(!box->hasFocus());
+        test::lookUpComplaint(on ? on : screen.data(), number);
     }
     QStringList boxes() { return t->dialogs().texts(); }
 

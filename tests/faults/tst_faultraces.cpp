@@ -129,6 +129,39 @@ private slots:
                  updates + "\r\n01/04/2023 10:30 PM CLOSED BY NOC OPERATOR\r\nUPDATE: DONE|CLOSED|1");
         QCOMPARE(control<QPlainTextEdit>(other.screen, "Text3")->toPlainText(), QString(updates).replace("\r\n", "\n"));
     }
+
+    // The other workstation's update is under way (its transaction holds the database)
+    // when this one, showing the fault, reads the history for its update or closing,
+    // and commits before this one writes: the write finds the history changed, reads
+    // it again and keeps the other entry.
+    void entryWrittenMeanwhileIsKept_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("update") << "Command2" << "\r\n01/04/2023 9:30 PM UPDATE BY NOC OPERATOR\r\nUPDATE: MINE" << "OPEN";
+        QTest::newRow("closing") << "Command4" << "\r\n01/04/2023 9:30 PM CLOSED BY NOC OPERATOR\r\nUPDATE: MINE" << "CLOSED";
+    }
+    void entryWrittenMeanwhileIsKept()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, entry);
+        QFETCH(QString, status);
+        const QString number = desk::addFault(*t, "PUNE", "PUNE-AP-01", "4-Jan-23 8:59 PM", "T100", "OPEN", "OPENED");
+        control<QLineEdit>(screen, "Text1")->setText(number);
+        static_cast<FaultScreen*>(screen)->loadFault();
+        QCOMPARE(control<QPlainTextEdit>(screen, "Text3")->toPlainText(), QString("OPENED"));
+        control<QPlainTextEdit>(screen, "Text2")->setPlainText("MINE");
+        t->app().clock().set(QDateTime(QDate(2023, 1, 4), QTime(21, 30)));
+        t->dialogs().answerNext(true);
+        // The other workstation's update as its screen writes it.
+        const QString theirs = "OPENED\r\n01/04/2023 9:20 PM UPDATE BY OTHER OPERATOR\r\nUPDATE: THEIRS";
+        const auto otherFailed = t->whileAnotherWrites("update bts_fault  set fault='" + theirs + "',[DOWN TIME]='0'where [FAULT ID]='" + number + "'",
+                                                       [&] { control<QPushButton>(screen, qPrintable(button))->click(); });
+        QVERIFY2(!otherFailed, qPrintable(otherFailed ? otherFailed->shown() : QString()));
+        QCOMPARE(t->value("select FAULT,STATUS from BTS_FAULT where [fault id]=" + number), theirs + entry + "|" + status);
+        QCOMPARE(control<QPlainTextEdit>(screen, "Text3")->toPlainText(), QString(theirs + entry).replace("\r\n", "\n"));
+    }
 };
 
 K7T_TEST_MAIN_WITH_WEBENGINE(FaultRacesTest)

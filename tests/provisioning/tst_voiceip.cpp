@@ -20,15 +20,15 @@ namespace {
 
 const QString kTitle = "K7T VOIP";
 
-// The pool as the screens find it: two BNGs of one circle for FTTH, the same BNG for
-// the other service, another circle; free addresses stored out of order.
+// The pool as the screens find it: two BNGs of one circle for FTTH, a BNG of its own
+// for the other service, another circle; free addresses stored out of order.
 const QStringList kPool = {
     "'MAHARASHTRA','FTTH','BNG-PUNE','10.1.0.3','NA'",
     "'MAHARASHTRA','FTTH','BNG-PUNE','10.1.0.1','NA'",
     "'MAHARASHTRA','FTTH','BNG-PUNE','10.1.0.2','9100000001'",
     "'MAHARASHTRA','FTTH','BNG-PUNE','10.1.0.4','Ab77 '", // a number stored with a blank
     "'MAHARASHTRA','FTTH','BNG-MUMBAI ','10.2.0.1 ','NA'",
-    "'MAHARASHTRA','BBOWIFI','BNG-PUNE','10.9.0.1','NA'",
+    "'MAHARASHTRA','BBOWIFI','BNG-PUNE-WIFI','10.9.0.1','NA'",
     "'GOA','FTTH','BNG-GOA','10.3.0.1','NA'",
 };
 
@@ -118,15 +118,22 @@ private slots:
         list("Combo3")->setEditText("typed BNG");
         test::choose(list("Combo1"), "FTTH");
         test::choose(list("Combo2"), "MAHARASHTRA");
-        QStringList bngs; // in the database's order, trimmed
-        for (const QString& b : t->rows("select DISTINCT BNG from VOIP WHERE CIRCLE='MAHARASHTRA' AND SERVICE='FTTH'")) bngs << b.trimmed();
-        QCOMPARE(test::items(list("Combo3")), bngs);
+        // Those of the circle and the service only, trimmed.
+        QCOMPARE(test::items(list("Combo3")), QStringList({"BNG-MUMBAI", "BNG-PUNE"}));
         QCOMPARE(list("Combo3")->currentText(), QString("typed BNG"));
 
         test::choose(list("Combo3"), "BNG-PUNE");
         QCOMPARE(test::items(list("Combo4")), QStringList({"10.1.0.1", "10.1.0.3"}));
         test::choose(list("Combo3"), "BNG-MUMBAI");
         QCOMPARE(test::items(list("Combo4")), QStringList({"10.2.0.1"}));
+
+        // The other service has a BNG of its own.
+        test::choose(list("Combo1"), "BBOWIFI");
+        test::choose(list("Combo2"), "GOA");
+        test::choose(list("Combo2"), "MAHARASHTRA");
+        QCOMPARE(test::items(list("Combo3")), QStringList({"BNG-PUNE-WIFI"}));
+        test::choose(list("Combo3"), "BNG-PUNE-WIFI");
+        QCOMPARE(test::items(list("Combo4")), QStringList({"10.9.0.1"}));
 
         // Another circle empties the BNGs of the first.
         test::choose(list("Combo2"), "DELHI");

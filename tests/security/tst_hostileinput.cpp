@@ -1,9 +1,12 @@
 // Hostile input on every screen: each text box and combo box of each of the program's
-// screens holds the same hostile text, and each action the operator can run is run.
-// Nothing the operator types may change a statement, a request or a mail: only rows
-// that hold what was typed change, at most a few per table; no row is lost; every
-// request's keys are the program's own and every JSON body is valid; no mail carries a
-// header that was typed. And the program neither crashes nor hangs.
+// screens holds the same hostile text, and each action the operator can run is run (a
+// button that starts disabled is first made usable as the operator does: the record
+// looked up, the choice made). Nothing the operator types may change a statement, a
+// request or a mail: only rows that hold what was typed change, at most a few per
+// table; no row is lost; every request's keys are the program's own and every JSON
+// body is valid; no mail carries a header that was typed; no error box is shown but
+// the database's refusal of a text that is no number in a number box. And the program
+// neither crashes nor hangs.
 #include "k7t-admin/Admin.h"
 #include "screens/ScreenCatalog.h"
 #include "support/NocSim.h"
@@ -38,6 +41,28 @@ QStringList missingFrom(const Rows& a, const Rows& b)
 // Changes that no single action of an operator makes in one table.
 constexpr int kMostRowsChangedPerTable = 2;
 
+// What the operator does first to make a button usable that starts disabled: looks a
+// record up (its number typed into the box, the box left) or makes a choice.
+struct Enabling {
+    QString step;   // "leave:BOX" or "choose:COMBO"
+    QString record; // for a look-up: the query giving the number looked up
+};
+const QString kOpenComplaint = "select max(ID) from complain where status<>'CLOSED'";
+const QMap<QString, Enabling> kEnabling = {
+    {"Form1 Command1", {"choose:Combo4", {}}},
+    {"Form3 Command2", {"leave:Text6", kOpenComplaint}},
+    {"Form3 Command3", {"leave:Text6", kOpenComplaint}},
+};
+
+// The one error box an action may show for hostile input: the database's refusal of a
+// text that is no number where its statement compares the box with a number column (a
+// complaint number, an outage's fault_id). The key is "FORM ACTION", the value the box.
+const QMap<QString, QString> kNumberBoxes = {
+    {"Form3 Command2", "Text6"},
+    {"Form5 Command1", "Text1"},
+    {"Form5 leave:Text1", "Text1"},
+};
+
 } // namespace
 
 class HostileInputTest : public QObject {
@@ -59,12 +84,12 @@ class HostileInputTest : public QObject {
     }
 
     // Every editable field of the screen holds `text`; the texts they hold (a field
-    // with a length limit holds the start of it).
-    static QStringList typeEverywhere(QWidget* screen, const QString& text)
+    // with a length limit holds the start of it). `kept` keeps what it holds.
+    static QStringList typeEverywhere(QWidget* screen, const QString& text, const QWidget* kept = nullptr)
     {
         QStringList held;
         for (QLineEdit* e : screen->findChildren<QLineEdit*>()) {
-            if (e->isReadOnly() || qobject_cast<QComboBox*>(e->parentWidget())) continue;
+            if (e->isReadOnly() || qobject_cast<QComboBox*>(e->parentWidget()) || e == kept) continue;
             e->setText(text);
             held << e->text();
         }
@@ -121,6 +146,53 @@ class HostileInputTest : public QObject {
         }
     }
 
+    // A choice made or a box left, as the operator does.
+    static void run(QWidget* screen, const QString& action)
+    {
+        const QString name = action.section(':', -1);
+        if (action.startsWith("choose:")) {
+            auto* c = screen->findChild<QComboBox*>(name);
+            if (c && c->isEnabled()) emit c->activated(c->currentIndex());
+        } else if (auto* e = screen->findChild<QLineEdit*>(name)) {
+            test::leave(e);
+        }
+    }
+
+    // Makes a disabled button usable as the operator does; the texts the fields then hold.
+    QStringList enable(QWidget* screen, const QString& what, const QString& text, const QStringList& typed)
+    {
+        const auto found = kEnabling.find(what);
+        if (found == kEnabling.cend()) {
+            [&] { QFAIL(qPrintable(what + ": disabled, and nothing the operator does is known to enable it")); }();
+            return typed;
+        }
+        if (found->record.isEmpty()) {
+            run(screen, found->step);
+            return typed;
+        }
+        // The record looked up, then everything else typed again over what it showed.
+        auto* box = screen->findChild<QLineEdit*>(found->step.section(':', -1));
+        if (!box) {
+            [&] { QFAIL(qPrintable(what + ": no box " + found->step)); }();
+            return typed;
+        }
+        box->setText(t->value(found->record));
+        test::leave(box);
+        return typeEverywhere(screen, text, box);
+    }
+
+    // An error box is a failure unless it is the database's refusal of what the
+    // action's number box holds.
+    void checkBoxes(QWidget* screen, const QString& what)
+    {
+        QString refusal;
+        if (const auto* box = screen && kNumberBoxes.contains(what) ? screen->findChild<QLineEdit*>(kNumberBoxes.value(what)) : nullptr)
+            // The value as the error's text carries it: up to a NUL character.
+            refusal = "Error 245: Conversion failed when converting the varchar value '" + box->text().section(QChar(0), 0, 0) + "' to data type int.";
+        for (const ScriptedDialogs::Box& box : t->dialogs().boxes())
+            QVERIFY2(!box.text.startsWith("Error ") || box.text == refusal, qPrintable(what + ": shown \"" + box.text.left(300) + "\""));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -137,6 +209,7 @@ private slots:
         admin::SeedOptions seed;
         seed.customers = 12;
         seed.complaints = 8;
+        seed.openComplaints = 2; // for the complaint screen's buttons, which a look-up of an open one enables
         seed.now = QDateTime(QDate(2023, 1, 4), QTime(9, 0));
         const QString error = admin::seedDemo(t->app().database(), seed);
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -177,24 +250,28 @@ private slots:
                 if (!screen) screen = t->open(form);
                 QVERIFY2(screen, qPrintable(form));
                 const QString what = form + " " + action;
-                const QStringList typed = typeEverywhere(screen, text);
+                QStringList typed = typeEverywhere(screen, text);
+                t->dialogs().clear();
+                for (int i = 0; i < 4; ++i) t->dialogs().answerNext(true);
+                auto* button = screen->findChild<QAbstractButton*>(action);
+                if (button && !button->isEnabled()) {
+                    typed = enable(screen, what, text, typed);
+                    if (QTest::currentTestFailed()) return;
+                    QVERIFY2(button->isEnabled(), qPrintable(what + ": still disabled after the operator's step"));
+                }
                 const Snapshot before = snapshot();
                 sim_.clearLog();
-                for (int i = 0; i < 4; ++i) t->dialogs().answerNext(true);
-                const QString name = action.section(':', -1);
-                if (action.startsWith("choose:")) {
-                    auto* c = screen->findChild<QComboBox*>(name);
-                    if (c && c->isEnabled()) emit c->activated(c->currentIndex());
-                } else if (action.startsWith("leave:")) {
-                    if (auto* e = screen->findChild<QLineEdit*>(name)) test::leave(e);
-                } else if (auto* b = screen->findChild<QAbstractButton*>(name); b && b->isEnabled() && b->isVisibleTo(screen)) {
-                    b->click();
+                if (button) {
+                    if (button->isVisibleTo(screen)) button->click();
+                } else {
+                    run(screen, action);
                 }
                 checkRows(before, snapshot(), typed, what);
                 if (QTest::currentTestFailed()) return;
                 checkRequests(what);
                 if (QTest::currentTestFailed()) return;
-                t->dialogs().clear();
+                checkBoxes(screen, what);
+                if (QTest::currentTestFailed()) return;
             }
         }
     }

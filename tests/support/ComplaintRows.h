@@ -1,9 +1,13 @@
 #pragma once
 // Complaint rows for tests of the complaint screens, written straight to the table;
 // each test names only the columns it is about.
+#include "support/Controls.h"
 #include "support/TestApp.h"
 
 #include "core/SqlText.h"
+
+#include <QApplication>
+#include <QLineEdit>
 
 namespace k7t::test {
 
@@ -37,6 +41,20 @@ inline QString addComplaint(TestApp& t, const ComplaintRow& c)
                  .join(',')
            + ")");
     return t.value("select max(ID) from complain");
+}
+
+// The operator types the number into the complaint box of the complaint screen `on`
+// and leaves the box, which looks the complaint up.
+inline void lookUpComplaint(QWidget* on, const QString& number)
+{
+    QApplication::setActiveWindow(on);
+    QTRY_VERIFY(on->isActiveWindow());
+    auto* box = control<QLineEdit>(on, "Text6");
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    box->setText(number);
+    control<QLineEdit>(on, "Text7")->setFocus();
+    QTRY_VERIFY(!box->hasFocus());
 }
 
 } // namespace k7t::test
