@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -72,24 +73,14 @@ int traceEveryConnection(sqlite3* h, char**, const void*)
 // same statement about another record reads the same.
 QString shape(const QString& statement)
 {
+    static const QRegularExpression number(QStringLiteral("(?<![A-Za-z0-9_])[0-9][0-9.]*"));
     QString out;
     out.reserve(statement.size());
-    for (qsizetype i = 0; i < statement.size();) {
-        const QChar c = statement.at(i);
-        if (c == QLatin1Char('\'')) {
-            i = sql::quotedEnd(statement, i, c);
-            out += QLatin1Char('?');
-        } else if (c == QLatin1Char('[') || c == QLatin1Char('"')) { // a name, as written
-            const qsizetype end = sql::quotedEnd(statement, i, c == QLatin1Char('[') ? QLatin1Char(']') : c);
-            out += statement.mid(i, end - i);
-            i = end;
-        } else if (c.isDigit() && (out.isEmpty() || !(out.back().isLetterOrNumber() || out.back() == QLatin1Char('_')))) {
-            while (i < statement.size() && (statement.at(i).isDigit() || statement.at(i) == QLatin1Char('.'))) ++i;
-            out += QLatin1Char('?');
-        } else {
-            out += c;
-            ++i;
-        }
+    for (const sql::Piece& p : sql::pieces(statement)) {
+        const QString text = statement.mid(p.begin, p.end - p.begin);
+        if (p.kind == sql::Piece::Literal) out += QLatin1Char('?');
+        else if (p.kind == sql::Piece::Code) out += QString(text).replace(number, QStringLiteral("?"));
+        else out += text; // a name or a comment, as written
     }
     return out;
 }
