@@ -3,21 +3,18 @@
 // searches by user ID and the board's filters; and the screens' searches still use
 // their indexes.
 #include "core/SqliteDialect.h"
-#include "core/StatementCapture.h"
 #include "widgets/ResultGrid.h"
 #include "shell/LoginScreen.h"
 #include "shell/SessionFlow.h"
 #include "support/ComplaintRows.h"
+#include "support/QueryPlans.h"
 #include "support/ScreenFixture.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <sqlite3.h>
 
 using namespace k7t;
 using test::control;
@@ -154,9 +151,7 @@ private slots:
         t.exec("insert into circle(circle) values('MAHARASHTRA')");
         t.exec("insert into cdata(id,name,status) values('k7t1','ÉMILE','active')");
         t.exec("insert into VOIP(CIRCLE,SERVICE,BNG,IP,ID) values('MAHARASHTRA','FTTH','BNG-PUNE','10.0.0.1','NA')");
-        QStringList sent;
-        StatementCapture::setStatementObserver([&](const QString& statement) { sent << statement; });
-        const auto unwatch = qScopeGuard([] { StatementCapture::setStatementObserver({}); });
+        const test::SentStatements sent;
 
         SessionFlow flow(t.app(), {});
         LoginScreen* login = flow.showLogin();
@@ -179,9 +174,8 @@ private slots:
         control<QPushButton>(voice, "Command1")->click();
         QCOMPARE(t.value("select ID from VOIP"), QString("k7t1"));
         QCOMPARE(t.dialogs().texts(), (QStringList{"WELCOME RAVI TO K7T CRM PORTAL", "VOICE IP UPDATED"}));
-        StatementCapture::setStatementObserver({});
 
-        const std::pair<const char*, const char*> searches[] = {
+        const QList<QPair<QString, QString>> searches = {
             {"^select \\* from CRM where CRM_ID=", "ix_crm_id"},
             {"^select \\* from cdata where id =", "ix_cdata_id"},
             {"^select \\* from complain WHERE \\[User ID\\]=", "ix_complain_user"},
@@ -191,24 +185,8 @@ private slots:
             {"^select IP FROM VOIP WHERE SERVICE=", "ix_voip_bng"},
             {"^update VOIP\\s+set ID=", "ix_voip_ip"},
         };
-        sqlite3* h = nullptr;
-        QCOMPARE(sqlite3_open_v2(QFile::encodeName(t.databaseFile()).constData(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-        const auto closeHandle = qScopeGuard([&] { sqlite3_close(h); });
-        SqliteDialect::install(h, nullptr);
-        for (const auto& [pattern, index] : searches) {
-            const QStringList statements = sent.filter(QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
-            QVERIFY2(!statements.isEmpty(), qPrintable(QString("no statement sent matches %1").arg(pattern)));
-            for (const QString& statement : statements) {
-                const QByteArray explain = "EXPLAIN QUERY PLAN " + SqliteDialect::rewrite(statement).toUtf8();
-                sqlite3_stmt* plan = nullptr;
-                QCOMPARE(sqlite3_prepare_v2(h, explain.constData(), -1, &plan, nullptr), SQLITE_OK);
-                QStringList steps;
-                while (sqlite3_step(plan) == SQLITE_ROW) steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
-                sqlite3_finalize(plan);
-                QVERIFY2(steps.join('\n').contains(QRegularExpression(QString("INDEX %1\\b").arg(index))),
-                         qPrintable(statement + "\n" + steps.join('\n')));
-            }
-        }
+        const QString miss = test::indexMisses(sent, t.databaseFile(), searches);
+        QVERIFY2(miss.isEmpty(), qPrintable(miss));
     }
 };
 

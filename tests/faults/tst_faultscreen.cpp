@@ -6,6 +6,7 @@
 #include "screens/ScreenCatalog.h"
 #include "screens/faults/FaultScreen.h"
 #include "support/NocSim.h"
+#include "support/QueryPlans.h"
 #include "support/ScreenFixture.h"
 #include "support/TestMain.h"
 
@@ -483,25 +484,28 @@ private slots:
     }
 
     // The screen's searches go through their indexes.
-    void searchesUseTheirIndexes_data()
-    {
-        QTest::addColumn<QString>("statement");
-        QTest::addColumn<QString>("index");
-        QTest::newRow("faults not closed") << "select * from BTS_FAULT where STATUS<>'CLOSED'" << "ix_bts_fault_open";
-        QTest::newRow("of a circle") << "select * from BTS_FAULT where  CIRCLE= 'GOA' AND STATUS<>'CLOSED'" << "ix_bts_fault_open_circle";
-        QTest::newRow("of an SSA") << "select * from BTS_FAULT where  SSA= 'PUNE' AND STATUS<>'CLOSED'" << "ix_bts_fault_open_ssa";
-        QTest::newRow("sites of an SSA") << "select distinct site from af_site where circle='GOA' and ssa='PUNE' and status<>'INACTIVE'" << "ix_af_site_place";
-        QTest::newRow("equipment of a site") << "select * from af_site where circle='GOA' and ssa='PUNE'and site='S1'" << "ix_af_site_place";
-        QTest::newRow("contacts of an SSA") << "SELECT * FROM ssa WHERE ssa='PUNE'" << "ix_ssa_ssa";
-        QTest::newRow("equipment of a tunnel") << "select * from BTS where id='T100'" << "ix_bts_id";
-        QTest::newRow("operator of a workstation") << "SELECT * FROM CRM WHERE MAC='AA'" << "ix_crm_mac";
-    }
+    // The statements the screen sends as an operator opens a fault and loads one use
+    // their indexes.
     void searchesUseTheirIndexes()
     {
-        QFETCH(QString, statement);
-        QFETCH(QString, index);
-        const QString plan = t->rows("EXPLAIN QUERY PLAN " + statement).join('\n');
-        QVERIFY2(plan.contains(QRegularExpression("INDEX " + index + "\\b")), qPrintable(plan));
+        const test::SentStatements sent;
+        chooseEquipment();
+        test::choose(combo("Combo5"), "LINK FLAPPING");
+        t->dialogs().answerNext(true);
+        click("Command1");
+        load(t->value("select max([fault id]) from BTS_FAULT"));
+        const QList<QPair<QString, QString>> searches = {
+            {"^select \\* from BTS_FAULT where STATUS<>'CLOSED'$", "ix_bts_fault_open"},
+            {"^select \\* from BTS_FAULT where\\s+CIRCLE=", "ix_bts_fault_open_circle"},
+            {"^select \\* from BTS_FAULT where\\s+SSA=", "ix_bts_fault_open_ssa"},
+            {"^select distinct site from af_site where circle=", "ix_af_site_place"},
+            {"^select \\* from af_site where circle=", "ix_af_site_place"},
+            {"^SELECT \\* FROM ssa WHERE ssa=", "ix_ssa_ssa"},
+            {"^select \\* from BTS where id=", "ix_bts_id"},
+            {"^SELECT \\* FROM CRM WHERE MAC=", "ix_crm_mac"},
+        };
+        const QString miss = test::indexMisses(sent, t->databaseFile(), searches);
+        QVERIFY2(miss.isEmpty(), qPrintable(miss));
     }
 
     // The captions open the registers through the navigator, filled with the circle and

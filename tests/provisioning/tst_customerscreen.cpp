@@ -4,11 +4,12 @@
 #include "core/Database.h"
 #include "gateways/olt/LineSettings.h"
 #include "widgets/LinkButton.h"
-#include "core/SqliteDialect.h"
 #include "screens/provisioning/CustomerFields.h"
 #include "screens/provisioning/CustomerScreen.h"
 #include "screens/provisioning/CustomerSubmission.h"
 #include "shell/MainWindow.h"
+#include "support/QueryPlans.h"
+#include "support/ScreenControls.h"
 #include "support/ScreenFixture.h"
 
 #include <QAbstractItemView>
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <sqlite3.h>
 
 using namespace k7t;
 using test::control;
@@ -30,30 +30,10 @@ const QString kPairTitle = QStringLiteral("K7T OLT INNER VLAN");
 
 } // namespace
 
-class CustomerScreenTest : public QObject {
+class CustomerScreenTest : public QObject, test::ScreenControls {
     Q_OBJECT
 
     std::unique_ptr<test::ScreenFixture> t;
-    QWidget* screen = nullptr;
-
-    using Where = std::source_location;
-    QLineEdit* text(const char* name, QWidget* on = nullptr, const Where& where = Where::current())
-    {
-        return control<QLineEdit>(on ? on : screen, name, where);
-    }
-    QComboBox* box(const char* name, QWidget* on = nullptr, const Where& where = Where::current())
-    {
-        return control<QComboBox>(on ? on : screen, name, where);
-    }
-    QString caption(const char* name, const Where& where = Where::current()) { return control<QLabel>(screen, name, where)->text(); }
-    QPushButton* button(const char* name, QWidget* on = nullptr, const Where& where = Where::current())
-    {
-        return control<QPushButton>(on ? on : screen, name, where);
-    }
-    void click(const char* name, QWidget* on = nullptr, const Where& where = Where::current())
-    {
-        QTest::mouseClick(button(name, on, where), Qt::LeftButton);
-    }
 
     // The record as the operator fills it in after CHECK LDAP: circle and SSA set, the
     // service and site chosen (the site's free pairs listed), the inner VLAN, the
@@ -465,16 +445,12 @@ private slots:
     // the table.
     void duplicateCheckUsesTheIndex()
     {
-        sqlite3* h = nullptr;
-        QCOMPARE(sqlite3_open_v2(qPrintable(t->databaseFile()), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-        SqliteDialect::install(h, nullptr);
-        sqlite3_stmt* s = nullptr;
-        const QByteArray explain = "EXPLAIN QUERY PLAN " + duplicateLookup("k7t0100001").toUtf8();
-        QCOMPARE(sqlite3_prepare_v2(h, explain.constData(), -1, &s, nullptr), SQLITE_OK);
-        QStringList plan;
-        while (sqlite3_step(s) == SQLITE_ROW) plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
-        sqlite3_finalize(s);
-        sqlite3_close(h);
+        const test::SentStatements sent;
+        fillRecord(screen, "k7t0100001", "1001");
+        click("Command1");
+        const QStringList lookups = sent.matching("^SELECT ID FROM CDATA WHERE ID=");
+        QCOMPARE(lookups.size(), 1);
+        const QStringList plan = test::queryPlan(t->databaseFile(), lookups.first());
         QVERIFY2(!plan.isEmpty(), "no plan");
         for (const QString& step : plan) QVERIFY2(!step.startsWith("SCAN"), qPrintable(plan.join("; ")));
         QVERIFY2(plan.join(";").count("ix_cdata_id") == 2, qPrintable(plan.join("; ")));
