@@ -5,6 +5,7 @@
 #include "screens/provisioning/InnerVlanScreen.h"
 #include "screens/provisioning/VlanPair.h"
 #include "shell/MainWindow.h"
+#include "support/ScreenControls.h"
 #include "support/ScreenFixture.h"
 
 #include <QAction>
@@ -46,27 +47,12 @@ QString shown(const QString& script) { return QString(script).replace("\r\n", "\
 
 } // namespace
 
-class InnerVlanTest : public QObject {
+class InnerVlanTest : public QObject, test::ScreenControls {
     Q_OBJECT
 
     std::unique_ptr<test::ScreenFixture> t;
-    QWidget* screen = nullptr;
 
-    using Where = std::source_location;
-    QLineEdit* text(const char* name, QWidget* on = nullptr, const Where& where = Where::current())
-    {
-        return control<QLineEdit>(on ? on : screen, name, where);
-    }
-    QComboBox* box(const char* name, QWidget* on = nullptr, const Where& where = Where::current())
-    {
-        return control<QComboBox>(on ? on : screen, name, where);
-    }
-    QString caption(const char* name, const Where& where = Where::current()) { return control<QLabel>(screen, name, where)->text(); }
     QString script(const Where& where = Where::current()) { return control<QPlainTextEdit>(screen, "Text3", where)->toPlainText(); }
-    void click(const char* name, QWidget* on = nullptr, const Where& where = Where::current())
-    {
-        QTest::mouseClick(control<QPushButton>(on ? on : screen, name, where), Qt::LeftButton);
-    }
     // Circle, SSA, service and site chosen as the operator does; the site's free pairs listed.
     void chooseSite(QWidget* on, const QString& service = "FTTH", const QString& site = "PUNE-OLT-1")
     {
