@@ -3,11 +3,13 @@
 #include "core/AppContext.h"
 #include "core/SqlText.h"
 #include "shell/ScreenScroller.h"
+#include "widgets/FieldKeys.h"
 #include "ui_MainWindow.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QShortcut>
 #include <QStatusBar>
 
 namespace k7t {
@@ -80,6 +82,7 @@ QWidget* MainWindow::openScreen(const QString& form)
     if (entry == screens_.constEnd()) return nullptr;
     QWidget* widget = entry->create(app_, *this);
     widget->setAttribute(Qt::WA_DeleteOnClose);
+    FieldKeys::buttonsAnswerEnter(widget);
     open_.insert(form, widget);
     if (entry->kind == ScreenEntry::Kind::Child) {
         QMdiSubWindow* sub = ui_->mdiArea->addSubWindow(new ScreenScroller(widget));
@@ -88,6 +91,8 @@ QWidget* MainWindow::openScreen(const QString& form)
         connect(widget, &QObject::destroyed, sub, &QWidget::close);
         sub->showMaximized();
     } else {
+        // Escape closes a window of its own, as it closes a message box.
+        connect(new QShortcut(QKeySequence(Qt::Key_Escape), widget), &QShortcut::activated, widget, &QWidget::close);
         widget->show();
     }
     return widget;

@@ -2,6 +2,7 @@
 
 #include "shell/LoginScreen.h"
 #include "shell/MainWindow.h"
+#include "widgets/FieldKeys.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QEvent>
@@ -12,10 +13,14 @@ namespace k7t {
 namespace {
 const QString kPasswordScreen = QStringLiteral("Form14");
 
-void centre(QWidget* w)
+// A window shown before the main window: in the middle of the screen, its buttons
+// pressed by Enter as well as Space.
+void present(QWidget* w)
 {
+    FieldKeys::buttonsAnswerEnter(w);
     w->adjustSize();
     centreOnScreen(w);
+    w->show();
 }
 
 // Navigation for windows shown before the main window exists.
@@ -36,8 +41,7 @@ LoginScreen* SessionFlow::showLogin()
     login_->setChangePasswordAvailable(screens_.contains(kPasswordScreen));
     connect(login_, &LoginScreen::loggedIn, this, &SessionFlow::showMainWindow);
     connect(login_, &LoginScreen::changePasswordRequested, this, &SessionFlow::showPasswordChange);
-    centre(login_);
-    login_->show();
+    present(login_);
     return login_;
 }
 
@@ -55,8 +59,7 @@ void SessionFlow::showPasswordChange()
     password_ = entry->create(app_, none);
     password_->setAttribute(Qt::WA_DeleteOnClose);
     password_->installEventFilter(this); // its close brings the login screen back
-    centre(password_);
-    password_->show();
+    present(password_);
 }
 
 bool SessionFlow::eventFilter(QObject* watched, QEvent* event)

@@ -1,12 +1,13 @@
 #include "widgets/FieldKeys.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 
 namespace k7t {
 
@@ -55,6 +56,16 @@ void FieldKeys::onClick(QWidget* field, std::function<void()> action)
     auto* filter = new FieldKeys(field);
     filter->click_ = std::move(action);
     field->installEventFilter(filter);
+    if (qobject_cast<QLabel*>(field)) field->setFocusPolicy(Qt::StrongFocus);
+}
+
+void FieldKeys::buttonsAnswerEnter(QWidget* window)
+{
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        auto* filter = new FieldKeys(button);
+        filter->enterPresses_ = true;
+        button->installEventFilter(filter);
+    }
 }
 
 bool FieldKeys::eventFilter(QObject* watched, QEvent* event)
@@ -63,6 +74,18 @@ bool FieldKeys::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             focusNextControl(static_cast<QWidget*>(parent()));
+            return true;
+        }
+    }
+    if ((enterPresses_ || (click_ && qobject_cast<QLabel*>(parent()))) && event->type() == QEvent::KeyPress && watched == parent()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (enterPresses_ && enter) {
+            static_cast<QAbstractButton*>(parent())->click();
+            return true;
+        }
+        if (click_ && (enter || key == Qt::Key_Space)) {
+            click_();
             return true;
         }
     }

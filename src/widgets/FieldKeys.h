@@ -19,8 +19,11 @@ public:
     // `action` runs on a double click in `field` (a text box or a multi-line box).
     static void onDoubleClick(QWidget* field, std::function<void()> action);
     // `action` runs on a click (left button released) in `field`: a text box, or a
-    // caption that acts as a button.
+    // caption that acts as a button (which Tab then reaches and Space or Enter presses,
+    // as a button).
     static void onClick(QWidget* field, std::function<void()> action);
+    // Enter on a focused button of `window` presses it, as Space does.
+    static void buttonsAnswerEnter(QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -28,6 +31,7 @@ protected:
 private:
     explicit FieldKeys(QObject* parent) : QObject(parent) {}
     bool enterMovesNext_ = false;
+    bool enterPresses_ = false;
     std::function<void()> focusLost_;
     std::function<void()> doubleClick_;
     std::function<void()> click_;

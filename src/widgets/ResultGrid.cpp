@@ -134,6 +134,8 @@ ResultGrid::ResultGrid(QWidget* parent) : QTableView(parent), model_(new GridMod
 {
     setModel(model_);
     setItemDelegate(new OneLineCells(this));
+    // Tab leaves the grid for the next control; the arrows move between cells.
+    setTabKeyNavigation(false);
     // The header row is the grid's first row, as on the old grid; no view headers.
     horizontalHeader()->hide();
     verticalHeader()->hide();
