@@ -84,11 +84,15 @@ private slots:
         s.set(Setting::SmtpUrl, QStringLiteral("smtp://127.0.0.1:%1").arg(smtpPort));
         s.set(Setting::PageWaitSeconds, "10");
         Notifier notifier(t.app());
-        notifier.SendSms("9800000001", "Fault updated by k7t NOC for PUNE PUNE-AP-01 update FIBRE CUT");
-        notifier.SendWhatsApp("91 9800000001", "Fault updated by k7t NOC for PUNE PUNE-AP-01 update FIBRE CUT");
         const QString subject = QString::fromUtf8("K7T##MAHARASHTRA##PUNE##PUNE-AP-01##7##UPDATE – पुणे");
-        notifier.SendMail(QString::fromUtf8("सुनील पाटील <sdebb@zeza.test>;sdetx@zeza.test"), "gm@zeza.test", subject,
-                          "Dear Team,<BR>FAULT ID : 7");
+        try {
+            notifier.SendSms("9800000001", "Fault updated by k7t NOC for PUNE PUNE-AP-01 update FIBRE CUT");
+            notifier.SendWhatsApp("91 9800000001", "Fault updated by k7t NOC for PUNE PUNE-AP-01 update FIBRE CUT");
+            notifier.SendMail(QString::fromUtf8("सुनील पाटील <sdebb@zeza.test>;sdetx@zeza.test"), "gm@zeza.test", subject,
+                              "Dear Team,<BR>FAULT ID : 7");
+        } catch (const ActionError& e) {
+            QFAIL(qPrintable(e.text));
+        }
 
         const QList<QJsonObject> requests = test::readRequestLog(state() + "/noc-sim.jsonl");
         QStringList paths;

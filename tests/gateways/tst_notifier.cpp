@@ -24,6 +24,17 @@ class NotifierTest : public QObject {
 
     Settings& settings() { return t->app().settings(); }
 
+    // A mail sent; the server's refusal as text, empty when it took the mail.
+    QString mailError(const QString& to, const QString& cc, const QString& subject, const QString& html)
+    {
+        try {
+            Notifier(t->app()).SendMail(to, cc, subject, html);
+            return {};
+        } catch (const ActionError& e) {
+            return e.text.isEmpty() ? QStringLiteral("refused") : e.text;
+        }
+    }
+
     static void addTexts()
     {
         QTest::addColumn<QString>("number");
@@ -201,7 +212,8 @@ private slots:
         const int before = smtp.messages().size();
         const QString html = QString::fromUtf8("<html><body><p>Dear team,</p>\n<p>.\n.leading dot &amp; <b>₹500</b></p>"
                                                "<p>") + QString(1200, 'x') + "</p></body></html>";
-        Notifier(t->app()).SendMail("sdo@zeza.test; ; je@zeza.test ;", " noc@k7t.test;;", subject, html);
+        const QString error = mailError("sdo@zeza.test; ; je@zeza.test ;", " noc@k7t.test;;", subject, html);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QTRY_COMPARE_WITH_TIMEOUT(smtp.messages().size(), before + 1, 20000);
         const test::Mail mail = smtp.messages().last();
         QCOMPARE(mail.to, (QStringList{"sdo@zeza.test", "je@zeza.test"}));
@@ -260,7 +272,8 @@ private slots:
         QFETCH(QStringList, ccNames);
         t->app().clock().set(QDateTime(QDate(2021, 12, 9), QTime(15, 5, 7), QTimeZone(19800)));
         const int before = smtp.messages().size();
-        Notifier(t->app()).SendMail(to, cc, subject, "<p>FAULT ID : 42</p>");
+        const QString error = mailError(to, cc, subject, "<p>FAULT ID : 42</p>");
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QTRY_COMPARE_WITH_TIMEOUT(smtp.messages().size(), before + 1, 20000);
         const test::Mail mail = smtp.messages().last();
         QCOMPARE(mail.defects, QStringList());
@@ -308,7 +321,7 @@ private slots:
         QCOMPARE(open.messages().size(), 0);
         // Without a user the same server takes the mail: it was the password that was held back.
         settings().set(Setting::SmtpUser, "");
-        Notifier(t->app()).SendMail("sdo@zeza.test", "", "TEST", "<p>TEST</p>");
+        QCOMPARE(mailError("sdo@zeza.test", "", "TEST", "<p>TEST</p>"), QString());
         QTRY_COMPARE_WITH_TIMEOUT(open.messages().size(), 1, 20000);
         QCOMPARE(open.authAttempts(), QStringList());
     }
