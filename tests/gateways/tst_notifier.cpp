@@ -326,6 +326,27 @@ private slots:
         QCOMPARE(open.authAttempts(), QStringList());
     }
 
+    // While the mail server takes its time the window is served (a timer runs) and the
+    // send returns once the server has taken the mail.
+    void aMailWaitServesTheWindow()
+    {
+        SmtpSink slow;
+        QVERIFY2(slow.start(SmtpSink::Offer::Plain, 800), qPrintable(slow.errorText()));
+        settings().set(Setting::SmtpUrl, slow.url());
+        QWidget window;
+        window.show();
+        QElapsedTimer clock;
+        clock.start();
+        qint64 timerRan = -1;
+        QTimer::singleShot(100, &window, [&] { timerRan = clock.elapsed(); });
+        const QString error = mailError("sdo@zeza.test", "", "SLOW", "<p>SLOW</p>");
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const qint64 sent = clock.elapsed();
+        QVERIFY2(sent >= 800, qPrintable(QString::number(sent)));
+        QVERIFY2(timerRan >= 0 && timerRan < 800, qPrintable(QString::number(timerRan)));
+        QCOMPARE(slow.messages().size(), 1);
+    }
+
     void anEntryWithoutAddressIsRefused()
     {
         QVERIFY_THROWS_EXCEPTION(ActionError, Notifier(t->app()).SendMail("sdo@zeza.test; <>", "", "TEST", "<p>TEST</p>"));

@@ -92,9 +92,10 @@ public:
     SmtpSink(const SmtpSink&) = delete;
     SmtpSink& operator=(const SmtpSink&) = delete;
 
-    // AuthWithoutTls: the server also offers AUTH, without STARTTLS.
+    // AuthWithoutTls: the server also offers AUTH, without STARTTLS. `delayMs`: how
+    // long the server takes to answer the end of each message.
     enum class Offer { Plain, AuthWithoutTls };
-    bool start(Offer offer = Offer::Plain);
+    bool start(Offer offer = Offer::Plain, int delayMs = 0);
     QString errorText() const { return error_; }
     // Every AUTH the server was sent ("PLAIN user"), in order.
     QStringList authAttempts() const;

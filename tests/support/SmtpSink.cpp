@@ -57,7 +57,7 @@ SmtpSink::~SmtpSink()
     }
 }
 
-bool SmtpSink::start(Offer offer)
+bool SmtpSink::start(Offer offer, int delayMs)
 {
     if (process_ && process_->state() == QProcess::Running) return true;
     if (!dir_.isValid()) {
@@ -73,6 +73,7 @@ bool SmtpSink::start(Offer offer)
         process_->setProcessChannelMode(QProcess::ForwardedChannels);
         QStringList arguments{kServer, "--port", QString::number(port_), "--maildir", maildir};
         if (offer == Offer::AuthWithoutTls) arguments << "--auth";
+        if (delayMs > 0) arguments << "--delay-ms" << QString::number(delayMs);
         process_->start(kPython, arguments);
         if (!process_->waitForStarted(30000)) {
             error_ = QStringLiteral("%1 did not start: %2").arg(kPython, process_->errorString());

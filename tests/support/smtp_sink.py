@@ -4,8 +4,11 @@ message it takes in a maildir exactly as received.
 As many real servers: no SMTPUTF8 (header text must be 7-bit, as with a server that
 rejects 8-bit headers), lines of at most 998 characters before CR LF, no bare CR or LF
 in the data. With --auth it offers AUTH without TLS and notes every attempt in
-auth.log beside the maildir, so a test sees whether a password was sent."""
+auth.log beside the maildir, so a test sees whether a password was sent. With
+--delay-ms it takes that long to answer the end of a message, as a busy server's
+filters do."""
 import argparse
+import asyncio
 import threading
 import mailbox
 import os
@@ -19,7 +22,8 @@ class StrictSMTP(SMTP):
 
 
 class Keeper:
-    def __init__(self, maildir):
+    def __init__(self, maildir, delay_ms=0):
+        self.delay = delay_ms / 1000.0
         self.maildir = mailbox.Maildir(maildir, create=True)
         self.attempts = os.path.join(os.path.dirname(os.path.abspath(maildir)), "auth.log")
 
@@ -32,6 +36,8 @@ class Keeper:
             return "550 5.6.7 8-bit text in a header; this server offers no SMTPUTF8"
         stamp = ("X-MailFrom: %s\r\nX-RcptTo: %s\r\n" % (envelope.mail_from, ", ".join(envelope.rcpt_tos))).encode()
         self.maildir.add(stamp + data)
+        if self.delay:
+            await asyncio.sleep(self.delay)
         return "250 OK"
 
     def authenticate(self, server, session, envelope, mechanism, auth_data):
@@ -45,8 +51,9 @@ def main():
     parser.add_argument("--port", type=int, required=True)
     parser.add_argument("--maildir", required=True)
     parser.add_argument("--auth", action="store_true")
+    parser.add_argument("--delay-ms", type=int, default=0)
     args = parser.parse_args()
-    keeper = Keeper(args.maildir)
+    keeper = Keeper(args.maildir, args.delay_ms)
 
     class Factory(Controller):
         def factory(self):
