@@ -7,6 +7,10 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QTcpServer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -345,6 +349,39 @@ private slots:
         QVERIFY2(sent >= 800, qPrintable(QString::number(sent)));
         QVERIFY2(timerRan >= 0 && timerRan < 800, qPrintable(QString::number(timerRan)));
         QCOMPARE(slow.messages().size(), 1);
+    }
+
+    // The test server refuses what a strict mail server refuses, whoever sends it
+    // (here the curl command).
+    void theTestServerIsStrict_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<bool>("taken");
+        const QByteArray head = "From: noc@k7t.test\r\nTo: sdo@zeza.test\r\nSubject: T\r\n";
+        QTest::newRow("a line of 998 characters") << head + "\r\n" + QByteArray(998, 'x') + "\r\n" << true;
+        QTest::newRow("a line of 999 characters") << head + "\r\n" + QByteArray(999, 'x') + "\r\n" << false;
+        QTest::newRow("8-bit body text (8BITMIME)") << head + "\r\n" + QString::fromUtf8("₹500\r\n").toUtf8() << true;
+        QTest::newRow("8-bit header text") << "Subject: " + QString::fromUtf8("₹500").toUtf8() + "\r\n" + head + "\r\nX\r\n" << false;
+        QTest::newRow("a bare line feed") << head + "\r\nLINE 1\nLINE 2\r\n" << false;
+    }
+    void theTestServerIsStrict()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(bool, taken);
+        const QString curl = QStandardPaths::findExecutable("curl");
+        if (curl.isEmpty()) QSKIP("no curl to send with");
+        QTemporaryDir dir;
+        QFile file(dir.filePath("mail.eml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(message);
+        file.close();
+        const int before = smtp.messages().size();
+        QProcess send;
+        send.start(curl, {"--silent", "--show-error", smtp.url(), "--mail-from", "noc@k7t.test", "--mail-rcpt", "sdo@zeza.test",
+                          "--upload-file", file.fileName()});
+        QVERIFY(send.waitForFinished(60000));
+        QCOMPARE(send.exitCode() == 0, taken);
+        QCOMPARE(smtp.messages().size(), before + (taken ? 1 : 0));
     }
 
     void anEntryWithoutAddressIsRefused()
