@@ -286,7 +286,7 @@ QByteArray plainMessage(const QString& from, const Mail& m)
 double sendMailBothWays(Run& run, SendTimes& times, const Mail& m)
 {
     const Settings& settings = run.app.settings();
-    Notifier notifier(settings);
+    Notifier notifier(run.app);
     timeSend(times.mail, [&] { notifier.SendMail(m.to, m.cc, m.subject, m.html); });
     QList<QByteArray> recipients;
     for (const QString& a : MailMessage::addresses(m.to) + MailMessage::addresses(m.cc)) recipients << ("<" + a + ">").toUtf8();
@@ -318,7 +318,7 @@ double sendUpdateNotices(Run& run, SendTimes& times, const QString& number, cons
     for (const QString& column : {to.ssa.feMobile, to.ssa.sdeBbMobile, to.ssa.sdeTxMobile, to.ssa.gmMobile, to.head.headMobile})
         mobiles << fault::mobileNumber(column);
     const Settings& settings = run.app.settings();
-    Notifier notifier(settings);
+    Notifier notifier(run.app);
     timeSend(times.sms, [&] {
         for (const QString& mobile : mobiles) notifier.SendSms(mobile, message);
     });

@@ -53,7 +53,7 @@ void PasswordScreen::change()
         }
         db_->execute("UPDATE CRM SET PASSWORD='" + sql::text(ui_->Text4->text()) + "'WHERE CRM_ID='" + sql::text(userId) + "' ");
         dialogs.information("PASSWORD CHANGED SUCCESSFULLY", "K7T");
-        Notifier(app_.settings(), this)
+        Notifier(app_, this)
             .SendSms(userId, "DEAR " + name + " YOUR K7T CRM PASSWORD HAS BEEN CHANGED IF YOU ARE NOT PLEASE CALL "
                                  + app_.settings().passwordHelpPhone());
     });

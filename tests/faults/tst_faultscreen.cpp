@@ -426,6 +426,36 @@ private slots:
         QCOMPARE(mails().size(), mailed);
     }
 
+    // A note of several lines is stored and sent with CR LF between its lines, as the
+    // history's own stamps are; the box itself gives a bare line feed.
+    void aNoteOfTwoLinesKeepsCrLf()
+    {
+        const QString number = desk::addFault(*t, "PUNE", "PUNE-AP-01", "4-Jan-23 8:59 PM", "T100", "OPEN", "OPENED");
+        load(number);
+        t->app().clock().set(at(21, 58));
+        c<QPlainTextEdit>("Text2")->setPlainText("FIBRE CUT AT KM 4\nSPLICING BY 6 PM");
+        QCOMPARE(c<QPlainTextEdit>("Text2")->toPlainText(), QString("FIBRE CUT AT KM 4\nSPLICING BY 6 PM"));
+        t->dialogs().answerNext(true);
+        click("Command2");
+        const QString note = "FIBRE CUT AT KM 4\r\nSPLICING BY 6 PM";
+        QCOMPARE(t->value("select FAULT from BTS_FAULT where [fault id]=" + number),
+                 "OPENED\r\n01/04/2023 9:58 PM UPDATE BY NOC OPERATOR\r\nUPDATE: " + note);
+        const QString message = "Fault updated by k7t NOC for PUNE PUNE-AP-01 update " + note;
+        QCOMPARE(NocSim::queryValue(sim.requestsTo(kSms).first(), "message"), message);
+        const QJsonObject whatsApp = QJsonDocument::fromJson(sim.requestsTo(kWhatsApp).first().value("body").toString().toUtf8()).object();
+        QCOMPARE(whatsApp.value("body").toString(), message);
+        const QList<Mail> got = mails();
+        QCOMPARE(got.size(), 1);
+        QVERIFY2(got[0].htmlBody.contains("<BR>UPDATE : " + note + "<BR>DOWN TIME"), qPrintable(got[0].htmlBody));
+
+        t->app().clock().set(at(22, 10));
+        c<QPlainTextEdit>("Text2")->setPlainText("SPLICED\nLINK UP");
+        t->dialogs().answerNext(true);
+        click("Command4");
+        QVERIFY(t->value("select FAULT from BTS_FAULT where [fault id]=" + number)
+                    .endsWith("\r\n01/04/2023 10:10 PM CLOSED BY NOC OPERATOR\r\nUPDATE: SPLICED\r\nLINK UP"));
+    }
+
     // A fault never updated keeps its down time "0" when closed.
     void closingANewFaultKeepsZero()
     {

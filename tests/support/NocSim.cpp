@@ -109,8 +109,13 @@ QString NocSim::logFile() const
 
 QList<QJsonObject> NocSim::requests() const
 {
+    return readRequestLog(logFile());
+}
+
+QList<QJsonObject> readRequestLog(const QString& file)
+{
     QList<QJsonObject> list;
-    QFile f(logFile());
+    QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return list;
     for (const QByteArray& line : f.readAll().split('\n')) {
         // A line still being written does not parse yet; it is read next time.

@@ -63,8 +63,10 @@ private:
     QString error_;
 };
 
-// A mail server for tests: a real SMTP server (aiosmtpd) on a free loopback port that
-// keeps every message it receives in a maildir; messages() decodes them.
+// A mail server for tests: a real SMTP server (aiosmtpd, tests/support/smtp_sink.py) on
+// a free loopback port, as strict as many real ones (no SMTPUTF8, 7-bit headers, lines
+// of at most 998 characters, CR LF only), that keeps every message it takes in a
+// maildir as received; messages() decodes them with Python's standards-following reader.
 struct Mail {
     QString from;             // address of the From header
     QStringList to;           // addresses of the To header
@@ -75,6 +77,12 @@ struct Mail {
     QString envelopeFrom;     // MAIL FROM
     QStringList envelopeTo;   // RCPT TO, every recipient the message was delivered to
     QString raw;              // the message as received
+    QStringList defects;      // what the reader found wrong in the message, its parts and every header
+    QString toHeader;         // the To and Cc headers as received (folded lines included)
+    QString ccHeader;
+    QStringList toNames;      // display names of the To and Cc addresses, decoded
+    QStringList ccNames;
+    QString date;             // the Date header, in ISO form with its offset
 };
 
 class SmtpSink {
@@ -84,8 +92,13 @@ public:
     SmtpSink(const SmtpSink&) = delete;
     SmtpSink& operator=(const SmtpSink&) = delete;
 
-    bool start();
+    // AuthWithoutTls: the server also offers AUTH, without STARTTLS. `delayMs`: how
+    // long the server takes to answer the end of each message.
+    enum class Offer { Plain, AuthWithoutTls };
+    bool start(Offer offer = Offer::Plain, int delayMs = 0);
     QString errorText() const { return error_; }
+    // Every AUTH the server was sent ("PLAIN user"), in order.
+    QStringList authAttempts() const;
     int port() const { return port_; }
     QString url() const; // "smtp://127.0.0.1:<port>"
 
@@ -99,6 +112,11 @@ private:
     QString error_;
     mutable QList<QPair<QString, Mail>> cache_; // file name, decoded message
 };
+
+// The messages of any maildir, oldest first, decoded as SmtpSink::messages() does.
+QList<Mail> readMaildir(const QString& maildir);
+// The requests of a simulator's log file, oldest first (NocSim::requests()).
+QList<QJsonObject> readRequestLog(const QString& file);
 
 // A loopback port where nothing listens now: a connection to it is refused.
 int freePort();

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +19,7 @@ namespace {
 // Debian's interpreter, which has the aiosmtpd package; the first python3 on PATH may be another.
 const char* const kPython = "/usr/bin/python3";
 const char* const kDecoder = K7T_SOURCE_DIR "/tests/support/maildir_to_json.py";
+const char* const kServer = K7T_SOURCE_DIR "/tests/support/smtp_sink.py";
 
 bool accepts(int port)
 {
@@ -55,7 +57,7 @@ SmtpSink::~SmtpSink()
     }
 }
 
-bool SmtpSink::start()
+bool SmtpSink::start(Offer offer, int delayMs)
 {
     if (process_ && process_->state() == QProcess::Running) return true;
     if (!dir_.isValid()) {
@@ -69,8 +71,10 @@ bool SmtpSink::start()
         port_ = freePort();
         process_ = std::make_unique<QProcess>();
         process_->setProcessChannelMode(QProcess::ForwardedChannels);
-        process_->start(kPython, {"-m", "aiosmtpd", "-n", "-u", "-l", QStringLiteral("127.0.0.1:%1").arg(port_),
-                                  "-c", "aiosmtpd.handlers.Mailbox", maildir});
+        QStringList arguments{kServer, "--port", QString::number(port_), "--maildir", maildir};
+        if (offer == Offer::AuthWithoutTls) arguments << "--auth";
+        if (delayMs > 0) arguments << "--delay-ms" << QString::number(delayMs);
+        process_->start(kPython, arguments);
         if (!process_->waitForStarted(30000)) {
             error_ = QStringLiteral("%1 did not start: %2").arg(kPython, process_->errorString());
             return false;
@@ -95,42 +99,81 @@ QString SmtpSink::url() const
     return QStringLiteral("smtp://127.0.0.1:%1").arg(port_);
 }
 
-QList<Mail> SmtpSink::messages() const
+QStringList SmtpSink::authAttempts() const
 {
-    // Maildir keeps arrivals in new/ (cur/ once read by a mail program).
+    QFile log(dir_.filePath("auth.log"));
+    if (!log.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+namespace {
+
+// The message files of a maildir, oldest first: arrivals in new/ (cur/ once read by a
+// mail program).
+QFileInfoList maildirFiles(const QString& maildir)
+{
     QFileInfoList files;
     for (const char* sub : {"new", "cur"})
-        files += QDir(dir_.filePath(QStringLiteral("maildir/") + sub)).entryInfoList(QDir::Files);
+        files += QDir(maildir + '/' + sub).entryInfoList(QDir::Files);
     std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
         return a.lastModified() != b.lastModified() ? a.lastModified() < b.lastModified() : a.fileName() < b.fileName();
     });
+    return files;
+}
 
+// The files decoded by Python's reader, each with its file name.
+QList<QPair<QString, Mail>> decode(const QStringList& paths)
+{
+    QList<QPair<QString, Mail>> out;
+    if (paths.isEmpty()) return out;
+    QProcess decoder;
+    decoder.start(kPython, QStringList{kDecoder} + paths);
+    decoder.waitForFinished(60000);
+    const QJsonDocument d = QJsonDocument::fromJson(decoder.readAllStandardOutput());
+    if (!d.isArray()) qWarning("SmtpSink: the maildir decoder failed: %s", decoder.readAllStandardError().constData());
+    for (const QJsonValue& v : d.array()) {
+        const QJsonObject o = v.toObject();
+        Mail m;
+        m.from = o.value("from").toString();
+        m.to = strings(o.value("to"));
+        m.cc = strings(o.value("cc"));
+        m.subject = o.value("subject").toString();
+        m.htmlBody = o.value("html").toString();
+        m.textBody = o.value("text").toString();
+        m.envelopeFrom = o.value("envelopeFrom").toString();
+        m.envelopeTo = strings(o.value("envelopeTo"));
+        m.raw = o.value("raw").toString();
+        m.defects = strings(o.value("defects"));
+        m.toHeader = o.value("toHeader").toString();
+        m.ccHeader = o.value("ccHeader").toString();
+        m.toNames = strings(o.value("toNames"));
+        m.ccNames = strings(o.value("ccNames"));
+        m.date = o.value("date").toString();
+        out.append({QFileInfo(o.value("file").toString()).fileName(), m});
+    }
+    return out;
+}
+
+} // namespace
+
+QList<Mail> readMaildir(const QString& maildir)
+{
+    QStringList paths;
+    for (const QFileInfo& f : maildirFiles(maildir)) paths << f.absoluteFilePath();
+    QList<Mail> list;
+    for (const auto& [file, mail] : decode(paths)) list << mail;
+    return list;
+}
+
+QList<Mail> SmtpSink::messages() const
+{
+    const QFileInfoList files = maildirFiles(dir_.filePath("maildir"));
     QStringList fresh;
     for (const QFileInfo& f : files) {
         const bool known = std::any_of(cache_.begin(), cache_.end(), [&](const auto& c) { return c.first == f.fileName(); });
         if (!known) fresh << f.absoluteFilePath();
     }
-    if (!fresh.isEmpty()) {
-        QProcess decoder;
-        decoder.start(kPython, QStringList{kDecoder} + fresh);
-        decoder.waitForFinished(60000);
-        const QJsonDocument d = QJsonDocument::fromJson(decoder.readAllStandardOutput());
-        if (!d.isArray()) qWarning("SmtpSink: the maildir decoder failed: %s", decoder.readAllStandardError().constData());
-        for (const QJsonValue& v : d.array()) {
-            const QJsonObject o = v.toObject();
-            Mail m;
-            m.from = o.value("from").toString();
-            m.to = strings(o.value("to"));
-            m.cc = strings(o.value("cc"));
-            m.subject = o.value("subject").toString();
-            m.htmlBody = o.value("html").toString();
-            m.textBody = o.value("text").toString();
-            m.envelopeFrom = o.value("envelopeFrom").toString();
-            m.envelopeTo = strings(o.value("envelopeTo"));
-            m.raw = o.value("raw").toString();
-            cache_.append({QFileInfo(o.value("file").toString()).fileName(), m});
-        }
-    }
+    cache_ += decode(fresh);
 
     QList<Mail> list;
     for (const QFileInfo& f : files)

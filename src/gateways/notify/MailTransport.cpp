@@ -1,65 +1,76 @@
+// GLib's headers first: they name members "signals", which Qt's headers make a keyword.
+#include <gmime/gmime.h>
+
 #include "gateways/notify/MailTransport.h"
 
 #include "core/ActionError.h"
-#include "gateways/CurlTransfer.h"
+#include "core/LocalWait.h"
 
-#include <QDateTime>
-#include <QRegularExpression>
-#include <QUuid>
+#include <QThread>
 #include <curl/curl.h>
 #include <memory>
+#include <mutex>
 
 namespace k7t {
 
 namespace {
 
+// GLib's reference counting and freeing, as unique pointers.
+struct Unref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <typename T> using Ref = std::unique_ptr<T, Unref>;
+struct Free {
+    void operator()(gpointer p) const { g_free(p); }
+};
+using GText = std::unique_ptr<char, Free>;
+
+void initialise()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        g_mime_init();
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+    });
+}
+
 // A header value on one line: a line break in a value would start a header of its own.
 QString oneLine(QString text)
 {
-    static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]+"));
-    text.replace(lineBreaks, QStringLiteral(" "));
+    for (QChar& c : text)
+        if (c == '\r' || c == '\n') c = ' ';
     return text;
 }
 
-// RFC 2047 encoded words for a header text that is not plain ASCII.
-QByteArray headerText(const QString& text)
+// The mailboxes of one entry ("box@host", "Name <box@host>", "\"Name, Title\" <box@host>").
+void addEntry(InternetAddressList* into, const QString& entry)
 {
-    const QString line = oneLine(text);
-    bool ascii = true;
-    for (QChar c : line) ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7f;
-    if (ascii) return line.toLatin1();
-    QByteArrayList words;
-    QString chunk;
-    for (int i = 0; i < line.size(); ++i) {
-        chunk += line.at(i);
-        // Keep surrogate pairs together and each word within the line length.
-        if (chunk.toUtf8().size() >= 42 && !line.at(i).isHighSurrogate()) {
-            words << "=?UTF-8?B?" + chunk.toUtf8().toBase64() + "?=";
-            chunk.clear();
-        }
+    Ref<InternetAddressList> parsed(internet_address_list_parse(nullptr, entry.toUtf8().constData()));
+    int added = 0;
+    for (int i = 0; parsed && i < internet_address_list_length(parsed.get()); ++i) {
+        InternetAddress* a = internet_address_list_get_address(parsed.get(), i);
+        if (!INTERNET_ADDRESS_IS_MAILBOX(a) || !*internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a))) continue;
+        internet_address_list_add(into, a);
+        ++added;
     }
-    if (!chunk.isEmpty()) words << "=?UTF-8?B?" + chunk.toUtf8().toBase64() + "?=";
-    return words.join("\r\n ");
+    if (added == 0) throw ActionError{-1, QStringLiteral("The mail was not sent: \"%1\" is no mail address").arg(entry)};
 }
 
-// The mailbox part of "Name <box@host>" or the text itself.
-QString mailbox(const QString& address)
+// The bare addresses of a header's list, as the server takes them.
+void addEnvelope(QByteArrayList& into, InternetAddressList* list)
 {
-    const int open = address.lastIndexOf('<');
-    const int close = address.lastIndexOf('>');
-    if (open >= 0 && close > open) return address.mid(open + 1, close - open - 1).trimmed();
-    return address.trimmed();
+    for (int i = 0; i < internet_address_list_length(list); ++i)
+        into << QByteArray(internet_address_mailbox_get_idn_addr(INTERNET_ADDRESS_MAILBOX(internet_address_list_get_address(list, i))));
 }
 
-// The whole message as it goes over the wire: the headers, then the HTML body in
-// base64 lines of 76 characters, one part, as a mail client writes an HTML mail.
-QByteArray wireText(const MailMessage& message)
+GDateTime* gDateTime(const QDateTime& t)
 {
-    QByteArray text = message.headers.join("\r\n");
-    text += "\r\nMIME-Version: 1.0\r\nContent-Type: text/html; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n";
-    const QByteArray body = message.html.toBase64();
-    for (qsizetype at = 0; at < body.size(); at += 76) text += body.mid(at, 76) + "\r\n";
-    return text;
+    GTimeZone* zone = g_time_zone_new_offset(t.offsetFromUtc());
+    const QDate d = t.date();
+    const QTime h = t.time();
+    GDateTime* date = g_date_time_new(zone, d.year(), d.month(), d.day(), h.hour(), h.minute(), h.second());
+    g_time_zone_unref(zone);
+    return date;
 }
 
 } // namespace
@@ -67,29 +78,66 @@ QByteArray wireText(const MailMessage& message)
 QStringList MailMessage::addresses(const QString& list)
 {
     QStringList out;
-    for (const QString& part : list.split(';')) {
-        const QString address = oneLine(part).trimmed();
-        if (!address.isEmpty()) out << address;
+    QString entry;
+    bool quoted = false;
+    for (const QChar c : list + ';') {
+        if (c == '"') quoted = !quoted;
+        if (c != ';' || quoted) {
+            entry += c;
+            continue;
+        }
+        entry = oneLine(entry).trimmed();
+        if (!entry.isEmpty()) out << entry;
+        entry.clear();
     }
     return out;
 }
 
 MailMessage MailMessage::compose(const QString& from, const QString& to, const QString& cc, const QString& subject,
-                                 const QString& htmlBody)
+                                 const QString& htmlBody, const QDateTime& date)
 {
+    initialise();
+    Ref<GMimeMessage> message(g_mime_message_new(TRUE));
+    const struct {
+        GMimeAddressType type;
+        QStringList entries;
+    } lists[] = {{GMIME_ADDRESS_TYPE_FROM, addresses(from).mid(0, 1)},
+                 {GMIME_ADDRESS_TYPE_TO, addresses(to)},
+                 {GMIME_ADDRESS_TYPE_CC, addresses(cc)}};
     MailMessage m;
-    m.from = oneLine(from).trimmed();
-    m.to = addresses(to);
-    m.cc = addresses(cc);
-    m.headers << "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1();
-    m.headers << "From: " + headerText(m.from);
-    if (!m.to.isEmpty()) m.headers << "To: " + headerText(m.to.join(", "));
-    if (!m.cc.isEmpty()) m.headers << "Cc: " + headerText(m.cc.join(", "));
-    m.headers << "Subject: " + headerText(subject);
-    const QString host = m.from.section('@', 1).remove('>').trimmed();
-    m.headers << "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@"
-                     + (host.isEmpty() ? QByteArray("k7t.local") : host.toLatin1()) + ">";
-    m.html = htmlBody.toUtf8();
+    for (const auto& [type, entries] : lists) {
+        InternetAddressList* list = g_mime_message_get_addresses(message.get(), type);
+        for (const QString& entry : entries) addEntry(list, entry);
+        if (type == GMIME_ADDRESS_TYPE_FROM) {
+            if (internet_address_list_length(list) == 0) throw ActionError{-1, QStringLiteral("The mail was not sent: MailFrom holds no address")};
+            m.envelopeFrom = internet_address_mailbox_get_idn_addr(INTERNET_ADDRESS_MAILBOX(internet_address_list_get_address(list, 0)));
+        } else {
+            addEnvelope(m.envelopeTo, list);
+        }
+    }
+    if (m.envelopeTo.isEmpty()) throw ActionError{-1, QStringLiteral("The mail has no recipient")};
+
+    g_mime_message_set_subject(message.get(), oneLine(subject).toUtf8().constData(), "utf-8");
+    GDateTime* when = gDateTime(date);
+    g_mime_message_set_date(message.get(), when);
+    g_date_time_unref(when);
+    const QByteArray host = m.envelopeFrom.mid(m.envelopeFrom.lastIndexOf('@') + 1);
+    GText id(g_mime_utils_generate_message_id(host.isEmpty() || !m.envelopeFrom.contains('@') ? "k7t.local" : host.constData()));
+    g_mime_message_set_message_id(message.get(), id.get());
+
+    // One HTML part in base64, as a mail client writes an HTML mail: a body line of any
+    // length goes over the wire in lines of 76 characters.
+    Ref<GMimeTextPart> body(g_mime_text_part_new_with_subtype("html"));
+    g_mime_text_part_set_text(body.get(), htmlBody.toUtf8().constData());
+    g_mime_text_part_set_charset(body.get(), "utf-8");
+    g_mime_part_set_content_encoding(GMIME_PART(body.get()), GMIME_CONTENT_ENCODING_BASE64);
+    g_mime_message_set_mime_part(message.get(), GMIME_OBJECT(body.get()));
+
+    GMimeFormatOptions* format = g_mime_format_options_new();
+    g_mime_format_options_set_newline_format(format, GMIME_NEWLINE_FORMAT_DOS);
+    GText text(g_mime_object_to_string(GMIME_OBJECT(message.get()), format));
+    g_mime_format_options_free(format);
+    m.text = QByteArray(text.get());
     return m;
 }
 
@@ -98,37 +146,97 @@ MailTransport::MailTransport(QString url, QString user, QString password, int li
 {
 }
 
+namespace {
+
+// One SMTP session, run by libcurl on a thread of its own; shared with the thread,
+// which may outlive a caller whose window closed.
+struct Session {
+    QByteArray url, user, password, from, text;
+    QByteArrayList to;
+    bool tlsOnly = false;
+    long limitMs = 0;
+    qsizetype sent = 0;
+    CURLcode result = CURLE_FAILED_INIT;
+    long reply = 0;
+    char error[CURL_ERROR_SIZE] = {};
+
+    static size_t read(char* into, size_t size, size_t count, void* self)
+    {
+        auto* s = static_cast<Session*>(self);
+        const qsizetype n = qMin(qsizetype(size * count), s->text.size() - s->sent);
+        memcpy(into, s->text.constData() + s->sent, size_t(n));
+        s->sent += n;
+        return size_t(n);
+    }
+
+    void run()
+    {
+        CURL* curl = curl_easy_init();
+        curl_slist* rcpt = nullptr;
+        for (const QByteArray& r : to) rcpt = curl_slist_append(rcpt, ("<" + r + ">").constData());
+        const QByteArray mailFrom = "<" + from + ">";
+        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limitMs);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limitMs);
+        if (!user.isEmpty()) {
+            curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+            curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+        }
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(tlsOnly ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+        curl_easy_setopt(curl, CURLOPT_MAIL_FROM, mailFrom.constData());
+        curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Session::read);
+        curl_easy_setopt(curl, CURLOPT_READDATA, this);
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        result = curl_easy_perform(curl);
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
+        curl_slist_free_all(rcpt);
+        curl_easy_cleanup(curl);
+    }
+};
+
+} // namespace
+
 void MailTransport::send(QWidget* owner, const MailMessage& message) const
 {
-    if (message.to.isEmpty() && message.cc.isEmpty()) throw ActionError{-1, QStringLiteral("The mail has no recipient")};
-    QList<QByteArray> recipients;
-    for (const QString& r : message.to + message.cc) recipients << ("<" + mailbox(r) + ">").toUtf8();
+    initialise();
+    auto s = std::make_shared<Session>();
+    s->url = url_.toUtf8();
+    s->user = user_.toUtf8();
+    s->password = password_.toUtf8();
+    s->tlsOnly = !user_.isEmpty();
+    s->limitMs = limitMs_;
+    s->from = message.envelopeFrom;
+    s->to = message.envelopeTo;
+    s->text = message.text;
 
-    auto t = std::make_shared<CurlTransfer>();
-    CURL* curl = t->handle();
-    curl_easy_setopt(curl, CURLOPT_URL, t->keep(url_.toUtf8()).constData());
-    if (!user_.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, t->keep(user_.toUtf8()).constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, t->keep(password_.toUtf8()).constData());
-    }
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
-    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, t->keep(("<" + mailbox(message.from) + ">").toUtf8()).constData());
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, t->list(recipients));
-    t->upload(wireText(message));
-    // The operator's input is blocked until the server has taken the mail; the window paints.
-    switch (CurlTransfer::run(t, owner, limitMs_, QEventLoop::ExcludeUserInputEvents)) {
-    case CurlTransfer::End::Done:
+    // The operator's input is blocked until the server has taken the mail; the window
+    // paints meanwhile. The session ends by its own limit; the wait's is a margin above.
+    QThread* thread = QThread::create([s] { s->run(); });
+    LocalWait wait(owner, limitMs_ + 2000, QEventLoop::ExcludeUserInputEvents);
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    QObject::connect(thread, &QThread::finished, &wait, &LocalWait::finish);
+    thread->start();
+    switch (wait.exec()) {
+    case LocalWait::End::Done:
         break;
-    case CurlTransfer::End::Closing:
+    case LocalWait::End::Closing:
         return; // the window is closing: the mail goes on without it
-    case CurlTransfer::End::TimeLimit:
+    case LocalWait::End::TimeLimit:
         throw ActionError{CURLE_OPERATION_TIMEDOUT,
                           QStringLiteral("The mail could not be sent through %1: no answer within %2 seconds").arg(url_).arg(limitMs_ / 1000)};
     }
-    if (t->result() != CURLE_OK) {
-        QString text = QStringLiteral("The mail could not be sent through %1: %2").arg(url_, t->errorText());
-        if (const long reply = t->response()) text += QStringLiteral(" (server reply %1)").arg(reply);
-        throw ActionError{t->result(), text};
+    if (s->result == CURLE_USE_SSL_FAILED)
+        throw ActionError{s->result, QStringLiteral("The mail was not sent: the mail server %1 offers no encrypted connection (STARTTLS), "
+                                                    "and the password of SmtpUser is only ever sent encrypted")
+                                         .arg(url_)};
+    if (s->result != CURLE_OK) {
+        QString text = QStringLiteral("The mail could not be sent through %1: %2")
+                           .arg(url_, QString::fromUtf8(s->error[0] ? s->error : curl_easy_strerror(s->result)));
+        if (s->reply) text += QStringLiteral(" (server reply %1)").arg(s->reply);
+        throw ActionError{s->result, text};
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// E-mail: a MIME message with an HTML body, built and sent over SMTP by libcurl.
+// E-mail: a MIME message with an HTML body, written by GMime and sent over SMTP by
+// libcurl.
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -10,21 +12,23 @@ class QWidget;
 namespace k7t {
 
 struct MailMessage {
-    QString from;
-    QStringList to;
-    QStringList cc;
-    QByteArrayList headers; // Date, From, To, Cc, Subject, Message-ID; non-ASCII text as encoded words
-    QByteArray html;        // the body, UTF-8
+    QByteArray envelopeFrom;     // the sender's bare address
+    QByteArrayList envelopeTo;   // every recipient's bare address, To then Cc
+    QByteArray text;             // the whole message as it goes over the wire, CR LF lines
 
-    // Recipients are separated by ";"; empty places and blanks are left out.
+    // `to` and `cc` hold entries separated by ";", each an address or "Name <address>"
+    // (a name in any script); empty places are left out. Throws ActionError for an
+    // entry that holds no address. `date` is the mail's Date.
     static MailMessage compose(const QString& from, const QString& to, const QString& cc, const QString& subject,
-                               const QString& htmlBody);
+                               const QString& htmlBody, const QDateTime& date);
+    // The entries of a list: split at ";" outside quoted names, trimmed, empty ones left out.
     static QStringList addresses(const QString& list);
 };
 
 class MailTransport {
 public:
     // `url`: smtp://host:port or smtps://host:port; user and password may be empty.
+    // With a user, the password is only sent over an encrypted connection.
     MailTransport(QString url, QString user, QString password, int limitMs);
 
     // Sends `message`; blocks the operator's input (the window still paints) until the

@@ -1,29 +1,29 @@
 #include "gateways/notify/Notifier.h"
 
+#include "core/AppContext.h"
+#include "core/LocalWait.h"
 #include "core/Settings.h"
-#include "gateways/CurlTransfer.h"
 #include "gateways/GatewayAddress.h"
 #include "gateways/notify/MailTransport.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <curl/curl.h>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 
 namespace k7t {
 
 namespace {
 
-// An HTTP request as a browser makes it: redirects followed, the answer read and
-// dropped.
-std::shared_ptr<CurlTransfer> request(const QUrl& url)
+// The program's one network access manager of the user-interface thread, as Qt
+// advises; it keeps connections to a server open between requests.
+QNetworkAccessManager& network()
 {
-    auto t = std::make_shared<CurlTransfer>();
-    CURL* curl = t->handle();
-    curl_easy_setopt(curl, CURLOPT_URL, t->keep(url.toEncoded()).constData());
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
-    return t;
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager) manager = new QNetworkAccessManager(QCoreApplication::instance());
+    return *manager;
 }
 
 // A text as a JSON string, quotes and escapes included, written by Qt's JSON writer.
@@ -35,25 +35,26 @@ QByteArray jsonString(const QString& text)
 
 } // namespace
 
-Notifier::Notifier(const Settings& settings, QWidget* owner) : settings_(settings), owner_(owner) {}
+Notifier::Notifier(AppContext& app, QWidget* owner) : app_(app), owner_(owner) {}
 
-int Notifier::limitMs() const { return qMax(1, settings_.pageWaitSeconds()) * 1000; }
+int Notifier::limitMs() const { return qMax(1, app_.settings().pageWaitSeconds()) * 1000; }
 
 QUrl Notifier::smsAddress(const QString& number, const QString& text) const
 {
-    return gatewayAddress(settings_.smsGatewayBaseUrl(), "/api/swsendSingle.asp",
-                          {{"username", settings_.smsGatewayUser()},
-                           {"password", settings_.smsGatewayPassword()},
-                           {"sender", settings_.smsSenderId()},
+    const Settings& s = app_.settings();
+    return gatewayAddress(s.smsGatewayBaseUrl(), "/api/swsendSingle.asp",
+                          {{"username", s.smsGatewayUser()},
+                           {"password", s.smsGatewayPassword()},
+                           {"sender", s.smsSenderId()},
                            {"sendto", number},
                            {"message", text}});
 }
 
 QUrl Notifier::whatsAppAddress() const
 {
-    const QString instance = settings_.whatsAppInstanceId();
-    return gatewayAddress(settings_.whatsAppApiBaseUrl(), "/instance" + instance + "/sendMessage",
-                          {{"token", settings_.whatsAppToken()}});
+    const QString instance = app_.settings().whatsAppInstanceId();
+    return gatewayAddress(app_.settings().whatsAppApiBaseUrl(), "/instance" + instance + "/sendMessage",
+                          {{"token", app_.settings().whatsAppToken()}});
 }
 
 // The API's shape: "phone" before "body", one blank after each colon and comma. A
@@ -66,46 +67,55 @@ QByteArray Notifier::whatsAppBody(const QString& number, const QString& text)
 
 void Notifier::SendSms(const QString& number, const QString& text)
 {
-    perform(request(smsAddress(number, text)), false, QStringLiteral("SMS gateway"));
+    perform(QNetworkRequest(smsAddress(number, text)), nullptr, false, QStringLiteral("SMS gateway"));
 }
 
 void Notifier::SendWhatsApp(const QString& number, const QString& text)
 {
-    const std::shared_ptr<CurlTransfer> t = request(whatsAppAddress());
-    CURL* curl = t->handle();
-    // "Expect:" keeps a long message from waiting for a go-ahead the API may never give.
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER,
-                     t->list({"Content-type: application/json", "X-WM-CLIENT-ID: " + settings_.whatsAppInstanceId().toUtf8(), "Expect:"}));
-    const QByteArray& body = t->keep(whatsAppBody(number, text));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(body.size()));
-    perform(t, true, QStringLiteral("WhatsApp API"));
+    QNetworkRequest request(whatsAppAddress());
+    request.setRawHeader("Content-type", "application/json");
+    request.setRawHeader("X-WM-CLIENT-ID", app_.settings().whatsAppInstanceId().toUtf8());
+    const QByteArray body = whatsAppBody(number, text);
+    perform(request, &body, true, QStringLiteral("WhatsApp API"));
 }
 
 void Notifier::SendMail(const QString& to, const QString& cc, const QString& subject, const QString& htmlBody)
 {
-    MailTransport transport(settings_.smtpUrl(), settings_.smtpUser(), settings_.smtpPassword(),
-                            limitMs());
-    transport.send(owner_, MailMessage::compose(settings_.mailFrom(), to, cc, subject, htmlBody));
+    const Settings& s = app_.settings();
+    MailTransport transport(s.smtpUrl(), s.smtpUser(), s.smtpPassword(), limitMs());
+    transport.send(owner_, MailMessage::compose(s.mailFrom(), to, cc, subject, htmlBody, app_.clock().now()));
 }
 
-void Notifier::perform(const std::shared_ptr<CurlTransfer>& transfer, bool blockInput, const QString& service)
+void Notifier::perform(QNetworkRequest request, const QByteArray* body, bool blockInput, const QString& service)
 {
-    const ActionError timeLimit{CURLE_OPERATION_TIMEDOUT,
+    // The request ends by its own limit (no data moving for that long); the wait's
+    // limit is a margin above it.
+    request.setTransferTimeout(limitMs());
+    QNetworkReply* reply = body ? network().post(request, *body) : network().get(request);
+    // A reply left behind by a closing window goes on to its end and then goes.
+    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    LocalWait wait(owner_, limitMs() + 2000, blockInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+    QObject::connect(reply, &QNetworkReply::finished, &wait, &LocalWait::finish);
+    const ActionError timeLimit{int(QNetworkReply::TimeoutError),
                                 QStringLiteral("The %1 did not answer within %2 seconds").arg(service).arg(limitMs() / 1000)};
-    switch (CurlTransfer::run(transfer, owner_, limitMs(), blockInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents)) {
-    case CurlTransfer::End::Done:
+    switch (wait.exec()) {
+    case LocalWait::End::Done:
         break;
-    case CurlTransfer::End::Closing:
+    case LocalWait::End::Closing:
         return; // the window is closing: the request goes on to its end without it
-    case CurlTransfer::End::TimeLimit:
+    case LocalWait::End::TimeLimit:
+        reply->abort();
         throw timeLimit;
     }
-    if (transfer->result() == CURLE_OPERATION_TIMEDOUT) throw timeLimit;
-    if (const long status = transfer->response(); status >= 400)
-        throw ActionError{int(status), QStringLiteral("The %1 answered %2 %3").arg(service).arg(status).arg(transfer->reason())};
-    if (transfer->result() != CURLE_OK)
-        throw ActionError{transfer->result(), QStringLiteral("The %1 could not be reached: %2").arg(service, transfer->errorText())};
+    // The transfer's own limit ends it as cancelled.
+    if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError) throw timeLimit;
+    if (const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); status >= 400)
+        throw ActionError{status, QStringLiteral("The %1 answered %2 %3")
+                                      .arg(service)
+                                      .arg(status)
+                                      .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())};
+    if (reply->error() != QNetworkReply::NoError)
+        throw ActionError{int(reply->error()), QStringLiteral("The %1 could not be reached: %2").arg(service, reply->errorString())};
 }
 
 } // namespace k7t

@@ -1,6 +1,6 @@
 #pragma once
 // The notification gateways: SMS over the SMS gateway's web address, WhatsApp over
-// the messaging API, e-mail over SMTP.
+// the messaging API (both through Qt's network access), e-mail over SMTP.
 //
 // A failure (network error, an HTTP error answer, no answer within the time limit,
 // an SMTP server that cannot be reached or refuses the mail) reaches the caller as
@@ -13,18 +13,18 @@
 #include <QString>
 #include <QUrl>
 #include <QWidget>
-#include <memory>
+
+class QNetworkRequest;
 
 namespace k7t {
 
-class CurlTransfer;
-class Settings;
+class AppContext;
 
 class Notifier {
 public:
     // `owner`: a widget of the screen that sends; its window does not close under a
-    // send that is still waiting.
-    explicit Notifier(const Settings& settings, QWidget* owner = nullptr);
+    // send that is still waiting. The mail's date comes from the program's clock.
+    explicit Notifier(AppContext& app, QWidget* owner = nullptr);
 
     // GET of the gateway's send address; waits for the answer while serving the
     // window's events. The answer page is not read.
@@ -32,7 +32,8 @@ public:
     // POST of {"phone": ..., "body": ...}; blocks the operator's input until the
     // answer has arrived. The answer is not read.
     void SendWhatsApp(const QString& number, const QString& text);
-    // Several addresses in `to` and `cc` are separated by ";".
+    // Several addresses in `to` and `cc` are separated by ";"; each may be written
+    // "Name <address>".
     void SendMail(const QString& to, const QString& cc, const QString& subject, const QString& htmlBody);
 
     // The requests as they go out.
@@ -42,11 +43,11 @@ public:
 
 private:
     int limitMs() const;
-    // Runs the request and throws when it failed; `blockInput` keeps the operator's
-    // input out meanwhile.
-    void perform(const std::shared_ptr<CurlTransfer>& transfer, bool blockInput, const QString& service);
+    // Sends the request (a POST when `body` is given) and throws when it failed;
+    // `blockInput` keeps the operator's input out meanwhile.
+    void perform(QNetworkRequest request, const QByteArray* body, bool blockInput, const QString& service);
 
-    const Settings& settings_;
+    AppContext& app_;
     QPointer<QWidget> owner_;
 };
 

@@ -215,9 +215,18 @@ QString FaultScreen::operatorName()
     return operator_;
 }
 
-QString FaultScreen::historyEntry(const QString& by)
+QString FaultScreen::note() const
 {
-    return "\r\n" + sql::usStampText(app_.clock().now()) + by + operatorName() + "\r\n" + "UPDATE: " + ui_->Text2->toPlainText();
+    // The box joins its lines with a bare line feed.
+    QString text = ui_->Text2->toPlainText();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace('\n', QStringLiteral("\r\n"));
+    return text;
+}
+
+QString FaultScreen::historyEntry(const QString& by, const QString& note)
+{
+    return "\r\n" + sql::usStampText(app_.clock().now()) + by + operatorName() + "\r\n" + "UPDATE: " + note;
 }
 
 fault::Stored FaultScreen::appendToHistory(const QString& select, const QString& entry,

@@ -55,8 +55,11 @@ private:
     // The operator whose session runs on this workstation; the name found last when
     // this workstation has no session now.
     QString operatorName();
+    // The note box's text with its lines ending in CR LF, as the history's own stamps
+    // end them: so it is stored and sent by SMS, WhatsApp and mail.
+    QString note() const;
     // The history entry of an update or a closing (`by`: " UPDATE BY ", " CLOSED BY ").
-    QString historyEntry(const QString& by);
+    QString historyEntry(const QString& by, const QString& note);
     // Appends `entry` to the history of the fault that `select` gives, as the history is
     // stored at the moment of the write: `statement` builds the write on the stored fault
     // and its new history (quoted for the statement). Shows the new history and returns

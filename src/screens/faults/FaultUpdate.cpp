@@ -30,7 +30,7 @@ void step(const std::function<void()>& work)
 void FaultScreen::updateFault()
 {
     const QString number = ui_->Text1->text();
-    const QString update = ui_->Text2->toPlainText();
+    const QString update = note();
     const QString circle = ui_->Combo1->currentText();
     const QString ssa = ui_->Combo2->currentText();
     const QString site = ui_->Combo3->currentText();
@@ -42,7 +42,7 @@ void FaultScreen::updateFault()
     // events, and another action of the screen may take the connection meanwhile.
     db_->run(Connection::Style::IgnoreErrors, app_.dialogs(), [&] {
         const QString select = "SELECT * FROM BTS_FAULT WHERE [FAULT ID]='" + sql::text(number) + "'";
-        const QString entry = historyEntry(" UPDATE BY ");
+        const QString entry = historyEntry(" UPDATE BY ", update);
         step([&] {
             appendToHistory(select, entry, [&](const fault::Stored& stored, const QString& quotedHistory) {
                 // Hour marks from the opening to now; an issue date that is no date leaves them at 0.
@@ -65,7 +65,7 @@ void FaultScreen::updateFault()
         contacts.sdeBbEmail = contacts.sdeTxEmail = contacts.gmEmail = QString();
     }
     const QString message = "Fault updated by k7t NOC for " + ssa + " " + site + " update " + update;
-    Notifier notifier(app_.settings(), this);
+    Notifier notifier(app_, this);
     for (const QString& mobile : {feMobile, bbMobile, txMobile, gmMobile, fault::mobileNumber(head.headMobile)}) {
         step([&] { notifier.SendSms(mobile, message); });
         step([&] { notifier.SendWhatsApp(fault::whatsAppNumber(mobile), message); });
@@ -82,13 +82,14 @@ void FaultScreen::updateFault()
 void FaultScreen::closeFault()
 {
     const QString number = ui_->Text1->text();
+    const QString resolution = note();
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        if (ui_->Text2->toPlainText().isEmpty() || !sql::isPlainNumber(number)) {
+        if (resolution.isEmpty() || !sql::isPlainNumber(number)) {
             app_.dialogs().information("PLEASE ENTER FT NUMBER AND RESOLUTION", "K7T NOC");
             return;
         }
         if (!app_.dialogs().ask("ARE YOU SURE TO CLOSE", "K7T NOC")) return;
-        const QString entry = historyEntry(" CLOSED BY ");
+        const QString entry = historyEntry(" CLOSED BY ", resolution);
         const QString closed = sql::stampText(app_.clock().now());
         appendToHistory("select * from bts_fault where [fault id]='" + number + "'", entry,
                         [&](const fault::Stored&, const QString& quotedHistory) {
