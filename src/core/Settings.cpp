@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QHash>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtGlobal>
 #include <algorithm>
@@ -81,15 +80,23 @@ QHash<QString, RawLine> rawLines(const QString& file)
     return lines;
 }
 
-// Every value of a list as written: quoted, or bare with ";" or "," between values.
+// Every entry of a list written bare, with ";" or "," between entries: a display name
+// in double quotes ("Patil; SDE" <p@zeza.in>) stays whole. Joined by ";".
 QString listValue(const QString& raw)
 {
-    QStringList values;
-    for (QString v : QString(raw).remove('"').split(QRegularExpression("[;,]"))) {
-        v = v.trimmed();
-        if (!v.isEmpty()) values << v;
+    QStringList entries;
+    QString entry;
+    bool quoted = false;
+    for (QChar c : raw + ';') {
+        if (c == '"') quoted = !quoted;
+        if ((c == ';' || c == ',') && !quoted) {
+            if (!entry.trimmed().isEmpty()) entries << entry.trimmed();
+            entry.clear();
+        } else {
+            entry += c;
+        }
     }
-    return values.join(';');
+    return entries.join(';');
 }
 
 } // namespace
@@ -123,8 +130,11 @@ Settings Settings::load(const QString& file)
             if (!raw.contains(key)) {
                 s.set(*setting, ini.value(key).toString());
             } else if (holdsList(*setting)) {
-                // People write address lists with ";" as the mail client does: every value counts.
-                s.set(*setting, listValue(line.value));
+                // People write address lists with ";" as the mail client does: every entry
+                // counts, whether the list is written bare or in double quotes as a whole.
+                const QString inner = line.value.mid(1, line.value.size() - 2);
+                const bool wholeQuoted = line.value.size() > 1 && line.value.startsWith('"') && line.value.endsWith('"') && !inner.contains('"');
+                s.set(*setting, listValue(wholeQuoted ? inner : line.value));
             } else if (bareAt(line.value, ',') >= 0) {
                 // Read by the INI reader as a list of values: kept as written instead,
                 // up to a comment.

@@ -215,7 +215,7 @@ private slots:
         openScreen(60);
         search(kLate);
         QTimer::singleShot(500, screen, [&] {
-            if (how.isEmpty()) screen->parentWidget()->close();
+            if (how.isEmpty()) test::frameOf(screen)->close(); // the frame's close button
             else control<QPushButton>(screen, qPrintable(how))->click();
         });
         QElapsedTimer clock;

@@ -140,6 +140,8 @@ private slots:
         QTest::newRow("commas") << QByteArray("FaultOpenMailCc = a@x.in, b@y.in,c@z.in\n") << "a@x.in;b@y.in;c@z.in" << "" << "" << "";
         QTest::newRow("byte-order mark, empty places") << QByteArray("\xEF\xBB\xBF" "FaultOpenMailCc=a@x.in;;b@y.in; c@z.in;\n")
                                                          << "a@x.in;b@y.in;c@z.in" << "" << "" << "";
+        QTest::newRow("names with ; and , in quotes") << QByteArray("FaultOpenMailCc=\"Patil; SDE, BB\" <p@zeza.in>; Asha <a@zeza.in>,c@z.in\n")
+                                                      << "\"Patil; SDE, BB\" <p@zeza.in>;Asha <a@zeza.in>;c@z.in" << "" << "" << "";
         QTest::newRow("phones with commas") << QByteArray("NocPhoneNumbers=0771 1, 0771 2\n") << "" << "0771 1, 0771 2" << "" << "";
         QTest::newRow("password cut at ;") << QByteArray("[K7T]\nMailFrom=noc@k7t.in\nSmtpPassword=se;cret\n") << "" << "" << "se" << ":3: K7T/SmtpPassword";
         QTest::newRow("password quoted") << QByteArray("SmtpPassword=\"se;cret\"\n") << "" << "" << "se;cret" << "";
