@@ -14,6 +14,7 @@
 // K7T_BENCH_SECTION=sla or =fault runs one screen's actions only.
 #include "screens/ScreenCatalog.h"
 #include "core/AppContext.h"
+#include "core/GrowingHistory.h"
 #include "core/SqlText.h"
 #include "shell/MainWindow.h"
 #include "gateways/notify/MailTransport.h"
@@ -426,7 +427,7 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
         const QString entry = "\r\n" + sql::usStampText(run.app.clock().now()) + " UPDATE BY " + admin::kDemoOperatorName + "\r\nUPDATE: " + update;
         return QStringList{operatorLookup(), "SELECT * FROM BTS_FAULT WHERE [FAULT ID]='" + raw + "'",
                            "update bts_fault  set fault='" + sql::text(o.history + entry) + "',[DOWN TIME]='0'where [FAULT ID]='" + raw
-                               + "' and coalesce(FAULT,'')='" + sql::text(o.history) + "'",
+                               + "'" + history::unchanged("FAULT", o.history),
                            ssaContacts(ssa), circleHead(circle)};
     };
     QList<Opened> opened;

@@ -7,6 +7,8 @@ namespace k7t {
 ScreenScroller::ScreenScroller(QWidget* screen, QWidget* parent) : QScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
+    // The frame takes no focus of its own: the screen's first field keeps it.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setWidget(screen);
     setWindowTitle(screen->windowTitle());
