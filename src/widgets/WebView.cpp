@@ -8,13 +8,16 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
+#include <QAbstractScrollArea>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QJsonObject>
 #include <QLibrary>
 #include <QOpenGLContext>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -64,6 +67,27 @@ QSet<QString>& trustedHosts()
     return hosts;
 }
 
+// The screen a view belongs to: its window, or the screen inside a scrolling frame.
+QWidget* screenOf(QWidget* view)
+{
+    QWidget* screen = view;
+    while (!screen->isWindow() && screen->parentWidget()) {
+        // A screen in a scrolling frame: its parent is the frame's viewport.
+        if (qobject_cast<QAbstractScrollArea*>(screen->parentWidget()->parentWidget())) break;
+        screen = screen->parentWidget();
+    }
+    return screen;
+}
+
+// An address as the loading line names it: without its query, which may hold a password.
+QString shownAddress(const QUrl& url)
+{
+    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment).toDisplayString();
+}
+
+// Several views of one screen may load at once; the cursor is busy while any does.
+const char kBusyViews[] = "k7tBusyViews";
+
 bool httpOk(int status) { return status == 0 || (status >= 200 && status < 300); }
 
 // The web engine shares its OpenGL contexts with the windows' through Qt's global share
@@ -110,15 +134,74 @@ QString pageText(QString innerText)
     return innerText.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
-WebView::WebView(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this))
+WebView::WebView(QWidget* parent)
+    : QWidget(parent), layout_(new QVBoxLayout(this)), notice_(new QLabel(this)), noAnswer_(new QTimer(this))
 {
     layout_->setContentsMargins(0, 0, 0, 0);
+    notice_->setObjectName(QStringLiteral("pageNotice"));
+    notice_->setAlignment(Qt::AlignCenter);
+    notice_->setWordWrap(true);
+    notice_->setAutoFillBackground(true);
+    notice_->setBackgroundRole(QPalette::Base);
+    notice_->setForegroundRole(QPalette::Text);
+    notice_->hide();
+    noAnswer_->setSingleShot(true);
+    connect(noAnswer_, &QTimer::timeout, this, [this] {
+        if (busy_) showNoAnswer();
+    });
 }
 
 // The browser goes first, while the members its load callbacks reach still exist.
 WebView::~WebView()
 {
+    setScreenBusy(false);
     if (engine_) delete engine_->widget();
+}
+
+void WebView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    notice_->setGeometry(rect());
+}
+
+QString WebView::notice() const { return notice_->isVisible() ? notice_->text() : QString(); }
+
+void WebView::showLoading(const QUrl& url)
+{
+    noticeUrl_ = url;
+    notice_->setText(QStringLiteral("LOADING %1 …").arg(shownAddress(url)));
+    notice_->setGeometry(rect());
+    notice_->show();
+    notice_->raise();
+    noAnswer_->start(waitSeconds_ * 1000);
+    setScreenBusy(true);
+}
+
+void WebView::showNoAnswer()
+{
+    noAnswer_->stop();
+    setScreenBusy(false);
+    notice_->setText(QStringLiteral("NO ANSWER FROM %1 WITHIN %2 SECONDS").arg(shownAddress(noticeUrl_)).arg(waitSeconds_));
+    notice_->show();
+    notice_->raise();
+}
+
+void WebView::showPage()
+{
+    noAnswer_->stop();
+    setScreenBusy(false);
+    notice_->hide();
+}
+
+void WebView::setScreenBusy(bool busy)
+{
+    if (busy == !busyScreen_.isNull()) return;
+    QWidget* screen = busy ? screenOf(this) : busyScreen_.data();
+    busyScreen_ = busy ? screen : nullptr;
+    const int views = screen->property(kBusyViews).toInt() + (busy ? 1 : -1);
+    screen->setProperty(kBusyViews, views);
+    if (busy && views == 1) screen->setCursor(Qt::BusyCursor);
+    if (!busy && views == 0) screen->unsetCursor();
 }
 
 void WebView::setWaitSeconds(int seconds) { waitSeconds_ = qMax(1, seconds); }
@@ -146,6 +229,8 @@ void WebView::started()
 {
     busy_ = true;
     ++loads_;
+    // A load the page started itself (a form's answer, a redirect of its own).
+    if (!notice_->isVisible() || noticeUrl_.isEmpty()) showLoading(requested_.isEmpty() ? engine_->url() : requested_);
 }
 
 void WebView::finished(const LoadEnd& end)
@@ -157,6 +242,8 @@ void WebView::finished(const LoadEnd& end)
     lastEnd_ = end;
     lastEndAsked_ = asked;
     requested_.clear();
+    noticeUrl_.clear();
+    showPage();
     emit pageLoaded(end.ok);
 }
 
@@ -182,6 +269,7 @@ void WebView::start(const QUrl& url)
     requested_ = url;
     busy_ = true;
     loaded_ = true;
+    showLoading(url);
     engine()->load(url);
 }
 
@@ -215,6 +303,7 @@ LoadResult WebView::loadAndWait(const QUrl& url)
     case LocalWait::End::Closing:
         return {LoadOutcome::Closing, {}};
     case LocalWait::End::TimeLimit:
+        showNoAnswer();
         return {LoadOutcome::TimedOut, {}};
     case LocalWait::End::Done:
         break;
@@ -269,7 +358,10 @@ bool WebView::waitForPage()
     if (!loaded_) return true; // nothing to wait for
     const QDeadlineTimer deadline(qint64(waitSeconds_) * 1000);
     for (;;) {
-        if (waitWhileBusy(msLeft(deadline)) != LocalWait::End::Done) return false;
+        if (const LocalWait::End end = waitWhileBusy(msLeft(deadline)); end != LocalWait::End::Done) {
+            if (end == LocalWait::End::TimeLimit) showNoAnswer();
+            return false;
+        }
         // The load has ended; the document may still be finishing.
         if (documentState(msLeft(deadline)) == QLatin1String("complete") && !busy_) return lastEnd_.ok;
         if (deadline.hasExpired() || !pauseServingEvents(this, qMin(kPollMs, msLeft(deadline)))) return false;

@@ -13,13 +13,21 @@
 // A page whose certificate cannot be trusted (an OLT signs its own) is shown only when
 // the operator, warned with the host and the fault, says to go on; the answer Yes holds
 // for that host until the program ends. Without dialogs such a page is refused.
+//
+// While a page loads, a line over the view names it ("LOADING <address> …") and the
+// screen shows a busy cursor; the page shown before is hidden, so an old error page is
+// never taken for the answer to the new request. A load with no answer within the
+// wait limit says so in the view, naming the address and the limit.
 #include "core/LocalWait.h"
 #include "widgets/WebEngine.h"
 
+#include <QPointer>
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
 
+class QLabel;
+class QTimer;
 class QVBoxLayout;
 
 namespace k7t {
@@ -92,6 +100,9 @@ public:
     QUrl url() const;
     // The browser widget (created, with the web engine loaded, on the first call).
     QWidget* view();
+    // The line shown over the view while a page loads or after it did not answer; ""
+    // when the page itself is shown.
+    QString notice() const;
 
 signals:
     void pageLoaded(bool ok);
@@ -108,8 +119,22 @@ private:
     // Serves events while the view is busy; Done when it no longer is.
     LocalWait::End waitWhileBusy(int milliseconds);
     LoadOutcome readPage(const QUrl& url, int milliseconds, QString* body);
+    // The line over the view and the busy cursor of the screen.
+    void showLoading(const QUrl& url);
+    void showNoAnswer();
+    void showPage();
+    void setScreenBusy(bool busy);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
 
     QVBoxLayout* layout_ = nullptr;
+    QLabel* notice_ = nullptr;   // over the browser while a page loads or did not answer
+    QTimer* noAnswer_ = nullptr; // ends the loading line at the wait limit
+    QPointer<QWidget> busyScreen_; // the screen whose cursor shows the load
+    QUrl noticeUrl_;
     WebEngineView* engine_ = nullptr; // the browser: its widget is a child of this
     Dialogs* dialogs_ = nullptr;
     int waitSeconds_ = 30;

@@ -176,6 +176,39 @@ private slots:
         web->stop();
     }
 
+    // While a page loads the view names it over the page shown before (an old error
+    // page is never read as the new answer) and the screen's cursor is busy; a page that
+    // does not answer in time is named with the limit.
+    void aLoadShowsWhatItWaitsFor()
+    {
+        QWidget window;
+        auto* screen = new QWidget(&window);
+        auto* web = new WebView(screen);
+        web->setWaitSeconds(2);
+        window.show();
+        QCOMPARE(int(web->loadAndWait(at("/ap.php?bb=test-ap-error&ip=1")).outcome), int(LoadOutcome::Failed));
+        QCOMPARE(web->notice(), QString());
+
+        QString during;
+        bool busyCursor = false;
+        QTimer::singleShot(300, web, [&] {
+            during = web->notice();
+            busyCursor = window.cursor().shape() == Qt::BusyCursor;
+        });
+        web->setWaitSeconds(20);
+        QCOMPARE(int(web->loadAndWait(at("/ap.php?bb=test-ap-slow&ip=1")).outcome), int(LoadOutcome::Loaded));
+        QCOMPARE(during, QString("LOADING %1 \u2026").arg(at("/ap.php").toString()));
+        QVERIFY2(busyCursor, "the screen showed no busy cursor during the load");
+        QCOMPARE(web->notice(), QString());
+        QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
+
+        web->setWaitSeconds(2);
+        QCOMPARE(int(web->loadAndWait(at("/ap.php?bb=test-ap-late&ip=1")).outcome), int(LoadOutcome::TimedOut));
+        QCOMPARE(web->notice(), QString("NO ANSWER FROM %1 WITHIN 2 SECONDS").arg(at("/ap.php").toString()));
+        QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
+        web->stop();
+    }
+
     // While an action waits for its page, the view is its own: another loadAndWait()
     // is refused without loading, and a load() starts when the wait has ended.
     void aViewWaitedForIsTheWaitersAlone()
