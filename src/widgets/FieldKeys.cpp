@@ -68,11 +68,23 @@ void FieldKeys::buttonsAnswerEnter(QWidget* window)
     }
 }
 
+namespace {
+
+// A key moves the focus or presses a control: the window shows its focus frames again
+// (a mouse click hides them, and only Tab itself would bring them back).
+void keyboardAtWork(QObject* control)
+{
+    static_cast<QWidget*>(control)->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+} // namespace
+
 bool FieldKeys::eventFilter(QObject* watched, QEvent* event)
 {
     if (enterMovesNext_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            keyboardAtWork(parent());
             focusNextControl(static_cast<QWidget*>(parent()));
             return true;
         }
@@ -80,6 +92,7 @@ bool FieldKeys::eventFilter(QObject* watched, QEvent* event)
     if ((enterPresses_ || (click_ && qobject_cast<QLabel*>(parent()))) && event->type() == QEvent::KeyPress && watched == parent()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if ((enterPresses_ && enter) || (click_ && (enter || key == Qt::Key_Space))) keyboardAtWork(parent());
         if (enterPresses_ && enter) {
             static_cast<QAbstractButton*>(parent())->click();
             return true;

@@ -1,15 +1,20 @@
 // Keyboard work as desktop users expect it: a login typed and sent with Enter alone,
 // Enter on a focused button, Tab out of a grid, captions that act as buttons reached
-// by Tab and pressed by Space or Enter, Escape closing a window of its own.
+// by Tab and pressed by Space or Enter, Escape closing a window of its own, Tab in
+// reading order on every screen, and focus frames shown after Enter.
 #include "faults/FaultDesk.h"
 #include "shell/LoginScreen.h"
 #include "shell/MainWindow.h"
 #include "shell/SessionFlow.h"
+#include "screens/ScreenCatalog.h"
 #include "support/ScreenFixture.h"
 #include "support/TestMain.h"
 #include "widgets/ResultGrid.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QStyleOption>
+#include <QScrollArea>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -107,6 +112,61 @@ private slots:
         t.dialogs().clear();
         QTest::keyClick(vlan, Qt::Key_Escape);
         QTRY_VERIFY(!t.screen("Form17"));
+    }
+
+    // Tab walks every screen in the order the operator reads it: down a column, then on
+    // to the next column to the right; it never jumps back up within a column.
+    void tabOrderFollowsTheScreen_data()
+    {
+        QTest::addColumn<QString>("form");
+        QStringList forms = programScreens().keys();
+        forms.sort();
+        for (const QString& form : forms) QTest::newRow(qPrintable(form)) << form;
+    }
+    void tabOrderFollowsTheScreen()
+    {
+        QFETCH(QString, form);
+        test::ScreenFixture t;
+        t.mainWindow().resize(1366, 768);
+        QWidget* screen = t.open(form);
+        QVERIFY(screen);
+        QCoreApplication::processEvents();
+        QList<QWidget*> stops;
+        for (QWidget* w = screen->nextInFocusChain(); w != screen && stops.size() < 500; w = w->nextInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(screen) && screen->isAncestorOf(w)
+                && !qobject_cast<QComboBox*>(w->parentWidget()))
+                stops << w;
+        QVERIFY(!stops.isEmpty());
+        for (QWidget* w : stops)
+            QVERIFY2(!qobject_cast<QScrollArea*>(w), qPrintable(w->objectName() + " is a frame, not a control, and takes the focus"));
+        const auto at = [screen](QWidget* w) { return QRect(w->mapTo(screen, QPoint()), w->size()); };
+        for (qsizetype i = 1; i < stops.size(); ++i) {
+            const QRect from = at(stops[i - 1]), to = at(stops[i]);
+            const bool up = to.bottom() < from.top();
+            QVERIFY2(!up || to.left() > from.left(),
+                     qPrintable(QStringLiteral("Tab goes back up from %1 to %2").arg(stops[i - 1]->objectName(), stops[i]->objectName())));
+        }
+    }
+
+    // After Enter moves the focus (a mouse click before it hid the frames) the control
+    // that has it shows its focus frame.
+    void enterShowsTheFocusFrame()
+    {
+        test::ScreenFixture t;
+        SessionFlow flow(t.app(), {});
+        LoginScreen* login = flow.showLogin();
+        QVERIFY(QTest::qWaitForWindowActive(login));
+        auto* user = control<QLineEdit>(login, "Text1");
+        QTest::mouseClick(user, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), user);
+        QVERIFY(!login->testAttribute(Qt::WA_KeyboardFocusChange));
+        key(Qt::Key_Return);
+        QStyleOption option;
+        option.initFrom(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(login, "Text2"));
+        QVERIFY(option.state & QStyle::State_HasFocus);
+        QVERIFY2(option.state & QStyle::State_KeyboardFocusChange, "the focus frame is not drawn");
+        login->close();
     }
 };
 
