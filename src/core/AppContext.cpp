@@ -1,9 +1,12 @@
 #include "core/AppContext.h"
 
+#include <QStandardPaths>
+
 namespace k7t {
 
 AppContext::AppContext(Settings settings, std::unique_ptr<Dialogs> dialogs)
-    : settings_(std::move(settings)), dialogs_(std::move(dialogs)), workstation_(dialogs_.get())
+    : settings_(std::move(settings)), dialogs_(std::move(dialogs)), workstation_(dialogs_.get()),
+      localFolder_(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
 {
     setDatabase(DatabaseConfig::fromSettings(settings_));
 }

@@ -42,6 +42,11 @@ public:
     const DatabaseConfig& database() const { return database_; }
     void setDatabase(const DatabaseConfig& config);
 
+    // This workstation's own folder for this user (never shared with other
+    // workstations): where windows remember their places.
+    QString localFolder() const { return localFolder_; }
+    void setLocalFolder(const QString& folder) { localFolder_ = folder; }
+
     // A new connection for one screen.
     std::unique_ptr<Connection> connection() const { return std::make_unique<Connection>(database_); }
 
@@ -53,6 +58,7 @@ private:
     CurrentUser currentUser_;
     Desktop desktop_;
     DatabaseConfig database_;
+    QString localFolder_;
 };
 
 } // namespace k7t

@@ -4,6 +4,7 @@
 #include "core/SqlText.h"
 #include "shell/ScreenScroller.h"
 #include "widgets/FieldKeys.h"
+#include "widgets/WindowPlacement.h"
 #include "ui_MainWindow.h"
 
 #include <QCloseEvent>
@@ -93,6 +94,7 @@ QWidget* MainWindow::openScreen(const QString& form)
     } else {
         // Escape closes a window of its own, as it closes a message box.
         connect(new QShortcut(QKeySequence(Qt::Key_Escape), widget), &QShortcut::activated, widget, &QWidget::close);
+        restorePlace(widget, app_.localFolder());
         widget->show();
     }
     return widget;

@@ -1,5 +1,6 @@
 #include "shell/SessionFlow.h"
 
+#include "core/AppContext.h"
 #include "shell/LoginScreen.h"
 #include "shell/MainWindow.h"
 #include "widgets/FieldKeys.h"
@@ -48,7 +49,9 @@ LoginScreen* SessionFlow::showLogin()
 void SessionFlow::showMainWindow()
 {
     main_ = new MainWindow(app_, screens_);
-    main_->showMaximized();
+    // Maximised the first time on a workstation; after that, as the operator left it.
+    if (restorePlace(main_, app_.localFolder())) main_->show();
+    else main_->showMaximized();
 }
 
 void SessionFlow::showPasswordChange()

@@ -6,6 +6,7 @@
 #include "support/ScreenFixture.h"
 
 #include <QApplication>
+#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -260,6 +261,40 @@ private slots:
         QCOMPARE(screen->objectName(), form);
         QCOMPARE(screen->isWindow(), separate);
         if (!separate) QVERIFY(test::frameOf(screen)->isMaximized());
+    }
+
+    // The main window opens maximised the first time on a workstation; after that it and
+    // the windows of their own come back where the operator left them, maximised or not.
+    void windowsComeBackWhereTheyWereLeft()
+    {
+        ScreenFixture t;
+        t.addOperator("ASHA", "98", "pw");
+        const auto session = [&t](const std::function<void(MainWindow&)>& work) {
+            SessionFlow flow(t.app(), programScreens());
+            LoginScreen* login = flow.showLogin();
+            typeLogin(login, "98", "pw");
+            pressLogin(login);
+            QTRY_VERIFY(flow.mainWindow());
+            QVERIFY(QTest::qWaitForWindowExposed(flow.mainWindow()));
+            work(*flow.mainWindow());
+            flow.mainWindow()->close();
+        };
+        const QRect mainPlace(40, 30, 700, 500), engineerPlace(60, 50, 420, 300);
+        session([&](MainWindow& w) {
+            QVERIFY(w.isMaximized());
+            w.showNormal();
+            w.setGeometry(mainPlace);
+            QWidget* engineers = w.openScreen("Form7");
+            engineers->setGeometry(engineerPlace);
+            engineers->close();
+        });
+        session([&](MainWindow& w) {
+            QVERIFY(!w.isMaximized());
+            QCOMPARE(w.geometry(), mainPlace);
+            QCOMPARE(w.openScreen("Form7")->geometry(), engineerPlace);
+            w.showMaximized();
+        });
+        session([&](MainWindow& w) { QVERIFY(w.isMaximized()); });
     }
 
     void eachScreenAtMostOnce()

@@ -21,6 +21,7 @@ TestApp::TestApp()
     auto dialogs = std::make_unique<ScriptedDialogs>();
     dialogs_ = dialogs.get();
     app_ = std::make_unique<AppContext>(settings, std::move(dialogs));
+    app_->setLocalFolder(dir_.filePath("local"));
     app_->workstation().pin("AA:BB:CC:00:00:01", "10.20.30.40");
     app_->clock().set(QDateTime(QDate(2023, 1, 4), QTime(21, 15)));
     const QString error = Schema::ensureEmbedded(app_->database());
