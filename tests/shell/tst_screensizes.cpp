@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -57,6 +58,16 @@ QString describe(QWidget* w, QWidget* screen)
 {
     const QRect r(w->mapTo(screen, QPoint()), w->size());
     return QStringLiteral("%1 at %2,%3 %4x%5").arg(w->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// With K7T_SCREENS_FOLDER set (scripts/screenshots), the pictures of the screens at
+// 1366 x 768 for the documentation, as the operator sees them.
+void keepPicture(const QString& form, const QSize& desk, QWidget* window)
+{
+    const QString folder = qEnvironmentVariable("K7T_SCREENS_FOLDER");
+    if (folder.isEmpty() || desk != QSize(1366, 768)) return;
+    QDir().mkpath(folder);
+    QVERIFY(window->grab().save(QDir(folder).filePath(form + ".png")));
 }
 
 } // namespace
@@ -123,6 +134,7 @@ private slots:
             QVERIFY2(shown.width() >= qMin(seen.width(), view->width()) && shown.height() >= qMin(seen.height(), view->height()),
                      qPrintable(describe(c, screen) + " cannot be scrolled into view"));
         }
+        keepPicture(form, desk, screen->isWindow() ? screen : &main);
         for (qsizetype i = 0; i < controls.size(); ++i)
             for (qsizetype j = i + 1; j < controls.size(); ++j) {
                 const QRect a(controls[i]->mapTo(screen, QPoint()), controls[i]->size());
