@@ -6,11 +6,13 @@
 //   ACTION <name> app_ms=<x> raw_ms=<y> ratio=<x/y> plain_ms=<z>
 // (medians), then PEAK_RSS_MB=<n>, the GOAL lines and the statement check (exit code 1
 // when the two sides ran different statements). Opening and updating a fault send
-// their notices to noc-sim and a mail server started here; their raw and plain sides
-// are their statements and the same notices sent the plainest way (blocking libcurl
-// transfers, RawSends). The notices sent alone, through the program's gateways and the
-// plain way, are timed apart as SENDS lines. The generated database is kept under the build folder and
-// made again only when missing. K7T_BENCH_PLAN=1 prints the query plans;
+// their notices to noc-sim and a mail server started here; their raw side is their
+// statements and the same notices through blocking libcurl transfers (RawSends), their
+// plain side the statements and the SMS and WhatsApp requests through Qt's network
+// access (PlainSends; Qt has no mail transport, so the mail goes as on the raw side).
+// The notices sent alone, through the program's gateways and libcurl, are timed apart
+// as SENDS lines. The generated database is kept under the build folder and made again
+// only when missing. K7T_BENCH_PLAN=1 prints the query plans;
 // K7T_BENCH_SECTION=sla or =fault runs one screen's actions only.
 #include "screens/ScreenCatalog.h"
 #include "core/AppContext.h"
@@ -25,6 +27,7 @@
 #include "BenchDesk.h"
 #include "BenchSupport.h"
 #include "PeakMemory.h"
+#include "PlainSends.h"
 #include "RawSends.h"
 #include "Services.h"
 
@@ -309,8 +312,9 @@ double sendOpenNotice(Run& run, SendTimes& times, const QString& number, const Q
 
 // The SMS, WhatsApp messages and mail of an update as the fault screen sends them:
 // the part of the update that is no statement. The SMS and WhatsApp times are those of
-// all five recipients. Returns the plain sends' time.
-double sendUpdateNotices(Run& run, SendTimes& times, const QString& number, const QString& circle, const QString& ssa, const QString& site,
+// all five recipients. `http` sends the SMS and WhatsApp requests the raw way (libcurl)
+// or the plain Qt way. Returns the raw or plain sends' time.
+double sendUpdateNotices(Run& run, SendTimes& times, auto& http, const QString& number, const QString& circle, const QString& ssa, const QString& site,
                          const QString& update)
 {
     const Contacts to = readContacts(run, circle, ssa);
@@ -328,10 +332,10 @@ double sendUpdateNotices(Run& run, SendTimes& times, const QString& number, cons
     });
     const QList<QByteArray> headers{"Content-type: application/json", "X-WM-CLIENT-ID: " + settings.whatsAppInstanceId().toUtf8()};
     double plain = timeSend(times.rawSms, [&] {
-        for (const QString& mobile : mobiles) run.sends.get(notifier.smsAddress(mobile, message));
+        for (const QString& mobile : mobiles) http.get(notifier.smsAddress(mobile, message));
     });
     plain += timeSend(times.rawWhatsApp, [&] {
-        for (const QString& mobile : mobiles) run.sends.postJson(notifier.whatsAppAddress(), headers, Notifier::whatsAppBody(fault::whatsAppNumber(mobile), message));
+        for (const QString& mobile : mobiles) http.postJson(notifier.whatsAppAddress(), headers, Notifier::whatsAppBody(fault::whatsAppNumber(mobile), message));
     });
     return plain + sendMailBothWays(run, times,
                                     {fault::mailTo(to.ssa, to.head), fault::mailCc(to.ssa, settings.faultUpdateMailCc()),
@@ -477,7 +481,7 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
             timed(updates, [&] { child<QPushButton>(screen, "Command2")->click(); });
             expectBox(dialogs, QString());
             run.raw.run(updates, updating(o, o.raw, updateText(o)));
-            updates.raw.back() += sendUpdateNotices(run, sends, o.app, circle, ssa, o.site, updateText(o));
+            updates.raw.back() += sendUpdateNotices(run, sends, run.sends, o.app, circle, ssa, o.site, updateText(o));
         }
         sends.print("fault_update");
     }
@@ -489,6 +493,7 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
         PlainScreen plain(run.raw, area(run));
         plain.replay(load);
         SendTimes unused;
+        PlainSends http;
         QStringList its;
         for (const Opened& o : opened) {
             plain.show(opens, opening(o), 4);
@@ -497,7 +502,7 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
         }
         for (int i = 0; i < opened.size(); ++i) {
             plain.show(updates, updating(opened.at(i), its.at(i), updateText(opened.at(i))));
-            updates.plain.back() += sendUpdateNotices(run, unused, its.at(i), circle, ssa, opened.at(i).site, updateText(opened.at(i)));
+            updates.plain.back() += sendUpdateNotices(run, unused, http, its.at(i), circle, ssa, opened.at(i).site, updateText(opened.at(i)));
         }
     }
     print(load);
