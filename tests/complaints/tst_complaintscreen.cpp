@@ -285,6 +285,49 @@ private slots:
         QCOMPARE(t->value("select count(*) from complain"), QString("1"));
     }
 
+    // An operator without a mouse, on the screen as the menu opens it: Tab, typing and
+    // Enter register a complaint, then look it up and update it.
+    void keyboardAloneRegistersAndUpdates()
+    {
+        QWidget* s = t->open("Form3");
+        QVERIFY(QTest::qWaitForWindowActive(s->window()));
+        const auto focused = [] { return QApplication::focusWidget(); };
+        const auto tabTo = [&](const char* name) {
+            for (int i = 0; i < 80; ++i) {
+                QWidget* f = focused();
+                if (f && (f->objectName() == name || (f->parentWidget() && f->parentWidget()->objectName() == name))) return true;
+                QTest::keyClick(f, Qt::Key_Tab);
+            }
+            return false;
+        };
+        const auto type = [&](const QString& text) { QTest::keyClicks(focused(), text); };
+        const auto press = [&](Qt::Key key) { QTest::keyClick(focused(), key); };
+        QCOMPARE(focused(), control<QLineEdit>(s, "Text1"));
+        type("k7t0001");
+        QVERIFY(tabTo("Command8"));
+        press(Qt::Key_Return);
+        QCOMPARE(control<QLineEdit>(s, "Text2")->text(), QString("RAHUL PATIL"));
+        QVERIFY(tabTo("Combo1"));
+        type("SITE DOWN");
+        QVERIFY(tabTo("Command1"));
+        press(Qt::Key_Enter);
+        const QString number = t->value("select max(ID) from complain");
+        QCOMPARE(boxes(), QStringList({"Complain Submitted Successfully with Complain No" + number}));
+
+        t->dialogs().clear();
+        QVERIFY(tabTo("Text6"));
+        type(number);
+        QVERIFY(tabTo("Combo2")); // leaving the box looked the complaint up
+        QCOMPARE(control<QLineEdit>(s, "Text7")->text(), QString("RAHUL PATIL"));
+        type("OTHER");
+        QVERIFY(tabTo("Text10"));
+        type("fe visited");
+        QVERIFY(tabTo("Command2"));
+        press(Qt::Key_Return);
+        QCOMPARE(boxes(), QStringList({"COMPLAINT UPDATED"}));
+        QVERIFY(t->value("select description,status from complain where ID=" + number).endsWith("Update: fe visited|OPEN"));
+    }
+
     void numberLeftInTheBoxRefusesRegistration()
     {
         const QString other = addComplaint(*t, "k7t0002", "9-Dec-21 10:59 AM");

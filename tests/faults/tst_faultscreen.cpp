@@ -216,6 +216,33 @@ private slots:
         QCOMPARE(c<QPlainTextEdit>("Text3")->toPlainText(), QString());
     }
 
+    // An operator without a mouse: Tab to each list, its first letters to choose, Enter
+    // on OPEN FT and on the reminder's Yes; the fault is stored as by the mouse.
+    void keyboardAloneOpensAFault()
+    {
+        QVERIFY(QTest::qWaitForWindowActive(screen->window()));
+        const auto focused = [] { return QApplication::focusWidget(); };
+        const auto tabTo = [&](const char* name) {
+            for (int i = 0; i < 60; ++i) {
+                if (focused()->objectName() == name) return true;
+                QTest::keyClick(focused(), Qt::Key_Tab);
+            }
+            return false;
+        };
+        for (const auto& [list, choice] : {std::pair{"Combo1", "MAHARASHTRA"}, {"Combo2", "PUNE"}, {"Combo3", "PUNE-AP-01"},
+                                           {"Combo4", "PUNE-AP-01"}, {"Combo5", "LINK FLAPPING"}}) {
+            QVERIFY2(tabTo(list), list);
+            QTest::keyClicks(focused(), choice);
+            QCOMPARE(combo(list)->currentText().trimmed(), QString(choice));
+        }
+        QVERIFY(tabTo("Command1"));
+        t->dialogs().answerNext(true);
+        QTest::keyClick(focused(), Qt::Key_Return);
+        const QString number = t->value("select max([fault id]) from BTS_FAULT");
+        QCOMPARE(t->dialogs().texts(), QStringList({"Fault Submitted Successfully with FT No" + number, "SEND REMINDER TO ZEZA"}));
+        QVERIFY(t->value("select FAULT from BTS_FAULT where [fault id]=" + number).endsWith("FAULT: LINK FLAPPING"));
+    }
+
     // The main path: the fault is stored with the equipment's ID as shown (no blank
     // from the caption's prefix), the operator learns its number and the mail goes out.
     void openingStoresTheFaultAndMails()

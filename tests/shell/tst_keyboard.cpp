@@ -11,6 +11,7 @@
 #include "support/TestMain.h"
 #include "widgets/ResultGrid.h"
 
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QLabel>
 #include <QStyleOption>
@@ -139,6 +140,13 @@ private slots:
         QVERIFY(!stops.isEmpty());
         for (QWidget* w : stops)
             QVERIFY2(!qobject_cast<QScrollArea*>(w), qPrintable(w->objectName() + " is a frame, not a control, and takes the focus"));
+        // Tab leaves a multi-line box as any other field, even one that takes text.
+        for (QWidget* w : stops) {
+            if (!qobject_cast<QAbstractScrollArea*>(w) || !w->isEnabled()) continue;
+            w->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(w, Qt::Key_Tab);
+            QVERIFY2(!w->hasFocus(), qPrintable("Tab stays in " + w->objectName()));
+        }
         const auto at = [screen](QWidget* w) { return QRect(w->mapTo(screen, QPoint()), w->size()); };
         for (qsizetype i = 1; i < stops.size(); ++i) {
             const QRect from = at(stops[i - 1]), to = at(stops[i]);
