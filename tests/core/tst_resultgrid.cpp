@@ -521,6 +521,37 @@ private slots:
         RowSet other = c.execute("select '9876543210' as Phone");
         grid.bind(other);
         QVERIFY(grid.columnWidth(0) > metrics.horizontalAdvance("9876543210"));
+
+        // A double click on a heading's right edge fits the column to the rows in view.
+        grid.setColumnWidth(0, 20);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QHeaderView* headings = grid.horizontalHeader();
+        const int edge = headings->sectionViewportPosition(0) + headings->sectionSize(0) - 1;
+        QVERIFY(grid.columnWidth(0) < metrics.horizontalAdvance("9876543210"));
+        QTest::mouseDClick(headings->viewport(), Qt::LeftButton, {}, QPoint(edge, headings->height() / 2));
+        QVERIFY(grid.columnWidth(0) > metrics.horizontalAdvance("9876543210"));
+    }
+
+    // A sorting holds for the same columns bound again; other columns come as bound.
+    void aSortingHoldsForTheSameColumns()
+    {
+        ResultGrid grid;
+        Connection c(t.app().database());
+        c.open();
+        const QString three = "select 'b' as x, '1' as y union all select 'a', '2' union all select 'c', '3'";
+        RowSet first = c.execute(three);
+        grid.bind(first);
+        grid.sortByColumn(0, Qt::DescendingOrder);
+        QCOMPARE(columnOf(grid, 0), QStringList({"c", "b", "a"}));
+        RowSet again = c.execute(three + " union all select 'd', '4'");
+        grid.bind(again);
+        QCOMPARE(columnOf(grid, 0), QStringList({"d", "c", "b", "a"}));
+        QCOMPARE(grid.horizontalHeader()->sortIndicatorSection(), 0);
+        RowSet other = c.execute("select 'b' as z union all select 'a'");
+        grid.bind(other);
+        QCOMPARE(columnOf(grid, 0), QStringList({"b", "a"}));
+        QCOMPARE(grid.horizontalHeader()->sortIndicatorSection(), -1);
     }
 
     void aGridHasAnAccessibleName()

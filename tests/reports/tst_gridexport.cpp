@@ -155,18 +155,23 @@ private slots:
                                   .arg(count));
         grid->bind(rs);
         grid->show();
+        // A timer that runs whenever the window takes its events.
         bool exporting = false;
+        int taken = 0;
         QString seen;
-        QTimer::singleShot(0, grid.get(), [&] {
+        QTimer look;
+        connect(&look, &QTimer::timeout, this, [&] {
             if (!exporting) return;
+            ++taken;
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible()) seen = p->labelText();
         });
+        look.start(0);
         exporting = true;
         QVERIFY(exportGrid(t->app(), *grid));
         exporting = false;
-        QCoreApplication::processEvents();
         QCOMPARE(seen, shown);
+        if (!shown.isEmpty()) QVERIFY2(taken >= kProgressRows / 2000, qPrintable(QString("the window took its events %1 times").arg(taken)));
         const QString xml = sheetXml(t->app().desktop().openedUrls().first().toLocalFile());
         QVERIFY(xml.contains(QString("<t>row %1</t>").arg(count)));
         QVERIFY(xml.indexOf("<t>nr</t>") < xml.indexOf("<t>row 1</t>"));

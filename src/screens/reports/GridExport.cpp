@@ -8,9 +8,9 @@
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QProgressDialog>
-#include <memory>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <memory>
 #include <xlsxwriter.h>
 
 namespace k7t {
@@ -99,6 +99,8 @@ bool exportGrid(AppContext& app, const ResultGrid& grid)
         shown->setMinimumDuration(0);
         shown->setCancelButton(nullptr);
         shown->setValue(0);
+        shown->show();
+        QCoreApplication::processEvents(); // shown before the clipboard is filled
     }
     const auto progress = [&](int row) {
         if (shown) shown->setValue(row); // takes the events waiting, the modal dialog's way
