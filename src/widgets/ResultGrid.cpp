@@ -1,115 +1,18 @@
 #include "widgets/ResultGrid.h"
 
 #include "core/Database.h"
-#include "widgets/GridStore.h"
+#include "widgets/GridModel.h"
 
-#include <QAbstractTableModel>
-#include <QFont>
+#include <QAction>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QPalette>
+#include <QKeyEvent>
+#include <QMetaMethod>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace k7t {
-
-// The grid's rows for the view. A result bound again while the view shows its top,
-// with nothing chosen, is compared with the rows shown: rows added or removed at the
-// end and rows that changed are told to the view as such, so the view repaints only
-// what changed in view, as a reset (which scrolls to the top and drops the choice)
-// would have shown it. Larger results are simply reset.
-class GridModel : public QAbstractTableModel {
-public:
-    explicit GridModel(QObject* parent) : QAbstractTableModel(parent) {}
-
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : store_.rows(); }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : store_.cols(); }
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        // The header row looks like the fixed row it stands for.
-        if (role == Qt::FontRole && index.row() == 0) {
-            QFont bold;
-            bold.setBold(true);
-            return bold;
-        }
-        if (role == Qt::BackgroundRole && index.row() == 0) return QGuiApplication::palette().button();
-        if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
-        return text(index.row(), index.column());
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (role != Qt::DisplayRole) return {};
-        return orientation == Qt::Horizontal ? QVariant(QString()) : QVariant(section == 0 ? QString() : QString::number(section));
-    }
-
-    QString text(int row, int col) const
-    {
-        if (row < 0 || row >= store_.rows() || col < 0 || col >= store_.cols()) return {};
-        return QString::fromUtf8(store_.cell(row, col));
-    }
-
-    void load(RowSet& rs, bool compare)
-    {
-        if (!compare || store_.rows() == 0 || store_.rows() > kComparedRows || rs.columnCount() != store_.cols()) {
-            beginResetModel();
-            store_.fill(rs);
-            endResetModel();
-            return;
-        }
-        GridStore next;
-        next.fill(rs);
-        const int common = qMin(store_.rows(), next.rows());
-        if (!store_.sameRow(next, 0)) { // other columns
-            beginResetModel();
-            store_.swap(next);
-            endResetModel();
-            return;
-        }
-        int first = 1;
-        while (first < common && store_.sameRow(next, first)) ++first;
-        int last = common - 1;
-        while (last >= first && store_.sameRow(next, last)) --last;
-        if (next.rows() > store_.rows()) {
-            beginInsertRows({}, store_.rows(), next.rows() - 1);
-            store_.swap(next);
-            endInsertRows();
-        } else if (next.rows() < store_.rows()) {
-            beginRemoveRows({}, next.rows(), store_.rows() - 1);
-            store_.swap(next);
-            endRemoveRows();
-        } else {
-            store_.swap(next);
-        }
-        if (first <= last) emit dataChanged(index(first, 0), index(last, store_.cols() - 1));
-    }
-
-    void clear()
-    {
-        beginResetModel();
-        store_.clear();
-        endResetModel();
-    }
-
-    QString tabText() const
-    {
-        QByteArray out;
-        for (int r = 0; r < store_.rows(); ++r) {
-            if (r) out += '\n';
-            for (int c = 0; c < store_.cols(); ++c) {
-                if (c) out += '\t';
-                out += store_.cell(r, c);
-            }
-        }
-        return QString::fromUtf8(out);
-    }
-
-private:
-    // Beyond this many rows shown, a new result is not built beside them to be compared.
-    static constexpr int kComparedRows = 50000;
-    GridStore store_;
-};
 
 // Qt's own item painting (style, eliding, text direction, font fallback, the current
 // cell's focus frame), on one line: a cell shows line breaks, tabs and other control
@@ -130,21 +33,39 @@ protected:
     }
 };
 
-ResultGrid::ResultGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this))
+ResultGrid::ResultGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)), export_(new QAction("Export", this))
 {
     setModel(model_);
     setItemDelegate(new OneLineCells(this));
+    setAccessibleName("Results"); // screens name their grids
     // Tab leaves the grid for the next control; the arrows move between cells.
     setTabKeyNavigation(false);
-    // The header row is the grid's first row, as on the old grid; no view headers.
-    horizontalHeader()->hide();
+    // No row numbers, as on the old grid. Fixed row heights: the view never measures a
+    // hundred thousand rows.
     verticalHeader()->hide();
-    // Fixed row heights: the view never measures a hundred thousand rows.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    QHeaderView* headings = horizontalHeader();
+    headings->setSectionResizeMode(QHeaderView::Interactive);
+    headings->setResizeContentsPrecision(kMeasuredRows);
+    headings->setSortIndicator(-1, Qt::AscendingOrder); // as bound until a heading is clicked
+    headings->setSortIndicatorClearable(true);
+    setSortingEnabled(true);
     setWordWrap(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+
+    auto* copy = new QAction("Copy", this);
+    copy->setObjectName("copyCells");
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, &ResultGrid::copyChosen);
+    export_->setObjectName("exportGrid");
+    export_->setEnabled(false); // until a screen answers it
+    connect(export_, &QAction::triggered, this, &ResultGrid::exportRequested);
+    addAction(copy);
+    addAction(export_);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 ResultGrid::~ResultGrid() = default;
@@ -154,8 +75,31 @@ void ResultGrid::bind(RowSet& rows)
     // The rows shown are compared with the new ones only when a reset would show the
     // same: the view at its top left, nothing chosen.
     const bool atStart = verticalScrollBar()->value() == 0 && horizontalScrollBar()->value() == 0 && !selectionModel()->hasSelection();
-    model_->load(rows, atStart);
-    applyWidths();
+    const QStringList before = model_->headings();
+    const bool hadRows = model_->rowCount() > 0;
+    QList<int> shown;
+    for (int c = 0; c < model_->columnCount(); ++c) shown << columnWidth(c);
+    const bool reset = model_->load(rows, atStart);
+    if (model_->sortColumn() < 0) horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    // The same columns bound again keep the widths the operator gave them.
+    if (!hadRows || model_->headings() != before) {
+        fitColumns();
+        applyWidths();
+    } else if (reset) {
+        for (int c = 0; c < shown.size(); ++c) setColumnWidth(c, shown[c]);
+    }
+}
+
+// Each column as wide as its heading and the first rows' cells, up to forty characters;
+// the widths given by the screen stand.
+void ResultGrid::fitColumns()
+{
+    const int widest = 40 * fontMetrics().averageCharWidth();
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        if (widths_.contains(c)) continue;
+        resizeColumnToContents(c);
+        if (columnWidth(c) > widest) setColumnWidth(c, widest);
+    }
 }
 
 // Widths given by the screen hold for every result bound later, as on the old grid.
@@ -167,7 +111,7 @@ void ResultGrid::applyWidths()
 
 void ResultGrid::clearGrid() { model_->clear(); }
 
-int ResultGrid::rows() const { return model_->rowCount(); }
+int ResultGrid::rows() const { return model_->gridRows(); }
 
 int ResultGrid::cols() const { return model_->columnCount(); }
 
@@ -180,5 +124,44 @@ void ResultGrid::setColumnWidthTwips(int col, int twips)
 }
 
 QString ResultGrid::tabText() const { return model_->tabText(); }
+
+QString ResultGrid::chosenText() const
+{
+    const QItemSelection chosen = selectionModel()->selection();
+    const QModelIndex current = currentIndex();
+    if (chosen.isEmpty()) return current.isValid() ? model_->text(current.row() + 1, current.column()) : QString();
+    std::vector<bool> rowUsed(size_t(model_->rowCount())), colUsed(size_t(model_->columnCount()));
+    for (const QItemSelectionRange& range : chosen) {
+        for (int r = range.top(); r <= range.bottom(); ++r) rowUsed[size_t(r)] = true;
+        for (int c = range.left(); c <= range.right(); ++c) colUsed[size_t(c)] = true;
+    }
+    QStringList lines;
+    for (int r = 0; r < model_->rowCount(); ++r) {
+        if (!rowUsed[size_t(r)]) continue;
+        QStringList cells;
+        for (int c = 0; c < model_->columnCount(); ++c)
+            if (colUsed[size_t(c)]) cells << (chosen.contains(model_->index(r, c)) ? model_->text(r + 1, c) : QString());
+        lines << cells.join(u'\t');
+    }
+    return lines.join(u'\n');
+}
+
+void ResultGrid::copyChosen() const { QGuiApplication::clipboard()->setText(chosenText()); }
+
+void ResultGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (event == QKeySequence::Copy) {
+        copyChosen();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void ResultGrid::connectNotify(const QMetaMethod& signal)
+{
+    if (signal == QMetaMethod::fromSignal(&ResultGrid::exportRequested)) export_->setEnabled(true);
+    QTableView::connectNotify(signal);
+}
 
 } // namespace k7t

@@ -1,15 +1,20 @@
-// The result grid: header row plus rows, counts, widths, tab text; results larger
-// than one block of its cell store; cells drawn as Qt draws a table's items, with the
-// current cell's focus frame.
+// The result grid: headings plus rows, counts, widths, tab text; results larger than
+// one block of its cell store; cells drawn as Qt draws a table's items, with the current
+// cell's focus frame; sorting by a heading, copying the chosen cells, the context menu.
 #include "widgets/ResultGrid.h"
 #include "support/TestApp.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace k7t;
@@ -58,6 +63,22 @@ QImage painted(QWidget& widget, qreal ratio)
     return image;
 }
 
+// A click in the middle of a heading.
+void clickHeading(ResultGrid& grid, int col)
+{
+    QHeaderView* headings = grid.horizontalHeader();
+    const QPoint middle(headings->sectionViewportPosition(col) + headings->sectionSize(col) / 2, headings->height() / 2);
+    QTest::mouseClick(headings->viewport(), Qt::LeftButton, {}, middle);
+}
+
+// The grid's column below the header row, as textAt() gives it.
+QStringList columnOf(const ResultGrid& grid, int col)
+{
+    QStringList values;
+    for (int r = 1; r < grid.rows(); ++r) values << grid.textAt(r, col);
+    return values;
+}
+
 // The device pixels of a cell of the grid in its picture.
 QImage cellOf(const QImage& picture, const ResultGrid& grid, int row, int col)
 {
@@ -86,8 +107,8 @@ class ResultGridTest : public QObject {
 private slots:
     // A cell shows what a plain QTableWidget of the same size shows for the same text
     // on one line (line breaks and tabs as blanks), pixel for pixel, at device pixel
-    // ratios of 1 and 1.5: the header row bold on the button colour, eliding, other
-    // scripts, right-to-left text, a history of kilobytes.
+    // ratios of 1 and 1.5, and the headings as its header: eliding, other scripts,
+    // right-to-left text, a history of kilobytes.
     void cellsAsQtDrawsATablesItems_data()
     {
         QTest::addColumn<QString>("text");
@@ -124,25 +145,21 @@ private slots:
         grid.bind(rs);
         grid.setColumnWidth(0, width);
 
-        QTableWidget plain(2, 1);
-        plain.horizontalHeader()->hide();
+        QTableWidget plain(1, 1);
+        plain.setHorizontalHeaderItem(0, new QTableWidgetItem("Engineer"));
+        plain.horizontalHeader()->setSortIndicatorShown(true); // the grid sorts by a click on a heading
+        plain.horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
         plain.verticalHeader()->hide();
         plain.setWordWrap(false);
         plain.setColumnWidth(0, width);
-        for (int r = 0; r < 2; ++r) plain.setRowHeight(r, grid.rowHeight(r));
-        auto* header = new QTableWidgetItem("Engineer");
-        QFont bold;
-        bold.setBold(true);
-        header->setFont(bold);
-        header->setBackground(QGuiApplication::palette().button());
-        plain.setItem(0, 0, header);
-        plain.setItem(1, 0, new QTableWidgetItem(asShown));
+        plain.setRowHeight(0, grid.rowHeight(0));
+        plain.setItem(0, 0, new QTableWidgetItem(asShown));
         for (QWidget* w : {static_cast<QWidget*>(&grid), static_cast<QWidget*>(&plain)}) w->resize(width + 40, 120);
 
+        QCOMPARE(grid.textAt(0, 0), QString("Engineer"));
         const QImage ours = painted(grid, ratio), theirs = painted(plain, ratio);
-        for (int row = 0; row < 2; ++row)
-            QVERIFY2(cellOf(ours, grid, row, 0) == cellOf(theirs, grid, row, 0), qPrintable(QString("row %1 differs").arg(row)));
-        QVERIFY(ours == theirs); // the grid lines too
+        QVERIFY2(cellOf(ours, grid, 0, 0) == cellOf(theirs, grid, 0, 0), "the cell differs");
+        QVERIFY(ours == theirs); // the headings and the grid lines too
     }
 
     // The grid reached with the keyboard shows its current cell by the style's focus
@@ -187,17 +204,19 @@ private slots:
         QTest::addColumn<QString>("state"); // "", "scrolled", "chosen"
         QTest::addColumn<QString>("told"); // what the view heard
         const QString three = "select 'a' as x, '1' as y union all select 'b','2' union all select 'c','3'";
-        QTest::newRow("a row added at the end") << three << three + " union all select 'd','4'" << "" << "inserted 4-4";
-        QTest::newRow("the last row gone") << three << "select 'a' as x, '1' as y union all select 'b','2'" << "" << "removed 3-3";
+        // The model's rows are the result's rows: the headings are not one of them.
+        QTest::newRow("a row added at the end") << three << three + " union all select 'd','4'" << "" << "inserted 3-3";
+        QTest::newRow("the last row gone") << three << "select 'a' as x, '1' as y union all select 'b','2'" << "" << "removed 2-2";
         QTest::newRow("a row changed") << three << "select 'a' as x, '1' as y union all select 'B','2' union all select 'c','3'" << ""
-                                       << "changed 2-2";
+                                       << "changed 1-1";
         QTest::newRow("a row changed, one removed")
-            << three << "select 'a' as x, '1' as y union all select 'b','9'" << "" << "removed 3-3, changed 2-2";
+            << three << "select 'a' as x, '1' as y union all select 'b','9'" << "" << "removed 2-2, changed 1-1";
         QTest::newRow("the same rows") << three << three << "" << "";
         QTest::newRow("other columns") << three << "select 'a' as x, '1' as z union all select 'b','2'" << "" << "reset";
-        QTest::newRow("nothing shown before") << "select 'a' as x, '1' as y where 1=0" << three << "" << "inserted 1-3";
+        QTest::newRow("nothing shown before") << "select 'a' as x, '1' as y where 1=0" << three << "" << "inserted 0-2";
         QTest::newRow("the view scrolled") << generated(300) << generated(301) << "scrolled" << "reset";
         QTest::newRow("a row chosen") << three << three + " union all select 'd','4'" << "chosen" << "reset";
+        QTest::newRow("sorted by a heading") << three << three + " union all select 'd','4'" << "sorted" << "reset";
     }
 
     void bindingAgain()
@@ -216,6 +235,7 @@ private slots:
         QApplication::processEvents();
         if (state == "scrolled") grid.verticalScrollBar()->setValue(10);
         if (state == "chosen") grid.selectRow(1);
+        if (state == "sorted") grid.sortByColumn(0, Qt::AscendingOrder);
 
         QStringList heard;
         QAbstractItemModel* m = grid.model();
@@ -259,6 +279,12 @@ private slots:
         QCOMPARE(grid.textAt(5, 5), QString());
         QCOMPARE(grid.columnWidth(1), 200);
         QCOMPARE(grid.tabText(), QString("Engineer\tPhone\tAREA\nA'B\t1\tX\nC\t\tY"));
+        // The headings are the view's header, not one of its rows.
+        QVERIFY(!grid.horizontalHeader()->isHidden());
+        QVERIFY(grid.verticalHeader()->isHidden());
+        QCOMPARE(grid.model()->rowCount(), 2);
+        for (int c = 0; c < 3; ++c) QCOMPARE(grid.model()->headerData(c, Qt::Horizontal).toString(), grid.textAt(0, c));
+        QCOMPARE(grid.model()->data(grid.model()->index(0, 0)).toString(), QString("A'B"));
 
         // A statement without rows leaves the header row only; widths stay.
         RowSet none = c.execute("select Engineer, Phone from engineer where 1=0");
@@ -280,7 +306,7 @@ private slots:
         RowSet rs = c.execute("select Engineer from engineer where AREA='Z'");
         grid.bind(rs);
         QCOMPARE(grid.textAt(1, 0), QString("रवि ü"));
-        QCOMPARE(grid.model()->data(grid.model()->index(1, 0)).toString(), QString("रवि ü"));
+        QCOMPARE(grid.model()->data(grid.model()->index(0, 0)).toString(), QString("रवि ü"));
     }
 
     void cellsPastOneBlockReadBackAsBound()
@@ -318,6 +344,222 @@ private slots:
         bindGenerated(first, kMany); // bound again without clearing
         QCOMPARE(mismatch(first, kMany), QString());
         QCOMPARE(mismatch(second, kMany), QString());
+    }
+
+    // The headings stay in view while the rows scroll; for textAt() and tabText() they
+    // are still row 0.
+    void headingsStayInViewWhileRowsScroll()
+    {
+        ResultGrid grid;
+        grid.resize(300, 150);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        bindGenerated(grid, 300);
+        grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+        QVERIFY(grid.horizontalHeader()->isVisible());
+        QCOMPARE(grid.horizontalHeader()->y(), grid.viewport()->y() - grid.horizontalHeader()->height());
+        QCOMPARE(grid.rowAt(0) > 200, true); // the first row in view is far down
+        QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), QString("label"));
+        QCOMPARE(grid.textAt(0, 1), QString("label"));
+        QVERIFY(grid.tabText().startsWith("nr\tlabel\ttail\n1\t"));
+    }
+
+    // A click on a heading sorts the rows by that column: numbers by their value when
+    // every cell is a number or empty, otherwise as text; again the other way round, a
+    // third time as bound. The counts stay, textAt() and tabText() follow the rows shown.
+    void sortsByAClickedHeading_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("numbers, by value") << 0 << 1 << QStringList{"", "9", "10", "100", "100"};
+        QTest::newRow("numbers, the other way") << 0 << 2 << QStringList{"100", "100", "10", "9", ""};
+        QTest::newRow("a third click: as bound") << 0 << 3 << QStringList{"10", "9", "100", "", "100"};
+        QTest::newRow("text") << 1 << 1 << QStringList{"a10", "a9", "b", "b", "c"};
+        QTest::newRow("numbers and text: as text") << 2 << 1 << QStringList{"10", "10", "9", "x", "x"};
+    }
+
+    void sortsByAClickedHeading()
+    {
+        QFETCH(int, col);
+        QFETCH(int, clicks);
+        QFETCH(QStringList, shown);
+        ResultGrid grid;
+        grid.resize(400, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        Connection c(t.app().database());
+        c.open();
+        // The ties (100, b, x) tell the order they were bound in: row numbers in column 3.
+        RowSet rs = c.execute("select '10' as num, 'b' as txt, '10' as mixed, '1' as nr union all select '9', 'a10', 'x', '2'"
+                              " union all select '100', 'c', '9', '3' union all select '', 'b', 'x', '4'"
+                              " union all select '100', 'a9', '10', '5'");
+        grid.bind(rs);
+        for (int i = 0; i < clicks; ++i) clickHeading(grid, col);
+        QCOMPARE(columnOf(grid, col), shown);
+        QCOMPARE(grid.rows(), 6);
+        QCOMPARE(grid.textAt(0, col), QStringList({"num", "txt", "mixed"})[col]);
+        // Whole rows move; rows of equal cells keep the order they were bound in.
+        QStringList lines{"num\ttxt\tmixed\tnr"};
+        const QStringList bound{"10\tb\t10\t1", "9\ta10\tx\t2", "100\tc\t9\t3", "\tb\tx\t4", "100\ta9\t10\t5"};
+        QStringList rest = bound;
+        for (const QString& value : shown)
+            for (qsizetype i = 0; i < rest.size(); ++i)
+                if (rest[i].split('\t')[col] == value) {
+                    lines << rest.takeAt(i);
+                    break;
+                }
+        QCOMPARE(grid.tabText(), lines.join('\n'));
+        for (int r = 1; r < grid.rows(); ++r) QCOMPARE(grid.model()->data(grid.model()->index(r - 1, col)).toString(), grid.textAt(r, col));
+    }
+
+    // Ctrl+C puts the chosen cells on the clipboard, rows and columns in the order shown:
+    // tab between cells, a line break between rows; a cell between chosen ones that is
+    // not chosen itself is empty; with nothing chosen, the current cell.
+    void ctrlCCopiesTheChosenCells_data()
+    {
+        QTest::addColumn<QList<QRect>>("chosen"); // columns x..right, rows y..bottom of the model
+        QTest::addColumn<bool>("sorted");         // by the first column, the other way round
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("the current cell") << QList<QRect>{} << false << "b2";
+        QTest::newRow("one row") << QList<QRect>{QRect(0, 1, 3, 1)} << false << "a2\tb2\tc2";
+        QTest::newRow("a block") << QList<QRect>{QRect(1, 0, 2, 2)} << false << "b1\tc1\nb2\tc2";
+        QTest::newRow("two blocks") << QList<QRect>{QRect(0, 0, 1, 1), QRect(2, 2, 1, 1)} << false << "a1\t\n\tc3";
+        QTest::newRow("rows as shown") << QList<QRect>{QRect(0, 0, 2, 2)} << true << "a3\tb3\na2\tb2";
+    }
+
+    void ctrlCCopiesTheChosenCells()
+    {
+        QFETCH(QList<QRect>, chosen);
+        QFETCH(bool, sorted);
+        QFETCH(QString, copied);
+        ResultGrid grid;
+        Connection c(t.app().database());
+        c.open();
+        RowSet rs = c.execute("select 'a1' as a, 'b1' as b, 'c1' as c union all select 'a2', 'b2', 'c2' union all select 'a3', 'b3', 'c3'");
+        grid.bind(rs);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        if (sorted) grid.sortByColumn(0, Qt::DescendingOrder);
+        grid.setCurrentIndex(grid.model()->index(1, 1));
+        grid.selectionModel()->clearSelection();
+        for (const QRect& r : chosen)
+            grid.selectionModel()->select(QItemSelection(grid.model()->index(r.top(), r.left()), grid.model()->index(r.bottom(), r.right())),
+                                          QItemSelectionModel::Select);
+        QGuiApplication::clipboard()->setText("before");
+        QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    }
+
+    // The context menu offers Copy and Export; Export asks the screen for its export,
+    // and is there only when a screen answers it.
+    void contextMenuOffersCopyAndExport()
+    {
+        ResultGrid grid;
+        Connection c(t.app().database());
+        c.open();
+        RowSet rs = c.execute("select 'a1' as a, 'b1' as b union all select 'a2', 'b2'");
+        grid.bind(rs);
+        grid.resize(300, 150);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        int exports = 0;
+        const auto menuAt = [&](const QString& choose) {
+            QStringList offered;
+            QTimer::singleShot(0, &grid, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu) return;
+                for (QAction* a : menu->actions()) {
+                    offered << a->text() + (a->isEnabled() ? "" : " (off)");
+                    if (a->text() == choose) a->trigger();
+                }
+                menu->close();
+            });
+            const QPoint at = grid.visualRect(grid.model()->index(1, 0)).center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
+            QApplication::sendEvent(grid.viewport(), &event);
+            return offered;
+        };
+        QCOMPARE(menuAt(QString()), QStringList({"Copy", "Export (off)"}));
+        connect(&grid, &ResultGrid::exportRequested, this, [&] { ++exports; });
+        grid.selectRow(1);
+        QGuiApplication::clipboard()->setText("before");
+        QCOMPARE(menuAt("Copy"), QStringList({"Copy", "Export"}));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("a2\tb2"));
+        QCOMPARE(exports, 0);
+        menuAt("Export");
+        QCOMPARE(exports, 1);
+    }
+
+    // A new result's columns are as wide as their headings and first rows need, up to
+    // forty characters: a mobile number or a date is not cut. The widths a screen gives
+    // stand; widths the operator gave stay while the same columns are bound again.
+    void columnsFitTheirFirstRows()
+    {
+        ResultGrid grid;
+        grid.setColumnWidthTwips(3, 1500);
+        Connection c(t.app().database());
+        c.open();
+        const QString statement = "select '9876543210' as Mobile, '12-Jan-2026 10:45:33 AM' as [Opened On], '" + QString(300, QChar(u'W'))
+                                  + "' as History, 'x' as Given, 'y' as [A very long heading for a small value]";
+        RowSet rs = c.execute(statement);
+        grid.bind(rs);
+        const QFontMetrics metrics = grid.fontMetrics();
+        for (int col : {0, 1, 4}) {
+            const int needs = qMax(metrics.horizontalAdvance(grid.textAt(1, col)), metrics.horizontalAdvance(grid.textAt(0, col)));
+            QVERIFY2(grid.columnWidth(col) > needs, qPrintable(grid.textAt(0, col)));
+            QVERIFY2(grid.columnWidth(col) < needs + 60, qPrintable(grid.textAt(0, col)));
+        }
+        QCOMPARE(grid.columnWidth(2), 40 * metrics.averageCharWidth());
+        QCOMPARE(grid.columnWidth(3), 100);
+        QCOMPARE(grid.horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+
+        grid.setColumnWidth(0, 33); // dragged by the operator
+        RowSet again = c.execute(statement + " union all select '1', '2', '3', '4', '5'");
+        grid.bind(again);
+        QCOMPARE(grid.columnWidth(0), 33);
+        RowSet other = c.execute("select '9876543210' as Phone");
+        grid.bind(other);
+        QVERIFY(grid.columnWidth(0) > metrics.horizontalAdvance("9876543210"));
+
+        // A double click on a heading's right edge fits the column to the rows in view.
+        grid.setColumnWidth(0, 20);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QHeaderView* headings = grid.horizontalHeader();
+        const int edge = headings->sectionViewportPosition(0) + headings->sectionSize(0) - 1;
+        QVERIFY(grid.columnWidth(0) < metrics.horizontalAdvance("9876543210"));
+        QTest::mouseDClick(headings->viewport(), Qt::LeftButton, {}, QPoint(edge, headings->height() / 2));
+        QVERIFY(grid.columnWidth(0) > metrics.horizontalAdvance("9876543210"));
+    }
+
+    // A sorting holds for the same columns bound again; other columns come as bound.
+    void aSortingHoldsForTheSameColumns()
+    {
+        ResultGrid grid;
+        Connection c(t.app().database());
+        c.open();
+        const QString three = "select 'b' as x, '1' as y union all select 'a', '2' union all select 'c', '3'";
+        RowSet first = c.execute(three);
+        grid.bind(first);
+        grid.sortByColumn(0, Qt::DescendingOrder);
+        QCOMPARE(columnOf(grid, 0), QStringList({"c", "b", "a"}));
+        RowSet again = c.execute(three + " union all select 'd', '4'");
+        grid.bind(again);
+        QCOMPARE(columnOf(grid, 0), QStringList({"d", "c", "b", "a"}));
+        QCOMPARE(grid.horizontalHeader()->sortIndicatorSection(), 0);
+        RowSet other = c.execute("select 'b' as z union all select 'a'");
+        grid.bind(other);
+        QCOMPARE(columnOf(grid, 0), QStringList({"b", "a"}));
+        QCOMPARE(grid.horizontalHeader()->sortIndicatorSection(), -1);
+    }
+
+    void aGridHasAnAccessibleName()
+    {
+        ResultGrid grid;
+        QCOMPARE(QAccessible::queryAccessibleInterface(&grid)->text(QAccessible::Name), QString("Results"));
+        grid.setAccessibleName("OPEN COMPLAINTS");
+        QCOMPARE(QAccessible::queryAccessibleInterface(&grid)->text(QAccessible::Name), QString("OPEN COMPLAINTS"));
     }
 };
 

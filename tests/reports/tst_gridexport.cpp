@@ -1,14 +1,20 @@
-// Grid export: the whole grid, header row first, on the clipboard and in a new
-// workbook handed to the spreadsheet application; the failures the operator is told.
+// Grid export: the whole grid, header row first and the rows as shown, on the clipboard
+// and in a new workbook handed to the spreadsheet application; the failures the
+// operator is told; the progress of a large export; every screen's grid offers it.
 #include "widgets/ResultGrid.h"
 #include "screens/reports/GridExport.h"
 #include "support/ScreenFixture.h"
 
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QTimer>
 
 using namespace k7t;
 
@@ -66,8 +72,8 @@ private slots:
         QVERIFY(xml.contains(R"(<c r="B3"><v>42</v></c>)"));   // a count lands as a number
         QVERIFY(xml.indexOf("<t>Engineer</t>") < xml.indexOf("D'SOUZA")); // header row first
         QVERIFY(t->dialogs().boxes().isEmpty());
-        // The grid stays selected whole, header row included.
-        QCOMPARE(grid->selectionModel()->selectedIndexes().size(), grid->rows() * grid->cols());
+        // The grid's rows stay selected whole.
+        QCOMPARE(grid->selectionModel()->selectedIndexes().size(), (grid->rows() - 1) * grid->cols());
     }
 
     void everyExportIsANewWorkbook()
@@ -114,6 +120,92 @@ private slots:
         QVERIFY(exportGrid(t->app(), empty));
         QCOMPARE(QGuiApplication::clipboard()->text(), QString());
         QVERIFY(sheetXml(t->app().desktop().openedUrls().first().toLocalFile()).contains("<worksheet"));
+    }
+
+    // Sorted by a heading, the grid goes out in the order shown, headings first.
+    void theRowsGoOutAsShown()
+    {
+        grid->sortByColumn(1, Qt::AscendingOrder); // Phone: 42 before 0981, by value
+        QVERIFY(exportGrid(t->app(), *grid));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("Engineer\tPhone\tAREA\nरवि\t42\t\nD'SOUZA & SONS\t0981\t<PUNE>"));
+        const QString xml = sheetXml(t->app().desktop().openedUrls().first().toLocalFile());
+        QVERIFY(xml.indexOf("<t>Engineer</t>") < xml.indexOf("<t>रवि</t>"));
+        QVERIFY(xml.indexOf("<t>रवि</t>") < xml.indexOf("D'SOUZA"));
+        QVERIFY(xml.contains(R"(<c r="B2"><v>42</v></c>)"));
+    }
+
+    // From kProgressRows rows on, the export shows a progress dialog with the row count,
+    // and the window takes its events while the rows go out; the workbook holds them all.
+    void aLargeExportShowsItsProgress_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("below the threshold") << kProgressRows - 1 << QString();
+        QTest::newRow("at the threshold") << kProgressRows << QString("EXPORTING %1 ROWS …").arg(kProgressRows);
+    }
+
+    void aLargeExportShowsItsProgress()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, shown);
+        Connection c(t->app().database());
+        c.open();
+        RowSet rs = c.execute(QString("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
+                                      " select i as nr, 'row ' || i as label from n")
+                                  .arg(count));
+        grid->bind(rs);
+        grid->show();
+        // A timer that runs whenever the window takes its events.
+        bool exporting = false;
+        int taken = 0;
+        QString seen;
+        QTimer look;
+        connect(&look, &QTimer::timeout, this, [&] {
+            if (!exporting) return;
+            ++taken;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible()) seen = p->labelText();
+        });
+        look.start(0);
+        exporting = true;
+        QVERIFY(exportGrid(t->app(), *grid));
+        exporting = false;
+        QCOMPARE(seen, shown);
+        if (!shown.isEmpty()) QVERIFY2(taken >= kProgressRows / 2000, qPrintable(QString("the window took its events %1 times").arg(taken)));
+        const QString xml = sheetXml(t->app().desktop().openedUrls().first().toLocalFile());
+        QVERIFY(xml.contains(QString("<t>row %1</t>").arg(count)));
+        QVERIFY(xml.indexOf("<t>nr</t>") < xml.indexOf("<t>row 1</t>"));
+    }
+
+    // Every screen's grid has a name of its own for screen readers, and its context
+    // menu's Export is the screen's export.
+    void everyScreensGridNamedAndExported_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("complaint screen") << "Form3" << "OLD COMPLAIN DETAILS";
+        QTest::newRow("open-complaint board") << "Form4" << "OPEN COMPLAINTS";
+        QTest::newRow("SLA") << "Form5" << "OUTAGES";
+        QTest::newRow("NOC performance") << "Form6" << "NOC PERFORMANCE";
+        QTest::newRow("fault screen") << "Form8" << "OPEN FAULTS";
+        QTest::newRow("AP and user status") << "Form15" << "SITES";
+    }
+
+    void everyScreensGridNamedAndExported()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, name);
+        QWidget* screen = t->open(form);
+        QVERIFY(screen);
+        auto* shownGrid = screen->findChild<ResultGrid*>("MSHFlexGrid1");
+        QVERIFY(shownGrid);
+        QCOMPARE(QAccessible::queryAccessibleInterface(shownGrid)->text(QAccessible::Name), name);
+        QAction* exportAction = shownGrid->findChild<QAction*>("exportGrid");
+        QVERIFY(exportAction && exportAction->isEnabled());
+        QGuiApplication::clipboard()->setText("earlier content");
+        exportAction->trigger();
+        QCOMPARE(t->app().desktop().openedUrls().size(), 1);
+        QCOMPARE(QGuiApplication::clipboard()->text(), shownGrid->tabText());
     }
 };
 

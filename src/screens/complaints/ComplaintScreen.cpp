@@ -6,6 +6,7 @@
 #include "shell/Navigator.h"
 #include "core/SqlText.h"
 #include "screens/complaints/ComplaintRecords.h"
+#include "screens/reports/GridExport.h"
 #include "ui_ComplaintScreen.h"
 
 #include <QTimer>
@@ -57,6 +58,7 @@ ComplaintScreen::ComplaintScreen(AppContext& app, Navigator& navigator, QWidget*
     connect(ui_->Command6, &QPushButton::clicked, this, &ComplaintScreen::clearScreen);
     connect(ui_->Command7, &QPushButton::clicked, this, &ComplaintScreen::showOpenComplaints);
     connect(ui_->Command5, &QPushButton::clicked, this, &ComplaintScreen::updateCustomer);
+    connect(ui_->MSHFlexGrid1, &ResultGrid::exportRequested, this, [this] { exportGrid(app_, *ui_->MSHFlexGrid1); });
     connect(ui_->Command10, &QPushButton::clicked, this, &ComplaintScreen::updateVoiceIp);
     connect(ui_->Command4, &QPushButton::clicked, this, &ComplaintScreen::openAp);
     connect(ui_->Label26, &LinkButton::clicked, this, &ComplaintScreen::showPolicyPage);

@@ -20,6 +20,7 @@ NocPerformanceReport::NocPerformanceReport(AppContext& app, QWidget* parent)
     ui_->setupUi(this);
     ui_->MSHFlexGrid1->setColumnWidthTwips(0, 4000);
     connect(ui_->Command1, &QPushButton::clicked, this, &NocPerformanceReport::exportList);
+    connect(ui_->MSHFlexGrid1, &ResultGrid::exportRequested, this, &NocPerformanceReport::exportList);
     centreOnScreen(this);
 }
 

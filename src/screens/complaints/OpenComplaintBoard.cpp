@@ -32,6 +32,7 @@ OpenComplaintBoard::OpenComplaintBoard(AppContext& app, Navigator& navigator, QW
     connect(ui_->Combo6, &QComboBox::activated, this, &OpenComplaintBoard::chooseService);
     connect(ui_->Command1, &QPushButton::clicked, this, &OpenComplaintBoard::nocPerformance);
     connect(ui_->Command11, &QPushButton::clicked, this, &OpenComplaintBoard::exportList);
+    connect(ui_->MSHFlexGrid1, &ResultGrid::exportRequested, this, &OpenComplaintBoard::exportList);
     connect(ui_->Command2, &QPushButton::clicked, this, &OpenComplaintBoard::back);
     FieldKeys::enterMovesNext({ui_->Combo2, ui_->Text1, ui_->Text2});
     FieldKeys::onFocusLost(ui_->Text1, [this] { lookupNumber(); });

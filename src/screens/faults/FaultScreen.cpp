@@ -6,6 +6,7 @@
 #include "core/GrowingHistory.h"
 #include "core/SqlText.h"
 #include "screens/faults/FaultRecords.h"
+#include "screens/reports/GridExport.h"
 #include "shell/Navigator.h"
 #include "ui_FaultScreen.h"
 
@@ -40,6 +41,7 @@ FaultScreen::FaultScreen(AppContext& app, Navigator& navigator, QWidget* parent)
     connect(ui_->Combo3, &QComboBox::activated, this, &FaultScreen::siteChosen);
     connect(ui_->Combo4, &QComboBox::activated, this, &FaultScreen::equipmentChosen);
     connect(ui_->Command1, &QPushButton::clicked, this, &FaultScreen::openFault);
+    connect(ui_->MSHFlexGrid1, &ResultGrid::exportRequested, this, [this] { exportGrid(app_, *ui_->MSHFlexGrid1); });
     connect(ui_->Command2, &QPushButton::clicked, this, &FaultScreen::updateFault);
     connect(ui_->Command4, &QPushButton::clicked, this, &FaultScreen::closeFault);
 

@@ -37,6 +37,7 @@ SlaScreen::SlaScreen(AppContext& app, Navigator& navigator, QWidget* parent)
     connect(ui_->Command2, &QPushButton::clicked, this, &SlaScreen::previousDay);
     connect(ui_->Command3, &QPushButton::clicked, this, &SlaScreen::repeatedOutages);
     connect(ui_->Command5, &QPushButton::clicked, this, &SlaScreen::exportList);
+    connect(ui_->MSHFlexGrid1, &ResultGrid::exportRequested, this, &SlaScreen::exportList);
     FieldKeys::enterMovesNext({ui_->Text1});
     FieldKeys::onClick(ui_->Text1, [this] { ui_->Text1->clear(); });
     FieldKeys::onFocusLost(ui_->Text1, [this] { showOutage(); });

@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <memory>
 #include <xlsxwriter.h>
 
 namespace k7t {
@@ -17,6 +19,8 @@ namespace {
 
 // The most text one sheet cell holds.
 constexpr int kCellLimit = 32767;
+// Rows written between two looks at the window.
+constexpr int kProgressStep = 1000;
 
 // Small whole numbers (counts, complaint numbers) land as numbers, as a paste would
 // make them; anything else, phone numbers and codes with leading zeros included, as text.
@@ -47,7 +51,7 @@ QString newExportFolder(AppContext& app, QString* error)
 
 } // namespace
 
-QString writeWorkbook(const ResultGrid& grid, const QString& file)
+QString writeWorkbook(const ResultGrid& grid, const QString& file, const std::function<void(int)>& progress)
 {
     const QByteArray path = QFile::encodeName(file);
     lxw_workbook_options options{};
@@ -60,6 +64,7 @@ QString writeWorkbook(const ResultGrid& grid, const QString& file)
 
     lxw_error error = LXW_NO_ERROR;
     for (int r = 0; r < grid.rows() && error == LXW_NO_ERROR; ++r) {
+        if (progress && r % kProgressStep == 0) progress(r);
         for (int c = 0; c < grid.cols() && error == LXW_NO_ERROR; ++c) {
             const QString v = grid.textAt(r, c);
             if (v.isEmpty()) continue;
@@ -78,12 +83,28 @@ QString writeWorkbook(const ResultGrid& grid, const QString& file)
 
 bool exportGrid(AppContext& app, const ResultGrid& grid)
 {
-    // The whole grid is selected, header row included, as it goes out.
-    if (grid.rows() > 0 && grid.cols() > 0) {
+    // The whole grid is selected as it goes out.
+    if (grid.rows() > 1 && grid.cols() > 0) {
         QAbstractItemModel* model = grid.model();
-        grid.selectionModel()->select(QItemSelection(model->index(0, 0), model->index(grid.rows() - 1, grid.cols() - 1)),
+        grid.selectionModel()->select(QItemSelection(model->index(0, 0), model->index(grid.rows() - 2, grid.cols() - 1)),
                                       QItemSelectionModel::ClearAndSelect);
     }
+    // A large grid shows how far it is, and the window is repainted meanwhile; the
+    // dialog is modal, so the grid is not touched while it goes out.
+    std::unique_ptr<QProgressDialog> shown;
+    if (grid.rows() - 1 >= kProgressRows) {
+        shown = std::make_unique<QProgressDialog>(QStringLiteral("EXPORTING %1 ROWS …").arg(grid.rows() - 1), QString(), 0, grid.rows(), grid.window());
+        shown->setObjectName("exportProgress");
+        shown->setWindowModality(Qt::WindowModal);
+        shown->setMinimumDuration(0);
+        shown->setCancelButton(nullptr);
+        shown->setValue(0);
+        shown->show();
+        QCoreApplication::processEvents(); // shown before the clipboard is filled
+    }
+    const auto progress = [&](int row) {
+        if (shown) shown->setValue(row); // takes the events waiting, the modal dialog's way
+    };
     // The clipboard first: even when no workbook can be shown, the grid can be pasted.
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
@@ -93,7 +114,8 @@ bool exportGrid(AppContext& app, const ResultGrid& grid)
     const QString folder = newExportFolder(app, &error);
     const QString file = folder.isEmpty() ? QString()
         : QDir(folder).filePath(QStringLiteral("K7T %1.xlsx").arg(app.clock().now().toString(QStringLiteral("yyyy-MM-dd hh-mm-ss"))));
-    if (error.isEmpty()) error = writeWorkbook(grid, file);
+    if (error.isEmpty()) error = writeWorkbook(grid, file, progress);
+    shown.reset();
     if (!error.isEmpty()) {
         app.dialogs().exclamation(QStringLiteral("THE SPREADSHEET COULD NOT BE WRITTEN (%1). THE GRID IS ON THE CLIPBOARD.").arg(error));
         return false;

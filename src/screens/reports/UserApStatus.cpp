@@ -25,6 +25,7 @@ UserApStatus::UserApStatus(AppContext& app, QWidget* parent)
     connect(ui_->Combo2, &QComboBox::activated, this, &UserApStatus::ssaChosen);
     connect(ui_->Combo3, &QComboBox::activated, this, &UserApStatus::serviceChosen);
     connect(ui_->Command1, &QPushButton::clicked, this, &UserApStatus::exportSites);
+    connect(ui_->MSHFlexGrid1, &ResultGrid::exportRequested, this, &UserApStatus::exportSites);
     load();
 }
 
