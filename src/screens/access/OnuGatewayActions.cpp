@@ -2,6 +2,8 @@
 // phone. "ip" is always the OLT address the screen shows and "mac" the ONU MAC box;
 // every other value is read from its box at the moment of the click, as the operator
 // may have edited it. The view shows whatever the gateway answers; nothing is reported.
+// Nothing goes to the OLT before a search has found the customer and the OLT's address,
+// and no reset without an ONU MAC: the screen says so instead.
 #include "core/AppContext.h"
 #include "widgets/WebView.h"
 #include "gateways/olt/OltGateway.h"
@@ -13,6 +15,22 @@
 
 namespace k7t {
 
+namespace {
+
+const QString kNoCustomer = QStringLiteral("NO CUSTOMER SEARCHED: SEARCH THE CUSTOMER FIRST. NOTHING WAS SENT");
+const QString kNoOltAddress = QStringLiteral("NO OLT IP FOR SITE %1: NOTHING WAS SENT");
+const QString kNoOnu = QStringLiteral("NO ONU FOUND: THE ONU MAC IS EMPTY. NOTHING WAS SENT");
+
+} // namespace
+
+// False, after saying why, when the last search found no customer or no OLT address.
+bool OnuConfigScreen::customerToSendFor()
+{
+    if (!found_.customer) app_.dialogs().exclamation(kNoCustomer, kTitle);
+    else if (!found_.oltAddress) app_.dialogs().exclamation(kNoOltAddress.arg(ui_->Label2->text()), kTitle);
+    return found_.customer && found_.oltAddress;
+}
+
 void OnuConfigScreen::connectGatewayActions()
 {
     const auto check = [this](QAbstractButton* control, const char* path) {
@@ -23,7 +41,7 @@ void OnuConfigScreen::connectGatewayActions()
     check(ui_->Command6, olt::kOnuPhoneStatus);
     check(ui_->Command9, olt::kOnuWifiStatus);
     check(ui_->Command12, olt::kOnuRestart);
-    check(ui_->Command13, olt::kOnuReset);
+    connect(ui_->Command13, &QPushButton::clicked, this, &OnuConfigScreen::resetOnu);
     connect(ui_->Command4, &QPushButton::clicked, this, &OnuConfigScreen::configureWan);
     connect(ui_->Command7, &QPushButton::clicked, this, &OnuConfigScreen::configureVoice);
     connect(ui_->Command10, &QPushButton::clicked, this, &OnuConfigScreen::configureWifi);
@@ -49,10 +67,25 @@ void OnuConfigScreen::send(QPushButton* button, const QUrl& address)
     if (guard) guard->setEnabled(true);
 }
 
-void OnuConfigScreen::checkOnu(const char* path) { show(gateway_->onu(path, ui_->Label3->text(), ui_->Text10->text())); }
+void OnuConfigScreen::checkOnu(const char* path)
+{
+    if (customerToSendFor()) show(gateway_->onu(path, ui_->Label3->text(), ui_->Text10->text()));
+}
+
+// A factory reset goes out without a question, but only for an ONU MAC.
+void OnuConfigScreen::resetOnu()
+{
+    if (!customerToSendFor()) return;
+    if (ui_->Text10->text().trimmed().isEmpty()) {
+        app_.dialogs().exclamation(kNoOnu, kTitle);
+        return;
+    }
+    show(gateway_->onu(olt::kOnuReset, ui_->Label3->text(), ui_->Text10->text()));
+}
 
 void OnuConfigScreen::configureWan()
 {
+    if (!customerToSendFor()) return;
     send(ui_->Command4, gateway_->wanConfig(ui_->Label3->text(), ui_->Text10->text(), ui_->Text1->text(), ui_->Label7->text(),
                                             ui_->Text2->text(), ui_->Text3->text()));
 }
@@ -60,12 +93,14 @@ void OnuConfigScreen::configureWan()
 // The SIP user goes with "k" for "+"; the box keeps its "+".
 void OnuConfigScreen::configureVoice()
 {
+    if (!customerToSendFor()) return;
     send(ui_->Command7, gateway_->phoneConfig(ui_->Label3->text(), ui_->Text10->text(), ui_->Text4->text(), ui_->Text7->text(),
                                               ui_->Text5->text(), ui_->Text6->text()));
 }
 
 void OnuConfigScreen::configureWifi()
 {
+    if (!customerToSendFor()) return;
     const QPointer<QPushButton> button(ui_->Command10);
     button->setEnabled(false);
     if (!wifiPasswordTooShort()) {
@@ -78,29 +113,43 @@ void OnuConfigScreen::configureWifi()
 // The 5 GHz radio takes any password the ONU accepts: no length check here.
 void OnuConfigScreen::configureWifi5()
 {
+    if (!customerToSendFor()) return;
     replaceBlanksInWifiName();
     show(gateway_->wifiConfig(ui_->Label3->text(), ui_->Text10->text(), ui_->Text8->text(), ui_->Text9->text(), olt::OltGateway::Band::FiveGHz));
 }
 
-void OnuConfigScreen::clearOfflineUser() { show(gateway_->offlineUsers(ui_->Label3->text())); }
+void OnuConfigScreen::clearOfflineUser()
+{
+    if (customerToSendFor()) show(gateway_->offlineUsers(ui_->Label3->text()));
+}
 
 // The OLT's usage page, waited for; the screen stays usable meanwhile.
 void OnuConfigScreen::showUsage()
 {
+    if (!customerToSendFor()) return;
     show(gateway_->onu(olt::kUsage, ui_->Label3->text(), ui_->Text10->text()));
     ui_->WebBrowser1->waitForPage();
 }
 
-void OnuConfigScreen::checkVlan() { show(gateway_->vlanCheck(ui_->Label3->text(), ui_->Label7->text())); }
+void OnuConfigScreen::checkVlan()
+{
+    if (customerToSendFor()) show(gateway_->vlanCheck(ui_->Label3->text(), ui_->Label7->text()));
+}
 
-void OnuConfigScreen::openOltPage() { olt::openOltWebPage(*ui_->WebBrowser1, ui_->Label3->text(), app_.settings()); }
+void OnuConfigScreen::openOltPage()
+{
+    if (customerToSendFor()) olt::openOltWebPage(*ui_->WebBrowser1, ui_->Label3->text(), app_.settings());
+}
 
 void OnuConfigScreen::openInBrowser(const QUrl& address)
 {
     if (!app_.desktop().openUrl(address)) app_.dialogs().plain(ActionError{-1, "no web browser could open " + address.toString()}.shown());
 }
 
-void OnuConfigScreen::openOltInBrowser() { openInBrowser(QUrl("https://" + ui_->Label3->text())); }
+void OnuConfigScreen::openOltInBrowser()
+{
+    if (customerToSendFor()) openInBrowser(QUrl("https://" + ui_->Label3->text()));
+}
 
 // The web phone calls the kept telephone number from the ONU screen's account.
 void OnuConfigScreen::dial() { openInBrowser(gateway_->onuWebPhone(number_)); }
