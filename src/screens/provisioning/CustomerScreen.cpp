@@ -62,8 +62,10 @@ CustomerScreen::CustomerScreen(AppContext& app, QWidget* parent)
 {
     ui_->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
+    // White captions and links on the screen's red read at a contrast of 6.5:1.
     QPalette red = palette();
     red.setColor(QPalette::Window, QColor(0xC0, 0x00, 0x00));
+    red.setColor(QPalette::WindowText, Qt::white);
     setPalette(red);
     setAutoFillBackground(true);
     for (WebView* view : {ui_->WebBrowser1, ui_->WebBrowser2}) {
