@@ -12,6 +12,7 @@
 #include "ui_OnuConfigScreen.h"
 
 #include <QPointer>
+#include <functional>
 
 namespace k7t {
 
@@ -31,26 +32,31 @@ bool OnuConfigScreen::customerToSendFor()
     return found_.customer && found_.oltAddress;
 }
 
+// Every control that reaches the OLT acts only for a customer found with its OLT's
+// address; DIAL calls the kept number whatever the search found.
 void OnuConfigScreen::connectGatewayActions()
 {
-    const auto check = [this](QAbstractButton* control, const char* path) {
-        connect(control, &QAbstractButton::clicked, this, [this, path] { checkOnu(path); });
+    const auto toOlt = [this](QAbstractButton* control, std::function<void()> action) {
+        connect(control, &QAbstractButton::clicked, this, [this, action] {
+            if (customerToSendFor()) action();
+        });
     };
+    const auto check = [&](QAbstractButton* control, const char* path) { toOlt(control, [this, path] { checkOnu(path); }); };
     check(ui_->Command2, olt::kOnuStatus);
     check(ui_->Command3, olt::kOnuWanStatus);
     check(ui_->Command6, olt::kOnuPhoneStatus);
     check(ui_->Command9, olt::kOnuWifiStatus);
     check(ui_->Command12, olt::kOnuRestart);
-    connect(ui_->Command13, &QPushButton::clicked, this, &OnuConfigScreen::resetOnu);
-    connect(ui_->Command4, &QPushButton::clicked, this, &OnuConfigScreen::configureWan);
-    connect(ui_->Command7, &QPushButton::clicked, this, &OnuConfigScreen::configureVoice);
-    connect(ui_->Command10, &QPushButton::clicked, this, &OnuConfigScreen::configureWifi);
-    connect(ui_->Label16, &LinkButton::clicked, this, &OnuConfigScreen::configureWifi5);
-    connect(ui_->Command11, &QPushButton::clicked, this, &OnuConfigScreen::clearOfflineUser);
-    connect(ui_->Label1, &LinkButton::clicked, this, &OnuConfigScreen::showUsage);
-    connect(ui_->Label7, &LinkButton::clicked, this, &OnuConfigScreen::checkVlan);
-    connect(ui_->Label3, &LinkButton::clicked, this, &OnuConfigScreen::openOltPage);
-    connect(ui_->Label6, &LinkButton::clicked, this, &OnuConfigScreen::openOltInBrowser);
+    toOlt(ui_->Command13, [this] { resetOnu(); });
+    toOlt(ui_->Command4, [this] { configureWan(); });
+    toOlt(ui_->Command7, [this] { configureVoice(); });
+    toOlt(ui_->Command10, [this] { configureWifi(); });
+    toOlt(ui_->Label16, [this] { configureWifi5(); });
+    toOlt(ui_->Command11, [this] { clearOfflineUser(); });
+    toOlt(ui_->Label1, [this] { showUsage(); });
+    toOlt(ui_->Label7, [this] { checkVlan(); });
+    toOlt(ui_->Label3, [this] { openOltPage(); });
+    toOlt(ui_->Label6, [this] { openOltInBrowser(); });
     connect(ui_->Command16, &QPushButton::clicked, this, &OnuConfigScreen::dial);
 }
 
@@ -67,15 +73,11 @@ void OnuConfigScreen::send(QPushButton* button, const QUrl& address)
     if (guard) guard->setEnabled(true);
 }
 
-void OnuConfigScreen::checkOnu(const char* path)
-{
-    if (customerToSendFor()) show(gateway_->onu(path, ui_->Label3->text(), ui_->Text10->text()));
-}
+void OnuConfigScreen::checkOnu(const char* path) { show(gateway_->onu(path, ui_->Label3->text(), ui_->Text10->text())); }
 
 // A factory reset goes out without a question, but only for an ONU MAC.
 void OnuConfigScreen::resetOnu()
 {
-    if (!customerToSendFor()) return;
     if (ui_->Text10->text().trimmed().isEmpty()) {
         app_.dialogs().exclamation(kNoOnu, kTitle);
         return;
@@ -85,7 +87,6 @@ void OnuConfigScreen::resetOnu()
 
 void OnuConfigScreen::configureWan()
 {
-    if (!customerToSendFor()) return;
     send(ui_->Command4, gateway_->wanConfig(ui_->Label3->text(), ui_->Text10->text(), ui_->Text1->text(), ui_->Label7->text(),
                                             ui_->Text2->text(), ui_->Text3->text()));
 }
@@ -93,14 +94,12 @@ void OnuConfigScreen::configureWan()
 // The SIP user goes with "k" for "+"; the box keeps its "+".
 void OnuConfigScreen::configureVoice()
 {
-    if (!customerToSendFor()) return;
     send(ui_->Command7, gateway_->phoneConfig(ui_->Label3->text(), ui_->Text10->text(), ui_->Text4->text(), ui_->Text7->text(),
                                               ui_->Text5->text(), ui_->Text6->text()));
 }
 
 void OnuConfigScreen::configureWifi()
 {
-    if (!customerToSendFor()) return;
     const QPointer<QPushButton> button(ui_->Command10);
     button->setEnabled(false);
     if (!wifiPasswordTooShort()) {
@@ -113,43 +112,29 @@ void OnuConfigScreen::configureWifi()
 // The 5 GHz radio takes any password the ONU accepts: no length check here.
 void OnuConfigScreen::configureWifi5()
 {
-    if (!customerToSendFor()) return;
     replaceBlanksInWifiName();
     show(gateway_->wifiConfig(ui_->Label3->text(), ui_->Text10->text(), ui_->Text8->text(), ui_->Text9->text(), olt::OltGateway::Band::FiveGHz));
 }
 
-void OnuConfigScreen::clearOfflineUser()
-{
-    if (customerToSendFor()) show(gateway_->offlineUsers(ui_->Label3->text()));
-}
+void OnuConfigScreen::clearOfflineUser() { show(gateway_->offlineUsers(ui_->Label3->text())); }
 
 // The OLT's usage page, waited for; the screen stays usable meanwhile.
 void OnuConfigScreen::showUsage()
 {
-    if (!customerToSendFor()) return;
     show(gateway_->onu(olt::kUsage, ui_->Label3->text(), ui_->Text10->text()));
     ui_->WebBrowser1->waitForPage();
 }
 
-void OnuConfigScreen::checkVlan()
-{
-    if (customerToSendFor()) show(gateway_->vlanCheck(ui_->Label3->text(), ui_->Label7->text()));
-}
+void OnuConfigScreen::checkVlan() { show(gateway_->vlanCheck(ui_->Label3->text(), ui_->Label7->text())); }
 
-void OnuConfigScreen::openOltPage()
-{
-    if (customerToSendFor()) olt::openOltWebPage(*ui_->WebBrowser1, ui_->Label3->text(), app_.settings());
-}
+void OnuConfigScreen::openOltPage() { olt::openOltWebPage(*ui_->WebBrowser1, ui_->Label3->text(), app_.settings()); }
 
 void OnuConfigScreen::openInBrowser(const QUrl& address)
 {
     if (!app_.desktop().openUrl(address)) app_.dialogs().plain(ActionError{-1, "no web browser could open " + address.toString()}.shown());
 }
 
-void OnuConfigScreen::openOltInBrowser()
-{
-    if (customerToSendFor()) openInBrowser(QUrl("https://" + ui_->Label3->text()));
-}
+void OnuConfigScreen::openOltInBrowser() { openInBrowser(QUrl("https://" + ui_->Label3->text())); }
 
 // The web phone calls the kept telephone number from the ONU screen's account.
 void OnuConfigScreen::dial() { openInBrowser(gateway_->onuWebPhone(number_)); }
