@@ -4,6 +4,7 @@
 #include "core/SqlText.h"
 #include "shell/ScreenScroller.h"
 #include "widgets/FieldKeys.h"
+#include "widgets/FieldNames.h"
 #include "widgets/WindowPlacement.h"
 #include "ui_MainWindow.h"
 
@@ -84,6 +85,7 @@ QWidget* MainWindow::openScreen(const QString& form)
     QWidget* widget = entry->create(app_, *this);
     widget->setAttribute(Qt::WA_DeleteOnClose);
     FieldKeys::buttonsAnswerEnter(widget);
+    nameFieldsByLabels(widget);
     open_.insert(form, widget);
     if (entry->kind == ScreenEntry::Kind::Child) {
         QMdiSubWindow* sub = ui_->mdiArea->addSubWindow(new ScreenScroller(widget));

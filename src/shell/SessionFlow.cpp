@@ -4,6 +4,7 @@
 #include "shell/LoginScreen.h"
 #include "shell/MainWindow.h"
 #include "widgets/FieldKeys.h"
+#include "widgets/FieldNames.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QEvent>
@@ -15,10 +16,11 @@ namespace {
 const QString kPasswordScreen = QStringLiteral("Form14");
 
 // A window shown before the main window: in the middle of the screen, its buttons
-// pressed by Enter as well as Space.
+// pressed by Enter as well as Space, its inputs named by their labels.
 void present(QWidget* w)
 {
     FieldKeys::buttonsAnswerEnter(w);
+    nameFieldsByLabels(w);
     w->adjustSize();
     centreOnScreen(w);
     w->show();

@@ -208,7 +208,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, password);
         QFETCH(QString, mtu);
-        search("k7t0001"); // an OLT address and MAC to send with
+        search("k7t0001"); // a MAC to send with
+        t->exec("insert into af_site(circle,ssa,site,status,SERVICE,ip,LIVE) values('MAHARASHTRA','MUMBAI','MUMBAI-OLT-01','ACTIVE','FTTH','" + oltAddress() + "','UP')");
         search(typed);
         QCOMPARE(text("Text2")->text(), password);
         QCOMPARE(text("Text3")->text(), mtu);
@@ -250,8 +251,8 @@ private slots:
         QCOMPARE(caption("Label3"), oltAddress());
     }
 
-    // Without the database a search changes nothing but the typed text, and UPDATE
-    // confirms all the same; nothing is reported.
+    // Without the database a search changes nothing but the typed text and reports
+    // nothing; UPDATE says that nothing was stored, with the database's error.
     void unreachableDatabaseLeavesTheScreen()
     {
         search("k7t0001");
@@ -261,8 +262,41 @@ private slots:
         QCOMPARE(caption("Label5"), QString("RAHUL PATIL"));
         QCOMPARE(text("Text2")->text(), QString("bbpass01"));
         QCOMPARE(providers()->count(), 0);
+        QVERIFY(t->dialogs().boxes().isEmpty());
         click("Command14");
-        QCOMPARE(t->dialogs().texts(), QStringList({"MAC UPDATED"}));
+        QCOMPARE(t->dialogs().boxes().size(), 1);
+        QVERIFY2(t->dialogs().last().text.startsWith("MAC NOT STORED: Error "), qPrintable(t->dialogs().last().text));
+        QCOMPARE(t->dialogs().last().kind, MessageKind::Exclamation);
+    }
+
+    void updatesThatStoreNothing_data()
+    {
+        QTest::addColumn<QString>("searched");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("spoil"); // a statement that makes the update fail
+        QTest::addColumn<QString>("message");
+        QTest::newRow("MAC, customer without an OLT row") << "mtnl0002" << "Command14" << "" << "MAC NOT STORED: NO OLT ROW FOR USER ID mtnl0002";
+        QTest::newRow("MAC, nobody found") << "k7t0009" << "Command14" << "" << "MAC NOT STORED: NO OLT ROW FOR USER ID k7t0009";
+        QTest::newRow("VOIP, nobody found") << "k7t0009" << "Command5" << "" << "VOIP DETAILS NOT STORED: NO CUSTOMER WITH USER ID k7t0009";
+        QTest::newRow("WIFI, nobody found") << "k7t0009" << "Command8" << "" << "WIFI DETAILS NOT STORED: NO CUSTOMER WITH USER ID k7t0009";
+        QTest::newRow("MAC, failed statement") << "k7t0001" << "Command14" << "drop table OLT" << "MAC NOT STORED: Error 1: Unable to execute statement: no such table: OLT";
+        QTest::newRow("VOIP, failed statement") << "k7t0001" << "Command5" << "alter table cdata rename to cdata_old"
+                                                << "VOIP DETAILS NOT STORED: Error 1: Unable to execute statement: no such table: cdata";
+    }
+    // UPDATE confirms only a row written; otherwise it says what kept it from storing.
+    void updatesThatStoreNothing()
+    {
+        QFETCH(QString, searched);
+        QFETCH(QString, button);
+        QFETCH(QString, spoil);
+        QFETCH(QString, message);
+        search(searched);
+        text("Text9")->setText("12345678");
+        if (!spoil.isEmpty()) t->exec(spoil);
+        click(qPrintable(button));
+        QCOMPARE(t->dialogs().texts(), QStringList{message});
+        QCOMPARE(t->dialogs().last().title, QString("K7T FTTH"));
+        QCOMPARE(t->dialogs().last().kind, MessageKind::Exclamation);
     }
 
     void providerCompositions_data()
@@ -408,6 +442,48 @@ private slots:
         QVERIFY2(web()->bodyText().contains(query.first().second), qPrintable(web()->bodyText()));
         QCOMPARE(text("Text6")->text(), QString("+912025550101"));
         QVERIFY(t->dialogs().boxes().isEmpty());
+    }
+
+    void gatewayControlsNeedACustomer_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("before"); // what the operator did first
+        QTest::addColumn<QString>("message");
+        const QString noCustomer = "NO CUSTOMER SEARCHED: SEARCH THE CUSTOMER FIRST. NOTHING WAS SENT";
+        for (const char* control : {"Command2", "Command3", "Command4", "Command6", "Command7", "Command9", "Command10", "Label16", "Command11",
+                                    "Command12", "Command13", "Label1", "Label7", "Label3", "Label6"})
+            QTest::newRow(qPrintable(QString(control) + " before a search")) << control << "" << noCustomer;
+        for (const char* control : {"Command7", "Command12", "Command13"}) {
+            QTest::newRow(qPrintable(QString(control) + " after a search that found nobody")) << control << "found, then nobody" << noCustomer;
+            QTest::newRow(qPrintable(QString(control) + " after CLEAR")) << control << "found, then CLEAR" << noCustomer;
+            QTest::newRow(qPrintable(QString(control) + " for a site without an OLT address"))
+                << control << "found, then one without an OLT address" << "NO OLT IP FOR SITE MUMBAI-OLT-01: NOTHING WAS SENT";
+        }
+        QTest::newRow("RESET without an ONU MAC") << "Command13" << "found, MAC emptied" << "NO ONU FOUND: THE ONU MAC IS EMPTY. NOTHING WAS SENT";
+    }
+    // A request to the OLT goes only for a customer found with the address of its OLT
+    // (never the labels' captions or an earlier customer's OLT), a reset only with an
+    // ONU MAC: otherwise nothing is sent or opened, and the screen says why.
+    void gatewayControlsNeedACustomer()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, before);
+        QFETCH(QString, message);
+        if (before.startsWith("found")) search("k7t0001");
+        if (before.endsWith("nobody")) search("k7t0009");
+        if (before.endsWith("CLEAR")) click("Command15");
+        if (before.endsWith("OLT address")) search("mtnl0002");
+        if (before.endsWith("emptied")) text("Text10")->setText("  ");
+        text("Text9")->setText("12345678");
+        t->desktop().record();
+        t->dialogs().clear();
+        sim.clearLog();
+        click(qPrintable(control));
+        web()->waitForPage();
+        QCOMPARE(t->dialogs().texts(), QStringList{message});
+        QCOMPARE(t->dialogs().last().title, QString("K7T FTTH"));
+        QCOMPARE(sim.requests().size(), 0);
+        QVERIFY(t->desktop().openedUrls().isEmpty());
     }
 
     // The usage page is waited for: when the click returns, the page is there.

@@ -431,6 +431,33 @@ private slots:
         QCOMPARE(t->desktop().openedUrls().last(), QUrl("https://10.1.1.1"));
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
+
+    void oltLabelWithoutAnAddress_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no site chosen") << "" << "NO SITE CHOSEN: CHOOSE THE SITE FIRST";
+        QTest::newRow("a site without an address after one with") << "PUNE-AP-1" << "NO OLT IP FOR SITE PUNE-AP-1";
+    }
+    // The OLT IP label opens no browser on its caption or on the address of a site
+    // chosen before, and says why.
+    void oltLabelWithoutAnAddress()
+    {
+        QFETCH(QString, site);
+        QFETCH(QString, message);
+        t->desktop().record();
+        if (!site.isEmpty()) {
+            checkLdap("k7t0100001");
+            test::choose(box("Combo4"), "PUNE-OLT-1");
+            test::choose(box("Combo3"), "AF");
+            test::choose(box("Combo4"), site);
+            QCOMPARE(c<LinkButton>("Label17")->text(), QString("10.1.1.1"));
+        }
+        t->dialogs().clear();
+        c<LinkButton>("Label17")->click();
+        QVERIFY(t->desktop().openedUrls().isEmpty());
+        QCOMPARE(t->dialogs().texts(), QStringList{message});
+    }
 };
 
 K7T_TEST_MAIN_WITH_WEBENGINE(CustomerToolsTest)

@@ -13,7 +13,6 @@ using Style = Connection::Style;
 
 namespace {
 
-const QString kTitle = QStringLiteral("K7T FTTH");
 const QString kShortWifiPassword = QStringLiteral("PASSWORD MUST BE MINIMUM 8 CHARACTER");
 const QString kShortWifiPasswordTitle = QStringLiteral("KIRSO");
 constexpr int kWifiPasswordMinimum = 8;
@@ -122,20 +121,24 @@ void OnuConfigScreen::search()
 {
     ui_->Text1->setText(cleanSearchText(ui_->Text1->text()));
     combo::clearList(ui_->Combo1);
+    found_ = {};
     db_->run(Style::IgnoreErrors, app_.dialogs(), [&] {
         const QString typed = sql::text(ui_->Text1->text());
         for (RowSet rs = db_->execute("select * FROM CDATA WHERE ID='" + typed + "' or indicator='" + typed + "'"); !rs.atEnd(); rs.next()) {
             const OnuCustomer customer = readCustomer(rs);
             if (!customer.indicator.isNull()) number_ = customer.indicator;
             showCustomer(*ui_, customer, app_.settings());
+            found_.customer = true;
         }
         for (RowSet rs = db_->execute("select * FROM OLT WHERE ID='" + sql::text(ui_->Text1->text()) + "'"); !rs.atEnd(); rs.next()) {
             setIfRead(ui_->Text10, rs.value("mac"));
             setIfRead(ui_->Label7, rs.value("in_vlan"));
         }
         for (RowSet rs = db_->execute("select * FROM af_site WHERE site='" + sql::text(ui_->Label2->text()) + "'"); !rs.atEnd(); rs.next()) {
-            setIfRead(ui_->Label3, rs.value("ip"));
+            const QString address = rs.value("ip");
+            setIfRead(ui_->Label3, address);
             setIfRead(ui_->Label6, rs.value("live"));
+            found_.oltAddress = !address.trimmed().isEmpty();
         }
         combo::addItems(ui_->Combo1, trimmedValues(*db_, "select distinct ngn_provider FROM NGN", "ngn_provider"));
     });
@@ -159,33 +162,44 @@ void OnuConfigScreen::providerChosen()
     ui_->Text7->setText(account.password);
 }
 
-// The three UPDATE buttons ignore errors and confirm in any case.
+// The three UPDATE buttons confirm only a row written; otherwise they say why nothing
+// was stored: no row for the user ID, or the database's error.
 void OnuConfigScreen::storeMac()
 {
-    db_->run(Style::IgnoreErrors, app_.dialogs(), [&] {
-        db_->execute("update OLT  set MAC='" + sql::text(ui_->Text10->text()) + "' where ID='" + sql::text(ui_->Text1->text()) + "'");
-    });
-    app_.dialogs().information("MAC UPDATED", kTitle);
+    store("update OLT  set MAC='" + sql::text(ui_->Text10->text()) + "' where ID='" + sql::text(ui_->Text1->text()) + "'", "MAC UPDATED",
+          "MAC NOT STORED", "NO OLT ROW FOR USER ID ");
 }
 
 void OnuConfigScreen::storeVoice()
 {
-    db_->run(Style::IgnoreErrors, app_.dialogs(), [&] {
-        db_->execute("update cdata  set nas_ip='" + sql::text(ui_->Text5->text()) + "/" + sql::text(ui_->Text4->text()) + "', otc='"
-                     + sql::text(ui_->Text6->text()) + "/" + sql::text(ui_->Text7->text()) + "'where ID='" + sql::text(ui_->Text1->text()) + "'");
-    });
-    app_.dialogs().information("VOIP DETAILS UPDATED", kTitle);
+    store("update cdata  set nas_ip='" + sql::text(ui_->Text5->text()) + "/" + sql::text(ui_->Text4->text()) + "', otc='" + sql::text(ui_->Text6->text())
+              + "/" + sql::text(ui_->Text7->text()) + "'where ID='" + sql::text(ui_->Text1->text()) + "'",
+          "VOIP DETAILS UPDATED", "VOIP DETAILS NOT STORED", "NO CUSTOMER WITH USER ID ");
 }
 
 void OnuConfigScreen::storeWifi()
 {
     replaceBlanksInWifiName();
     if (wifiPasswordTooShort()) return;
+    store("update cdata  set [CPE TYPE]='" + sql::text(ui_->Text8->text()) + "/" + sql::text(ui_->Text9->text()) + "'where ID='"
+              + sql::text(ui_->Text1->text()) + "'",
+          "WIFI DETAILS UPDATED", "WIFI DETAILS NOT STORED", "NO CUSTOMER WITH USER ID ");
+}
+
+// `noRow` is followed by the user ID in the message.
+void OnuConfigScreen::store(const QString& statement, const QString& stored, const QString& what, const QString& noRow)
+{
+    int written = 0;
     db_->run(Style::IgnoreErrors, app_.dialogs(), [&] {
-        db_->execute("update cdata  set [CPE TYPE]='" + sql::text(ui_->Text8->text()) + "/" + sql::text(ui_->Text9->text()) + "'where ID='"
-                     + sql::text(ui_->Text1->text()) + "'");
+        db_->execute(statement);
+        written = db_->affectedRows();
     });
-    app_.dialogs().information("WIFI DETAILS UPDATED", kTitle);
+    if (const std::optional<ActionError> error = db_->lastError())
+        app_.dialogs().exclamation(what + ": " + error->shown(), kTitle);
+    else if (written <= 0)
+        app_.dialogs().exclamation(what + ": " + noRow + ui_->Text1->text(), kTitle);
+    else
+        app_.dialogs().information(stored, kTitle);
 }
 
 // Tells the operator when the Wi-Fi password is shorter than the ONU takes.
@@ -208,6 +222,7 @@ void OnuConfigScreen::clearScreen()
     for (LinkButton* caption : {ui_->Label7, ui_->Label3, ui_->Label6}) caption->setText(QString());
     ui_->Label8->clear();
     ui_->Label9->clear();
+    found_ = {};
     ui_->Text1->setFocus();
 }
 

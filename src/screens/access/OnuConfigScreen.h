@@ -31,21 +31,27 @@ public:
     static QString cleanSearchText(const QString& typed);
 
 private:
+    // The title of the screen's messages.
+    static constexpr const char* kTitle = "K7T FTTH";
+
     // Finding and storing (OnuConfigScreen.cpp)
     void search();
     void providerChosen();
     void storeMac();
     void storeVoice();
     void storeWifi();
+    void store(const QString& statement, const QString& stored, const QString& what, const QString& noRow);
     bool wifiPasswordTooShort();
     void replaceBlanksInWifiName();
     void clearScreen();
 
     // The gateway and the OLT's pages (OnuGatewayActions.cpp)
     void connectGatewayActions();
+    bool customerToSendFor();
     void show(const QUrl& address);
     void send(QPushButton* button, const QUrl& address);
     void checkOnu(const char* path);
+    void resetOnu();
     void configureWan();
     void configureVoice();
     void configureWifi();
@@ -65,6 +71,15 @@ private:
     // The subscriber's telephone number (indicator) that the last search read; kept
     // by CLEAR, used by the provider choice and DIAL.
     QString number_;
+    // What the last search found (CLEAR forgets it): the customer's record, and the
+    // address of the OLT of the customer's site. Requests go to the gateway only for a
+    // customer found with that address, never with the captions the labels start with
+    // or another customer's OLT.
+    struct Found {
+        bool customer = false;
+        bool oltAddress = false;
+    };
+    Found found_;
 };
 
 } // namespace k7t

@@ -2,6 +2,8 @@
 // phone. "ip" is always the OLT address the screen shows and "mac" the ONU MAC box;
 // every other value is read from its box at the moment of the click, as the operator
 // may have edited it. The view shows whatever the gateway answers; nothing is reported.
+// Nothing goes to the OLT before a search has found the customer and the OLT's address,
+// and no reset without an ONU MAC: the screen says so instead.
 #include "core/AppContext.h"
 #include "widgets/WebView.h"
 #include "gateways/olt/OltGateway.h"
@@ -10,29 +12,51 @@
 #include "ui_OnuConfigScreen.h"
 
 #include <QPointer>
+#include <functional>
 
 namespace k7t {
 
+namespace {
+
+const QString kNoCustomer = QStringLiteral("NO CUSTOMER SEARCHED: SEARCH THE CUSTOMER FIRST. NOTHING WAS SENT");
+const QString kNoOltAddress = QStringLiteral("NO OLT IP FOR SITE %1: NOTHING WAS SENT");
+const QString kNoOnu = QStringLiteral("NO ONU FOUND: THE ONU MAC IS EMPTY. NOTHING WAS SENT");
+
+} // namespace
+
+// False, after saying why, when the last search found no customer or no OLT address.
+bool OnuConfigScreen::customerToSendFor()
+{
+    if (!found_.customer) app_.dialogs().exclamation(kNoCustomer, kTitle);
+    else if (!found_.oltAddress) app_.dialogs().exclamation(kNoOltAddress.arg(ui_->Label2->text()), kTitle);
+    return found_.customer && found_.oltAddress;
+}
+
+// Every control that reaches the OLT acts only for a customer found with its OLT's
+// address; DIAL calls the kept number whatever the search found.
 void OnuConfigScreen::connectGatewayActions()
 {
-    const auto check = [this](QAbstractButton* control, const char* path) {
-        connect(control, &QAbstractButton::clicked, this, [this, path] { checkOnu(path); });
+    const auto toOlt = [this](QAbstractButton* control, std::function<void()> action) {
+        connect(control, &QAbstractButton::clicked, this, [this, action] {
+            if (customerToSendFor()) action();
+        });
     };
+    const auto check = [&](QAbstractButton* control, const char* path) { toOlt(control, [this, path] { checkOnu(path); }); };
     check(ui_->Command2, olt::kOnuStatus);
     check(ui_->Command3, olt::kOnuWanStatus);
     check(ui_->Command6, olt::kOnuPhoneStatus);
     check(ui_->Command9, olt::kOnuWifiStatus);
     check(ui_->Command12, olt::kOnuRestart);
-    check(ui_->Command13, olt::kOnuReset);
-    connect(ui_->Command4, &QPushButton::clicked, this, &OnuConfigScreen::configureWan);
-    connect(ui_->Command7, &QPushButton::clicked, this, &OnuConfigScreen::configureVoice);
-    connect(ui_->Command10, &QPushButton::clicked, this, &OnuConfigScreen::configureWifi);
-    connect(ui_->Label16, &LinkButton::clicked, this, &OnuConfigScreen::configureWifi5);
-    connect(ui_->Command11, &QPushButton::clicked, this, &OnuConfigScreen::clearOfflineUser);
-    connect(ui_->Label1, &LinkButton::clicked, this, &OnuConfigScreen::showUsage);
-    connect(ui_->Label7, &LinkButton::clicked, this, &OnuConfigScreen::checkVlan);
-    connect(ui_->Label3, &LinkButton::clicked, this, &OnuConfigScreen::openOltPage);
-    connect(ui_->Label6, &LinkButton::clicked, this, &OnuConfigScreen::openOltInBrowser);
+    toOlt(ui_->Command13, [this] { resetOnu(); });
+    toOlt(ui_->Command4, [this] { configureWan(); });
+    toOlt(ui_->Command7, [this] { configureVoice(); });
+    toOlt(ui_->Command10, [this] { configureWifi(); });
+    toOlt(ui_->Label16, [this] { configureWifi5(); });
+    toOlt(ui_->Command11, [this] { clearOfflineUser(); });
+    toOlt(ui_->Label1, [this] { showUsage(); });
+    toOlt(ui_->Label7, [this] { checkVlan(); });
+    toOlt(ui_->Label3, [this] { openOltPage(); });
+    toOlt(ui_->Label6, [this] { openOltInBrowser(); });
     connect(ui_->Command16, &QPushButton::clicked, this, &OnuConfigScreen::dial);
 }
 
@@ -50,6 +74,16 @@ void OnuConfigScreen::send(QPushButton* button, const QUrl& address)
 }
 
 void OnuConfigScreen::checkOnu(const char* path) { show(gateway_->onu(path, ui_->Label3->text(), ui_->Text10->text())); }
+
+// A factory reset goes out without a question, but only for an ONU MAC.
+void OnuConfigScreen::resetOnu()
+{
+    if (ui_->Text10->text().trimmed().isEmpty()) {
+        app_.dialogs().exclamation(kNoOnu, kTitle);
+        return;
+    }
+    show(gateway_->onu(olt::kOnuReset, ui_->Label3->text(), ui_->Text10->text()));
+}
 
 void OnuConfigScreen::configureWan()
 {

@@ -128,8 +128,17 @@ void CustomerScreen::callSubscriber()
     if (!app_.desktop().openUrl(address)) app_.dialogs().plain(ActionError{-1, "no web browser could open " + address.toString()}.shown());
 }
 
+// Only the address of the site chosen last; before it the caption is no address.
 void CustomerScreen::browseOlt()
 {
+    if (!site_) {
+        app_.dialogs().information("NO SITE CHOSEN: CHOOSE THE SITE FIRST", "K7T");
+        return;
+    }
+    if (!oltAddressFound_) {
+        app_.dialogs().information("NO OLT IP FOR SITE " + *site_, "K7T");
+        return;
+    }
     const QUrl address("https://" + ui_->Label17->text());
     if (!app_.desktop().openUrl(address)) app_.dialogs().plain(ActionError{-1, "no web browser could open " + address.toString()}.shown());
 }

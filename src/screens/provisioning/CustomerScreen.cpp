@@ -62,8 +62,10 @@ CustomerScreen::CustomerScreen(AppContext& app, QWidget* parent)
 {
     ui_->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
+    // White captions and links on the screen's red read at a contrast of 6.5:1.
     QPalette red = palette();
     red.setColor(QPalette::Window, QColor(0xC0, 0x00, 0x00));
+    red.setColor(QPalette::WindowText, Qt::white);
     setPalette(red);
     setAutoFillBackground(true);
     for (WebView* view : {ui_->WebBrowser1, ui_->WebBrowser2}) {
@@ -173,12 +175,17 @@ void CustomerScreen::siteChosen()
 {
     combo::clearList(ui_->Combo6);
     const QString site = ui_->Combo4->currentText();
+    site_ = site;
+    oltAddressFound_ = false;
     const bool done = db_->run(Style::ReportErrors, app_.dialogs(), [&] {
         for (const VlanPair& pair : freePairs(*db_, site)) {
             ui_->Label14->setText(pair.outVlan);
             combo::addItem(ui_->Combo6, pair.inVlan, true);
         }
-        for (RowSet rs = db_->execute("select * FROM af_site WHERE site='" + sql::text(site) + "'"); !rs.atEnd(); rs.next()) ui_->Label17->setText(rs.value("ip"));
+        for (RowSet rs = db_->execute("select * FROM af_site WHERE site='" + sql::text(site) + "'"); !rs.atEnd(); rs.next()) {
+            ui_->Label17->setText(rs.value("ip"));
+            oltAddressFound_ = !ui_->Label17->text().trimmed().isEmpty();
+        }
     });
     if (done) ui_->Command1->setEnabled(true);
 }

@@ -64,6 +64,10 @@ private:
     QString directoryMarker_;
     // The customer's AP; nothing on this screen sets it.
     QString apAddress_;
+    // The site chosen last and whether it had an OLT address: until then the OLT IP
+    // caption is no address.
+    std::optional<QString> site_;
+    bool oltAddressFound_ = false;
 };
 
 } // namespace k7t

@@ -1,0 +1,18 @@
+#pragma once
+// How assistive technology names the inputs of a screen: each input whose label names
+// it as buddy is named by that label's caption (a combo box would otherwise be read by
+// its current value) and shows the label's tooltip, where the input has none of its own.
+#include <QString>
+
+class QWidget;
+
+namespace k7t {
+
+// Applies the above to every labelled input of `screen`; run once the screen is built.
+void nameFieldsByLabels(QWidget* screen);
+
+// A caption as it is read: without the '&' that marks its shortcut ("&&" reads as
+// "&"), without surrounding blanks and the colon that ends it ("SSA :" reads "SSA").
+QString captionText(const QString& caption);
+
+} // namespace k7t

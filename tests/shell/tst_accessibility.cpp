@@ -1,0 +1,194 @@
+// What a screen reader and the eye get from every screen as it opens: each input the
+// operator types in or chooses from has a visible label whose buddy it is and is read
+// by that label's caption (a combo box not by the value it shows); the terse captions
+// explain themselves in a tooltip; and every caption stands out from the colour behind
+// it by a contrast ratio of at least 4.5:1.
+#include "screens/ScreenCatalog.h"
+#include "shell/LoginScreen.h"
+#include "shell/SessionFlow.h"
+#include "widgets/LinkButton.h"
+#include "support/ScreenFixture.h"
+#include "support/TestMain.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTextEdit>
+#include <cmath>
+
+using namespace k7t;
+
+namespace {
+
+// Inputs without a label of their own, each with its reason; they are still read by a name.
+const QHash<QString, QString> kUnlabelled = {
+    {"Form9/Text9", "its caption WIFI PASSWORD is the button that sends the Wi-Fi settings to the 5 GHz radio"},
+    {"Form3/Text18", "its caption AP is the button that opens the AP's page"},
+};
+
+// Captions too short to be understood without their meaning.
+const QRegularExpression kTerse(QStringLiteral("\\b(BA|CBA|RFO|NGN|FE)\\b"));
+
+// A box the operator types in or chooses from; a read-only box that takes no focus
+// (the complaint screen's clock) only shows.
+bool isInput(const QWidget* w)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(w)) {
+        const QWidget* owner = w->parentWidget();
+        if (qobject_cast<const QComboBox*>(owner) || qobject_cast<const QAbstractSpinBox*>(owner)) return false; // part of its box
+        return !(line->isReadOnly() && line->focusPolicy() == Qt::NoFocus);
+    }
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QTextEdit*>(w)
+           || qobject_cast<const QPlainTextEdit*>(w);
+}
+
+// A caption as a screen reader says it: "&Name :" is "Name".
+QString spoken(const QString& caption)
+{
+    QString text = QString(caption).remove('&').trimmed();
+    if (text.endsWith(':')) text.chop(1);
+    return text.trimmed();
+}
+
+QString caption(const QWidget* w)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(w)) return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text();
+    if (const auto* box = qobject_cast<const QGroupBox*>(w)) return box->title();
+    return {};
+}
+
+// WCAG 2 relative luminance and contrast ratio.
+double luminance(const QColor& c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour a caption is painted on: that of the nearest widget that fills its background.
+QColor backgroundOf(const QWidget* w)
+{
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (p->autoFillBackground() || p->isWindow()) return p->palette().color(p->backgroundRole());
+    return {};
+}
+
+} // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::ScreenFixture> t;
+    std::unique_ptr<SessionFlow> flow;
+
+    // The screen as the program shows it: the login window, or from the menu.
+    QWidget* open(const QString& form)
+    {
+        t = std::make_unique<test::ScreenFixture>();
+        if (form != "Form13") return t->open(form);
+        flow = std::make_unique<SessionFlow>(t->app(), ScreenCatalog{});
+        return flow->showLogin();
+    }
+
+    template <typename Check>
+    void overVisible(QWidget* screen, Check&& check)
+    {
+        for (QWidget* w : screen->findChildren<QWidget*>())
+            if (!w->isWindow() && w->isVisibleTo(screen)) check(w);
+    }
+
+    // A row for every screen.
+    static void everyScreen()
+    {
+        QTest::addColumn<QString>("form");
+        QStringList forms = programScreens().keys();
+        forms << "Form13";
+        forms.sort();
+        for (const QString& form : forms) QTest::newRow(qPrintable(form)) << form;
+    }
+
+private slots:
+    void cleanup()
+    {
+        flow.reset();
+        t.reset();
+    }
+
+    void everyInputIsLabelled_data() { everyScreen(); }
+    void everyInputIsLabelled()
+    {
+        QFETCH(QString, form);
+        QWidget* screen = open(form);
+        QVERIFY(screen);
+        QVERIFY(QTest::qWaitForWindowExposed(screen->window()));
+        QHash<QWidget*, QLabel*> labelOf;
+        for (QLabel* label : screen->findChildren<QLabel*>())
+            if (label->buddy() && label->isVisibleTo(screen)) labelOf.insert(label->buddy(), label);
+        overVisible(screen, [&](QWidget* w) {
+            if (!isInput(w)) return;
+            const QString where = form + "/" + w->objectName();
+            // The name Windows' screen readers read; elsewhere they follow the label.
+            const QString name = w->accessibleName();
+            if (kUnlabelled.contains(where)) {
+                QVERIFY2(!labelOf.contains(w), qPrintable(where + " has a label now: take it off the list"));
+                QVERIFY2(!name.isEmpty(), qPrintable(where + " is read without a name"));
+                return;
+            }
+            QLabel* label = labelOf.value(w);
+            QVERIFY2(label, qPrintable(where + " has no label whose buddy it is"));
+            QCOMPARE(name, spoken(label->text()));
+        });
+    }
+
+    void terseCaptionsExplainThemselves_data() { everyScreen(); }
+    void terseCaptionsExplainThemselves()
+    {
+        QFETCH(QString, form);
+        QWidget* screen = open(form);
+        QVERIFY(screen);
+        overVisible(screen, [&](QWidget* w) {
+            const QString text = caption(w);
+            if (!kTerse.match(text).hasMatch()) return;
+            QVERIFY2(!w->toolTip().isEmpty(), qPrintable(form + "/" + w->objectName() + " \"" + text + "\" has no tooltip"));
+            // The box it names shows the meaning too.
+            if (const auto* label = qobject_cast<QLabel*>(w); label && label->buddy()) QCOMPARE(label->buddy()->toolTip(), w->toolTip());
+        });
+    }
+
+    void captionsStandOut_data() { everyScreen(); }
+    void captionsStandOut()
+    {
+        QFETCH(QString, form);
+        QWidget* screen = open(form);
+        QVERIFY(screen);
+        QVERIFY(QTest::qWaitForWindowExposed(screen->window()));
+        int captions = 0;
+        overVisible(screen, [&](QWidget* w) {
+            const auto* label = qobject_cast<QLabel*>(w);
+            if (!(label || qobject_cast<LinkButton*>(w)) || !w->isEnabled() || caption(w).trimmed().isEmpty()) return;
+            if (label && (label->textFormat() == Qt::RichText || !label->pixmap().isNull())) return;
+            ++captions;
+            const QColor text = w->palette().color(w->foregroundRole());
+            const QColor behind = w->autoFillBackground() ? w->palette().color(w->backgroundRole()) : backgroundOf(w);
+            const double ratio = contrast(text, behind);
+            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1/%2 \"%3\": %4 on %5 is %6:1")
+                                                  .arg(form, w->objectName(), caption(w), text.name(), behind.name())
+                                                  .arg(ratio, 0, 'f', 2)));
+        });
+        QVERIFY(captions > 0);
+    }
+};
+
+K7T_TEST_MAIN_WITH_WEBENGINE(AccessibilityTest)
+
+#include "tst_accessibility.moc"
