@@ -1,7 +1,8 @@
 #pragma once
 // Export of a result grid to the desktop's spreadsheet application: the whole grid,
-// header row first, goes to the clipboard as tab-separated text and into a new
-// workbook file in a temporary folder, which is then opened for the operator.
+// header row first and the rows in the order shown, goes to the clipboard as
+// tab-separated text and into a new workbook file in a temporary folder, which is then
+// opened for the operator.
 #include <QString>
 #include <functional>
 
