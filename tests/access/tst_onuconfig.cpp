@@ -1,7 +1,9 @@
 // The ONU configuration screen with the simulator as OLT gateway: the search and its
 // clean-up of the typed text, packed columns, MTNL lines, the provider compositions,
-// the three UPDATE buttons with the Wi-Fi password check, what each gateway control
-// sends, the OLT's web page with its automatic login, DIAL and CLEAR.
+// the three UPDATE buttons with the Wi-Fi password check and what they say when nothing
+// was stored, what each gateway control sends and when it sends nothing (no customer,
+// no OLT address, no ONU of the customer's own), the OLT's web page with its automatic
+// login, DIAL and CLEAR.
 #include "widgets/LinkButton.h"
 #include "widgets/WebView.h"
 #include "shell/MainWindow.h"
