@@ -1,7 +1,9 @@
 // The ONU configuration screen with the simulator as OLT gateway: the search and its
 // clean-up of the typed text, packed columns, MTNL lines, the provider compositions,
-// the three UPDATE buttons with the Wi-Fi password check, what each gateway control
-// sends, the OLT's web page with its automatic login, DIAL and CLEAR.
+// the three UPDATE buttons with the Wi-Fi password check and what they say when nothing
+// was stored, what each gateway control sends and when it sends nothing (no customer,
+// no OLT address, no ONU of the customer's own), the OLT's web page with its automatic
+// login, DIAL and CLEAR.
 #include "widgets/LinkButton.h"
 #include "widgets/WebView.h"
 #include "shell/MainWindow.h"
@@ -199,8 +201,9 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("mtu");
-        QTest::newRow("ftth") << "k7t0001" << "bbpass01" << "1460";
-        QTest::newRow("mtnl, service padded") << "mtnl0002" << "8000000002" << "1480";
+        QTest::addColumn<QString>("mac");
+        QTest::newRow("ftth") << "k7t0001" << "bbpass01" << "1460" << "D8:0D:17:AA:00:01";
+        QTest::newRow("mtnl, service padded") << "mtnl0002" << "8000000002" << "1480" << "D8:0D:17:AA:00:02";
     }
     // The WAN box shows the line's broadband password and MTU, and CONFIGURE sends them.
     void mtnlAndOtherLines()
@@ -208,7 +211,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, password);
         QFETCH(QString, mtu);
-        search("k7t0001"); // a MAC to send with
+        QFETCH(QString, mac);
+        t->exec("insert into OLT(circle,SSA,SITE,SERVICE,OUT_VLAN,IN_VLAN,ID,MAC,SN) values('MAHARASHTRA','MUMBAI','MUMBAI-OLT-01','FTTH','1200','1001','mtnl0002','D8:0D:17:AA:00:02','ZTEG0002')");
         t->exec("insert into af_site(circle,ssa,site,status,SERVICE,ip,LIVE) values('MAHARASHTRA','MUMBAI','MUMBAI-OLT-01','ACTIVE','FTTH','" + oltAddress() + "','UP')");
         search(typed);
         QCOMPARE(text("Text2")->text(), password);
@@ -216,7 +220,7 @@ private slots:
         click("Command4");
         const auto got = receivedAt("/olt/onu_wan_config.php");
         QCOMPARE(got.size(), 1);
-        QCOMPARE(NocSim::query(got.first()), (Pairs{{"ip", oltAddress()}, {"mac", "D8:0D:17:AA:00:01"}, {"bb_id", typed},
+        QCOMPARE(NocSim::query(got.first()), (Pairs{{"ip", oltAddress()}, {"mac", mac}, {"bb_id", typed},
                                                   {"bb_inner_vlan", "1001"}, {"bb_pas", password}, {"bb_mtu", mtu}}));
     }
 
@@ -459,7 +463,11 @@ private slots:
             QTest::newRow(qPrintable(QString(control) + " for a site without an OLT address"))
                 << control << "found, then one without an OLT address" << "NO OLT IP FOR SITE MUMBAI-OLT-01: NOTHING WAS SENT";
         }
-        QTest::newRow("RESET without an ONU MAC") << "Command13" << "found, MAC emptied" << "NO ONU FOUND: THE ONU MAC IS EMPTY. NOTHING WAS SENT";
+        const QString noOnu = "NO ONU FOUND FOR USER ID %1: NOTHING WAS SENT";
+        QTest::newRow("RESET without an ONU MAC") << "Command13" << "found, MAC emptied" << noOnu.arg("k7t0001");
+        // The MAC box still shows the earlier customer's ONU.
+        for (const char* control : {"Command2", "Command4", "Command12", "Command13", "Label16", "Label1"})
+            QTest::newRow(qPrintable(QString(control) + " for a customer without an ONU")) << control << "found, then one without an ONU" << noOnu.arg("k7t0004");
     }
     // A request to the OLT goes only for a customer found with the address of its OLT
     // (never the labels' captions or an earlier customer's OLT), a reset only with an
@@ -474,6 +482,11 @@ private slots:
         if (before.endsWith("CLEAR")) click("Command15");
         if (before.endsWith("OLT address")) search("mtnl0002");
         if (before.endsWith("emptied")) text("Text10")->setText("  ");
+        if (before.endsWith("without an ONU")) {
+            t->exec(kCustomer + "'k7t0004','NEW ONU','2025550404','MAHARASHTRA','PUNE','PUNE-OLT-01','FTTH','8000000004','','','','active')");
+            search("k7t0004");
+            QCOMPARE(text("Text10")->text(), QString("D8:0D:17:AA:00:01"));
+        }
         text("Text9")->setText("12345678");
         t->desktop().record();
         t->dialogs().clear();
@@ -484,6 +497,21 @@ private slots:
         QCOMPARE(t->dialogs().last().title, QString("K7T FTTH"));
         QCOMPARE(sim.requests().size(), 0);
         QVERIFY(t->desktop().openedUrls().isEmpty());
+    }
+
+    // A customer without an ONU on record: the MAC the operator types is the one sent.
+    void typedMacIsSent()
+    {
+        search("k7t0001");
+        t->exec(kCustomer + "'k7t0004','NEW ONU','2025550404','MAHARASHTRA','PUNE','PUNE-OLT-01','FTTH','8000000004','','','','active')");
+        search("k7t0004");
+        text("Text10")->selectAll();
+        QTest::keyClicks(text("Text10"), "D8:0D:17:AA:00:04");
+        click("Command12");
+        const auto got = receivedAt("/olt/onu_restart.php");
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(NocSim::query(got.first()), (Pairs{{"ip", oltAddress()}, {"mac", "D8:0D:17:AA:00:04"}}));
+        QVERIFY(t->dialogs().boxes().isEmpty());
     }
 
     // The usage page is waited for: when the click returns, the page is there.

@@ -102,6 +102,8 @@ OnuConfigScreen::OnuConfigScreen(AppContext& app, QWidget* parent)
     connect(ui_->Command5, &QPushButton::clicked, this, &OnuConfigScreen::storeVoice);
     connect(ui_->Command8, &QPushButton::clicked, this, &OnuConfigScreen::storeWifi);
     connect(ui_->Command15, &QPushButton::clicked, this, &OnuConfigScreen::clearScreen);
+    // A MAC the operator types is the ONU to act on.
+    connect(ui_->Text10, &QLineEdit::textEdited, this, [this] { found_.onu = true; });
     connectGatewayActions();
 }
 
@@ -131,8 +133,10 @@ void OnuConfigScreen::search()
             found_.customer = true;
         }
         for (RowSet rs = db_->execute("select * FROM OLT WHERE ID='" + sql::text(ui_->Text1->text()) + "'"); !rs.atEnd(); rs.next()) {
-            setIfRead(ui_->Text10, rs.value("mac"));
+            const QString mac = rs.value("mac");
+            setIfRead(ui_->Text10, mac);
             setIfRead(ui_->Label7, rs.value("in_vlan"));
+            found_.onu = !mac.trimmed().isEmpty();
         }
         for (RowSet rs = db_->execute("select * FROM af_site WHERE site='" + sql::text(ui_->Label2->text()) + "'"); !rs.atEnd(); rs.next()) {
             const QString address = rs.value("ip");

@@ -48,10 +48,10 @@ private:
     // The gateway and the OLT's pages (OnuGatewayActions.cpp)
     void connectGatewayActions();
     bool customerToSendFor();
+    bool onuToSendFor();
     void show(const QUrl& address);
     void send(QPushButton* button, const QUrl& address);
     void checkOnu(const char* path);
-    void resetOnu();
     void configureWan();
     void configureVoice();
     void configureWifi();
@@ -71,13 +71,16 @@ private:
     // The subscriber's telephone number (indicator) that the last search read; kept
     // by CLEAR, used by the provider choice and DIAL.
     QString number_;
-    // What the last search found (CLEAR forgets it): the customer's record, and the
-    // address of the OLT of the customer's site. Requests go to the gateway only for a
-    // customer found with that address, never with the captions the labels start with
-    // or another customer's OLT.
+    // What the last search found (CLEAR forgets it): the customer's record, the address
+    // of the OLT of the customer's site, and the customer's ONU (the MAC of the
+    // customer's OLT row, or one the operator typed since). Requests go to the OLT only
+    // for a customer found with that address, to an ONU only for the customer's own:
+    // never with the captions the labels start with, nor to the OLT or ONU of an
+    // earlier customer that the screen still shows.
     struct Found {
         bool customer = false;
         bool oltAddress = false;
+        bool onu = false;
     };
     Found found_;
 };

@@ -3,7 +3,7 @@
 // every other value is read from its box at the moment of the click, as the operator
 // may have edited it. The view shows whatever the gateway answers; nothing is reported.
 // Nothing goes to the OLT before a search has found the customer and the OLT's address,
-// and no reset without an ONU MAC: the screen says so instead.
+// and nothing to an ONU but the customer's own: the screen says so instead.
 #include "core/AppContext.h"
 #include "widgets/WebView.h"
 #include "gateways/olt/OltGateway.h"
@@ -20,7 +20,7 @@ namespace {
 
 const QString kNoCustomer = QStringLiteral("NO CUSTOMER SEARCHED: SEARCH THE CUSTOMER FIRST. NOTHING WAS SENT");
 const QString kNoOltAddress = QStringLiteral("NO OLT IP FOR SITE %1: NOTHING WAS SENT");
-const QString kNoOnu = QStringLiteral("NO ONU FOUND: THE ONU MAC IS EMPTY. NOTHING WAS SENT");
+const QString kNoOnu = QStringLiteral("NO ONU FOUND FOR USER ID %1: NOTHING WAS SENT");
 
 } // namespace
 
@@ -32,28 +32,37 @@ bool OnuConfigScreen::customerToSendFor()
     return found_.customer && found_.oltAddress;
 }
 
+// The same, and false when the MAC box does not show the customer's own ONU.
+bool OnuConfigScreen::onuToSendFor()
+{
+    if (!customerToSendFor()) return false;
+    if (found_.onu && !ui_->Text10->text().trimmed().isEmpty()) return true;
+    app_.dialogs().exclamation(kNoOnu.arg(ui_->Text1->text()), kTitle);
+    return false;
+}
+
 // Every control that reaches the OLT acts only for a customer found with its OLT's
-// address; DIAL calls the kept number whatever the search found.
+// address, one that reaches an ONU only for the customer's own; DIAL calls the kept
+// number whatever the search found.
 void OnuConfigScreen::connectGatewayActions()
 {
-    const auto toOlt = [this](QAbstractButton* control, std::function<void()> action) {
-        connect(control, &QAbstractButton::clicked, this, [this, action] {
-            if (customerToSendFor()) action();
+    const auto guarded = [this](QAbstractButton* control, bool (OnuConfigScreen::*ready)(), std::function<void()> action) {
+        connect(control, &QAbstractButton::clicked, this, [this, ready, action] {
+            if ((this->*ready)()) action();
         });
     };
-    const auto check = [&](QAbstractButton* control, const char* path) { toOlt(control, [this, path] { checkOnu(path); }); };
-    check(ui_->Command2, olt::kOnuStatus);
-    check(ui_->Command3, olt::kOnuWanStatus);
-    check(ui_->Command6, olt::kOnuPhoneStatus);
-    check(ui_->Command9, olt::kOnuWifiStatus);
-    check(ui_->Command12, olt::kOnuRestart);
-    toOlt(ui_->Command13, [this] { resetOnu(); });
-    toOlt(ui_->Command4, [this] { configureWan(); });
-    toOlt(ui_->Command7, [this] { configureVoice(); });
-    toOlt(ui_->Command10, [this] { configureWifi(); });
-    toOlt(ui_->Label16, [this] { configureWifi5(); });
+    const auto toOlt = [&](QAbstractButton* control, std::function<void()> action) { guarded(control, &OnuConfigScreen::customerToSendFor, action); };
+    const auto toOnu = [&](QAbstractButton* control, std::function<void()> action) { guarded(control, &OnuConfigScreen::onuToSendFor, action); };
+    // The checks, REBOOT and RESET (a factory reset, sent without a question).
+    for (const auto& [control, path] : {std::pair{ui_->Command2, olt::kOnuStatus}, {ui_->Command3, olt::kOnuWanStatus}, {ui_->Command6, olt::kOnuPhoneStatus},
+                                        {ui_->Command9, olt::kOnuWifiStatus}, {ui_->Command12, olt::kOnuRestart}, {ui_->Command13, olt::kOnuReset}})
+        toOnu(control, [this, path] { checkOnu(path); });
+    toOnu(ui_->Command4, [this] { configureWan(); });
+    toOnu(ui_->Command7, [this] { configureVoice(); });
+    toOnu(ui_->Command10, [this] { configureWifi(); });
+    toOnu(ui_->Label16, [this] { configureWifi5(); });
+    toOnu(ui_->Label1, [this] { showUsage(); });
     toOlt(ui_->Command11, [this] { clearOfflineUser(); });
-    toOlt(ui_->Label1, [this] { showUsage(); });
     toOlt(ui_->Label7, [this] { checkVlan(); });
     toOlt(ui_->Label3, [this] { openOltPage(); });
     toOlt(ui_->Label6, [this] { openOltInBrowser(); });
@@ -74,16 +83,6 @@ void OnuConfigScreen::send(QPushButton* button, const QUrl& address)
 }
 
 void OnuConfigScreen::checkOnu(const char* path) { show(gateway_->onu(path, ui_->Label3->text(), ui_->Text10->text())); }
-
-// A factory reset goes out without a question, but only for an ONU MAC.
-void OnuConfigScreen::resetOnu()
-{
-    if (ui_->Text10->text().trimmed().isEmpty()) {
-        app_.dialogs().exclamation(kNoOnu, kTitle);
-        return;
-    }
-    show(gateway_->onu(olt::kOnuReset, ui_->Label3->text(), ui_->Text10->text()));
-}
 
 void OnuConfigScreen::configureWan()
 {
