@@ -7,6 +7,7 @@
 #include "shell/LoginScreen.h"
 #include "shell/SessionFlow.h"
 #include "widgets/LinkButton.h"
+#include "widgets/ResultGrid.h"
 #include "support/ScreenFixture.h"
 #include "support/TestMain.h"
 
@@ -150,6 +151,19 @@ private slots:
         });
     }
 
+    // A grid is read by a name of its own, not by its first cell.
+    void everyGridIsNamed_data() { everyScreen(); }
+    void everyGridIsNamed()
+    {
+        QFETCH(QString, form);
+        QWidget* screen = open(form);
+        QVERIFY(screen);
+        overVisible(screen, [&](QWidget* w) {
+            if (qobject_cast<ResultGrid*>(w))
+                QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(form + "/" + w->objectName() + " is read without a name"));
+        });
+    }
+
     void terseCaptionsExplainThemselves_data() { everyScreen(); }
     void terseCaptionsExplainThemselves()
     {
@@ -174,6 +188,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(screen->window()));
         int captions = 0;
         overVisible(screen, [&](QWidget* w) {
+            // A read-only box in a colour of its own (the fault history) is read as a caption.
+            if (const auto* box = qobject_cast<QPlainTextEdit*>(w); box && box->isReadOnly()) {
+                const double ratio = contrast(box->palette().color(QPalette::Text), box->palette().color(QPalette::Base));
+                QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1/%2: %3:1").arg(form, w->objectName()).arg(ratio, 0, 'f', 2)));
+                return;
+            }
             const auto* label = qobject_cast<QLabel*>(w);
             if (!(label || qobject_cast<LinkButton*>(w)) || !w->isEnabled() || caption(w).trimmed().isEmpty()) return;
             if (label && (label->textFormat() == Qt::RichText || !label->pixmap().isNull())) return;
