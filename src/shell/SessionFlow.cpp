@@ -49,6 +49,7 @@ void SessionFlow::showMainWindow()
 {
     main_ = new MainWindow(app_, screens_);
     main_->showMaximized();
+    emit sessionStarted();
 }
 
 void SessionFlow::showPasswordChange()
