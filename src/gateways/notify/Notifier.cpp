@@ -25,27 +25,6 @@ QByteArray jsonString(const QString& text)
     return array.mid(1, array.size() - 2);
 }
 
-// Where a notice's attempt ends: it leaves the outbox when accepted, else waits for its
-// retry. Kept by value, as an attempt may end after the screen (and its context) went.
-struct Settle {
-    QString file;
-    Clock clock;
-    Outbox::Policy policy;
-    qint64 id = 0;
-
-    void operator()(const std::optional<ActionError>& error) const
-    {
-        if (id == 0) return;
-        try {
-            Outbox outbox(file, clock, policy);
-            if (error) outbox.failed(id, error->text);
-            else outbox.accepted(id);
-        } catch (const ActionError& e) {
-            qWarning("%s", qPrintable(e.text));
-        }
-    }
-};
-
 } // namespace
 
 // The program's one network access manager of the user-interface thread, as Qt
@@ -76,20 +55,40 @@ QString Notifier::serviceName(Notice::Kind kind)
     return {};
 }
 
-std::function<void(const std::optional<ActionError>&)> Notifier::settleOf(qint64 noticeId) const
-{
-    return Settle{Outbox::fileFor(app_.settings()), app_.clock(), Outbox::Policy::from(app_.settings()), noticeId};
-}
+// The outbox of this notifier's sends, on a copy of the program's clock: shared with
+// attempts that may end after the notifier (and the screen and its context) went.
+struct Notifier::Kept {
+    explicit Kept(AppContext& app) : clock(app.clock()), outbox(Outbox::fileFor(app.settings()), clock, Outbox::Policy::from(app.settings())) {}
+    Clock clock;
+    Outbox outbox;
+};
+
+Notifier::~Notifier() = default;
 
 qint64 Notifier::journal(Notice& notice)
 {
     try {
-        Outbox::open(app_)->add(notice, Outbox::newOwner(), leaseMs(app_));
+        if (!kept_) kept_ = std::make_shared<Kept>(app_);
+        kept_->outbox.add(notice, Outbox::newOwner(), leaseMs(app_));
         return notice.id;
     } catch (const ActionError& e) {
         qWarning("%s: the notice goes out without being kept", qPrintable(e.text));
         return 0;
     }
+}
+
+// The notice leaves the outbox when its gateway accepted it, else waits for its retry.
+std::function<void(const std::optional<ActionError>&)> Notifier::settleOf(qint64 noticeId) const
+{
+    return [kept = kept_, noticeId](const std::optional<ActionError>& error) {
+        if (!kept || noticeId == 0) return;
+        try {
+            if (error) kept->outbox.failed(noticeId, error->text);
+            else kept->outbox.accepted(noticeId);
+        } catch (const ActionError& e) {
+            qWarning("%s", qPrintable(e.text));
+        }
+    };
 }
 
 QUrl Notifier::smsAddress(const QString& number, const QString& text) const

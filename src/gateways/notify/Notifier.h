@@ -15,6 +15,7 @@
 #include "gateways/notify/Outbox.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QByteArray>
@@ -36,6 +37,7 @@ public:
     // `owner`: a widget of the screen that sends; its window does not close under a
     // send that is still waiting. The mail's date comes from the program's clock.
     explicit Notifier(AppContext& app, QWidget* owner = nullptr);
+    ~Notifier();
 
     // GET of the gateway's send address; waits for the answer while serving the
     // window's events. The answer page is not read.
@@ -74,8 +76,10 @@ private:
     void send(Notice::Kind kind, const QString& recipient, QNetworkRequest request, const QByteArray* body, bool blockInput);
     void perform(QNetworkRequest request, const QByteArray* body, bool blockInput, const QString& service, qint64 noticeId);
 
+    struct Kept;
     AppContext& app_;
     QPointer<QWidget> owner_;
+    std::shared_ptr<Kept> kept_; // opened at the first send
 };
 
 } // namespace k7t
