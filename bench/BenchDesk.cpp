@@ -14,6 +14,7 @@ Settings settingsFor(const QString& file)
 {
     Settings settings = Settings::load(QDir(QFileInfo(file).absolutePath()).filePath("none.ini"));
     settings.set(Setting::DatabaseFile, file);
+    settings.set(Setting::OutboxFile, QDir(QFileInfo(file).absolutePath()).filePath("outbox.sqlite")); // not the user's own
     return settings;
 }
 

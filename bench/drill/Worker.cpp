@@ -9,6 +9,8 @@
 #include "shell/MainWindow.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <cstdio>
 #include <random>
@@ -31,6 +33,8 @@ int runWorker(const WorkerOptions& o)
         settings.set(service, o.simulator);
     settings.set(Setting::PageHost, QUrl(o.simulator).authority());
     settings.set(Setting::SmtpUrl, o.mail);
+    // Each worker is a workstation of its own, with its own outbox beside its journal.
+    settings.set(Setting::OutboxFile, QFileInfo(o.journal).absoluteDir().filePath(QStringLiteral("outbox-w%1.sqlite").arg(o.index)));
     auto owned = std::make_unique<ScriptedDialogs>();
     ScriptedDialogs& dialogs = *owned;
     AppContext app(settings, std::move(owned));

@@ -2,6 +2,7 @@
 #include "screens/ScreenCatalog.h"
 #include "core/AppContext.h"
 #include "core/Resources.h"
+#include "gateways/notify/OutboxPump.h"
 #include "shell/SessionFlow.h"
 #include "app/StartDatabase.h"
 #include "app/StartupProbe.h"
@@ -28,6 +29,9 @@ int main(int argc, char* argv[])
     if (!k7t::startDatabase(app)) return 1;
 
     k7t::SessionFlow flow(app, k7t::programScreens());
+    // Notices left in this workstation's outbox (by an earlier run too) go again once an operator is in.
+    k7t::OutboxPump outbox(app);
+    QObject::connect(&flow, &k7t::SessionFlow::sessionStarted, &outbox, &k7t::OutboxPump::start);
     k7t::StartupProbe::watch(flow.showLogin());
     return application.exec();
 }

@@ -61,6 +61,10 @@ namespace k7t {
     X(QString, smtpUser, SmtpUser, "")                                                             \
     X(QString, smtpPassword, SmtpPassword, "")                                                     \
     X(QString, mailFrom, MailFrom, "noc@k7t.local")                                                \
+    X(QString, outboxFile, OutboxFile, "") /* notices not yet accepted; empty: per-user data */    \
+    X(int, outboxFirstRetrySeconds, OutboxFirstRetrySeconds, "30")                                 \
+    X(int, outboxLongestRetrySeconds, OutboxLongestRetrySeconds, "900")                            \
+    X(int, outboxGiveUpHours, OutboxGiveUpHours, "24")                                             \
     X(QString, winboxPath, WinboxPath, "c:\\winbox.exe")                                           \
     X(QString, winboxUser, WinboxUser, "admin")                                                    \
     X(QString, winboxPassword, WinboxPassword, "58314720695")                                      \

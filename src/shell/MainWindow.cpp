@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/SqlText.h"
+#include "shell/OutboxIndicator.h"
 #include "shell/ScreenScroller.h"
 #include "widgets/FieldKeys.h"
 #include "widgets/FieldNames.h"
@@ -43,13 +44,14 @@ MainWindow::MainWindow(AppContext& app, ScreenCatalog screens, QWidget* parent)
     showWhereThisRuns();
 }
 
-// Who works here, on which database, from which workstation.
+// Who works here, on which database, from which workstation; the notices waiting.
 void MainWindow::showWhereThisRuns()
 {
     const DatabaseConfig& db = app_.database();
     const QString database = db.backend == DatabaseConfig::Backend::Odbc ? db.server + " / " + db.catalog : db.sqliteFile;
     for (const QString& part : {"OPERATOR: " + app_.currentUser().name(), "DATABASE: " + database, "MAC: " + app_.workstation().MACAddressWMI()})
         statusBar()->addWidget(new QLabel(part, statusBar()));
+    statusBar()->addPermanentWidget(new OutboxIndicator(app_, statusBar()));
 }
 
 // The child screen's frame in the main window, if it is a child screen.

@@ -54,6 +54,7 @@ void SessionFlow::showMainWindow()
     // Maximised the first time on a workstation; after that, as the operator left it.
     if (restorePlace(main_, app_.localFolder())) main_->show();
     else main_->showMaximized();
+    emit sessionStarted();
 }
 
 void SessionFlow::showPasswordChange()

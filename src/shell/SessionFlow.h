@@ -23,6 +23,10 @@ public:
     MainWindow* mainWindow() const { return main_; }
     QWidget* passwordScreen() const { return password_; }
 
+signals:
+    // An operator logged in and the main window is shown.
+    void sessionStarted();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -93,9 +93,10 @@ public:
     SmtpSink& operator=(const SmtpSink&) = delete;
 
     // AuthWithoutTls: the server also offers AUTH, without STARTTLS. `delayMs`: how
-    // long the server takes to answer the end of each message.
+    // long the server takes to answer the end of each message. `port`: a given port
+    // (a server that comes up where mail was refused before); 0 picks a free one.
     enum class Offer { Plain, AuthWithoutTls };
-    bool start(Offer offer = Offer::Plain, int delayMs = 0);
+    bool start(Offer offer = Offer::Plain, int delayMs = 0, int port = 0);
     QString errorText() const { return error_; }
     // Every AUTH the server was sent ("PLAIN user"), in order.
     QStringList authAttempts() const;

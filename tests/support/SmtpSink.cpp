@@ -57,7 +57,7 @@ SmtpSink::~SmtpSink()
     }
 }
 
-bool SmtpSink::start(Offer offer, int delayMs)
+bool SmtpSink::start(Offer offer, int delayMs, int port)
 {
     if (process_ && process_->state() == QProcess::Running) return true;
     if (!dir_.isValid()) {
@@ -68,7 +68,7 @@ bool SmtpSink::start(Offer offer, int delayMs)
     // The port is free when probed; another program may take it before the server
     // binds, so a server that ends at once is started again on another port.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        port_ = freePort();
+        port_ = port > 0 ? port : freePort();
         process_ = std::make_unique<QProcess>();
         process_->setProcessChannelMode(QProcess::ForwardedChannels);
         QStringList arguments{kServer, "--port", QString::number(port_), "--maildir", maildir};

@@ -17,6 +17,7 @@ TestApp::TestApp()
 {
     Settings settings = Settings::load(dir_.filePath("none.ini"));
     settings.set(Setting::DatabaseFile, databaseFile());
+    settings.set(Setting::OutboxFile, dir_.filePath("outbox.sqlite")); // never the tester's own outbox
     settings.set(Setting::PageWaitSeconds, "5");
     auto dialogs = std::make_unique<ScriptedDialogs>();
     dialogs_ = dialogs.get();

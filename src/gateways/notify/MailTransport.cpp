@@ -6,6 +6,7 @@
 #include "core/ActionError.h"
 #include "core/LocalWait.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <curl/curl.h>
 #include <memory>
@@ -94,7 +95,7 @@ QStringList MailMessage::addresses(const QString& list)
 }
 
 MailMessage MailMessage::compose(const QString& from, const QString& to, const QString& cc, const QString& subject,
-                                 const QString& htmlBody, const QDateTime& date)
+                                 const QString& htmlBody, const QDateTime& date, const QString& reference)
 {
     initialise();
     Ref<GMimeMessage> message(g_mime_message_new(TRUE));
@@ -122,8 +123,13 @@ MailMessage MailMessage::compose(const QString& from, const QString& to, const Q
     g_mime_message_set_date(message.get(), when);
     g_date_time_unref(when);
     const QByteArray host = m.envelopeFrom.mid(m.envelopeFrom.lastIndexOf('@') + 1);
-    GText id(g_mime_utils_generate_message_id(host.isEmpty() || !m.envelopeFrom.contains('@') ? "k7t.local" : host.constData()));
-    g_mime_message_set_message_id(message.get(), id.get());
+    const QByteArray domain = host.isEmpty() || !m.envelopeFrom.contains('@') ? QByteArray("k7t.local") : host;
+    if (reference.isEmpty()) {
+        GText id(g_mime_utils_generate_message_id(domain.constData()));
+        g_mime_message_set_message_id(message.get(), id.get());
+    } else {
+        g_mime_message_set_message_id(message.get(), (reference.toLatin1() + '@' + domain).constData());
+    }
 
     // One HTML part in base64, as a mail client writes an HTML mail: a body line of any
     // length goes over the wire in lines of 76 characters.
@@ -199,7 +205,27 @@ struct Session {
 
 } // namespace
 
-void MailTransport::send(QWidget* owner, const MailMessage& message) const
+namespace {
+
+// A finished session as the caller learns it: nothing when the server took the mail.
+std::optional<ActionError> outcome(const Session& s, const QString& url)
+{
+    if (s.result == CURLE_USE_SSL_FAILED)
+        return ActionError{s.result, QStringLiteral("The mail was not sent: the mail server %1 offers no encrypted connection (STARTTLS), "
+                                                    "and the password of SmtpUser is only ever sent encrypted")
+                                         .arg(url)};
+    if (s.result != CURLE_OK) {
+        QString text = QStringLiteral("The mail could not be sent through %1: %2")
+                           .arg(url, QString::fromUtf8(s.error[0] ? s.error : curl_easy_strerror(s.result)));
+        if (s.reply) text += QStringLiteral(" (server reply %1)").arg(s.reply);
+        return ActionError{s.result, text};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QThread* MailTransport::transfer(const MailMessage& message, QObject* context, const Outcome& done) const
 {
     initialise();
     auto s = std::make_shared<Session>();
@@ -211,12 +237,23 @@ void MailTransport::send(QWidget* owner, const MailMessage& message) const
     s->from = message.envelopeFrom;
     s->to = message.envelopeTo;
     s->text = message.text;
+    QThread* thread = QThread::create([s] { s->run(); });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    QObject::connect(thread, &QThread::finished, context, [s, url = url_, done] { done(outcome(*s, url)); });
+    return thread;
+}
 
+void MailTransport::send(QWidget* owner, const MailMessage& message, const Outcome& settled) const
+{
+    // The session is shared with its thread, which may outlive a caller whose window closed.
+    auto result = std::make_shared<std::optional<ActionError>>();
+    QThread* thread = transfer(message, QCoreApplication::instance(), [result, settled](const std::optional<ActionError>& error) {
+        *result = error;
+        if (settled) settled(error);
+    });
     // The operator's input is blocked until the server has taken the mail; the window
     // paints meanwhile. The session ends by its own limit; the wait's is a margin above.
-    QThread* thread = QThread::create([s] { s->run(); });
     LocalWait wait(owner, limitMs_ + 2000, QEventLoop::ExcludeUserInputEvents);
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     QObject::connect(thread, &QThread::finished, &wait, &LocalWait::finish);
     thread->start();
     switch (wait.exec()) {
@@ -228,16 +265,7 @@ void MailTransport::send(QWidget* owner, const MailMessage& message) const
         throw ActionError{CURLE_OPERATION_TIMEDOUT,
                           QStringLiteral("The mail could not be sent through %1: no answer within %2 seconds").arg(url_).arg(limitMs_ / 1000)};
     }
-    if (s->result == CURLE_USE_SSL_FAILED)
-        throw ActionError{s->result, QStringLiteral("The mail was not sent: the mail server %1 offers no encrypted connection (STARTTLS), "
-                                                    "and the password of SmtpUser is only ever sent encrypted")
-                                         .arg(url_)};
-    if (s->result != CURLE_OK) {
-        QString text = QStringLiteral("The mail could not be sent through %1: %2")
-                           .arg(url_, QString::fromUtf8(s->error[0] ? s->error : curl_easy_strerror(s->result)));
-        if (s->reply) text += QStringLiteral(" (server reply %1)").arg(s->reply);
-        throw ActionError{s->result, text};
-    }
+    if (*result) throw **result;
 }
 
 } // namespace k7t

@@ -6,7 +6,17 @@
 // an SMTP server that cannot be reached or refuses the mail) reaches the caller as
 // ActionError; callers that ignore errors catch it themselves. Every request is
 // bounded by the PageWaitSeconds setting.
+//
+// Every notice is written to the outbox before it goes, with a client reference the
+// gateway passes through (the "X-Client-Reference" header; the mail's Message-ID).
+// One the gateway does not accept stays there and is sent again by the outbox's
+// retry loop (OutboxPump); the first attempt is the request the screen waits for.
 #include "core/ActionError.h"
+#include "gateways/notify/Outbox.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include <QByteArray>
 #include <QPointer>
@@ -14,6 +24,8 @@
 #include <QUrl>
 #include <QWidget>
 
+class QNetworkAccessManager;
+class QNetworkReply;
 class QNetworkRequest;
 
 namespace k7t {
@@ -25,6 +37,7 @@ public:
     // `owner`: a widget of the screen that sends; its window does not close under a
     // send that is still waiting. The mail's date comes from the program's clock.
     explicit Notifier(AppContext& app, QWidget* owner = nullptr);
+    ~Notifier();
 
     // GET of the gateway's send address; waits for the answer while serving the
     // window's events. The answer page is not read.
@@ -41,14 +54,32 @@ public:
     QUrl whatsAppAddress() const;
     static QByteArray whatsAppBody(const QString& number, const QString& text);
 
-private:
-    int limitMs() const;
-    // Sends the request (a POST when `body` is given) and throws when it failed;
-    // `blockInput` keeps the operator's input out meanwhile.
-    void perform(QNetworkRequest request, const QByteArray* body, bool blockInput, const QString& service);
+    // What an operator reads of a notice's gateway ("SMS gateway").
+    static QString serviceName(Notice::Kind kind);
+    // How a finished reply ended: nothing when the gateway accepted it (HTTP 2xx).
+    static std::optional<ActionError> replyError(QNetworkReply* reply, const QString& service, int limitSeconds);
+    // The program's one network access manager of the user-interface thread.
+    static QNetworkAccessManager& network();
+    // The longest wait on a gateway, and how long a sender claims a notice it sends.
+    static int limitMs(AppContext& app);
+    static qint64 leaseMs(AppContext& app);
 
+private:
+    int limitMs() const { return limitMs(app_); }
+    // Writes the notice to the outbox; its id, or 0 when the outbox cannot be written
+    // (the notice still goes, unkept).
+    qint64 journal(Notice& notice);
+    // Records how the attempt of notice `noticeId` ended, whenever it ends.
+    std::function<void(const std::optional<ActionError>&)> settleOf(qint64 noticeId) const;
+    // Journals and sends the request (a POST when `body` is given) and throws when it
+    // failed; `blockInput` keeps the operator's input out meanwhile.
+    void send(Notice::Kind kind, const QString& recipient, QNetworkRequest request, const QByteArray* body, bool blockInput);
+    void perform(QNetworkRequest request, const QByteArray* body, bool blockInput, const QString& service, qint64 noticeId);
+
+    struct Kept;
     AppContext& app_;
     QPointer<QWidget> owner_;
+    std::shared_ptr<Kept> kept_; // opened at the first send
 };
 
 } // namespace k7t

@@ -1,0 +1,43 @@
+#pragma once
+// The outbox window: the notices of this workstation that their gateways have not
+// taken yet, with kind, recipient, first attempt, last error and next attempt.
+// RETRY NOW makes the chosen queued notices due at once; SEND AGAIN queues chosen
+// given-up ones anew; DISCARD drops chosen given-up ones unsent.
+#include <QList>
+#include <QWidget>
+#include <QTimer>
+#include <memory>
+
+namespace Ui { class OutboxWindow; }
+
+namespace k7t {
+
+class AppContext;
+class Outbox;
+struct Notice;
+
+class OutboxWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit OutboxWindow(AppContext& app, QWidget* parent = nullptr);
+    ~OutboxWindow() override;
+
+    void refresh();
+
+signals:
+    // The operator acted on the outbox.
+    void changed();
+
+private:
+    void showNotices(const QList<Notice>& notices);
+    void enableButtons();
+    // Runs `action` on each chosen notice.
+    void act(void (Outbox::*action)(qint64));
+
+    AppContext& app_;
+    std::unique_ptr<Ui::OutboxWindow> ui_;
+    std::unique_ptr<Outbox> outbox_;
+    QTimer timer_;
+};
+
+} // namespace k7t
