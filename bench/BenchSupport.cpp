@@ -316,7 +316,7 @@ int finish(long peakMB)
         int appPragmas = 0, rawPragmas = 0;
         const QStringList app = shapes(r.appStatements, &appPragmas), raw = shapes(r.rawStatements, &rawPragmas);
         if (appPragmas) std::fprintf(stderr, "  %s: the program also looked up column types %d times (PRAGMA)\n", qPrintable(r.name), appPragmas);
-        if (app == raw && !app.isEmpty()) continue;
+        if ((app == raw && !app.isEmpty()) || (r.sendsOnly && app.isEmpty() && raw.isEmpty())) continue;
         same = false;
         QStringList appOnly = app, rawOnly = raw;
         for (const QString& s : raw) appOnly.removeOne(s);

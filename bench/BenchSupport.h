@@ -45,6 +45,7 @@ struct Result {
     double limitMs;              // the goal's ceiling for the screen, unless the statements alone take longer
     bool limitHoldsAlways = false; // the ceiling holds even when the statements alone take longer
     bool plainTooLarge = false;  // the plain table would have held more rows than kPlainRows
+    bool sendsOnly = false;      // runs no statement on the database: no statements to compare
     QStringList appStatements, rawStatements;
     std::vector<QStringList> rawRounds; // the raw side's statements of each round, as run
 };

@@ -11,11 +11,15 @@
 // plain side the statements and the SMS and WhatsApp requests through Qt's network
 // access (PlainSends; Qt has no mail transport, so the mail goes as on the raw side).
 // The notices sent alone, through the program's gateways and libcurl, are timed apart
-// as SENDS lines. The generated database is kept under the build folder and made again
-// only when missing. K7T_BENCH_PLAN=1 prints the query plans;
-// K7T_BENCH_SECTION=sla or =fault runs one screen's actions only.
+// as SENDS lines. Then a burst of 10,000 SMS left in the outbox drains through the
+// retry loop beside the same requests through libcurl and Qt's network access
+// (outbox_drain, per notice, and OUTBOX_DRAIN with the rates). The generated database
+// is kept under the build folder and made again only when missing. K7T_BENCH_PLAN=1
+// prints the query plans; K7T_BENCH_SECTION=sla, =fault or =outbox runs one section only.
 #include "screens/ScreenCatalog.h"
 #include "core/AppContext.h"
+#include "gateways/notify/Outbox.h"
+#include "gateways/notify/OutboxPump.h"
 #include "core/GrowingHistory.h"
 #include "core/SqlText.h"
 #include "shell/MainWindow.h"
@@ -510,6 +514,58 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
     print(updates);
 }
 
+// A burst of notices left in the outbox (the SMS gateway was down for a while) drains
+// through the retry loop against the simulator. Beside it, the same requests sent one
+// after another through libcurl (raw) and through Qt's network access (plain). Times are
+// per notice; the rates are printed as OUTBOX_DRAIN.
+void outboxDrain(Run& run, const QString& outboxFile)
+{
+    constexpr int kBurst = 10000;
+    run.app.settings().set(Setting::OutboxFile, outboxFile);
+    Notifier notifier(run.app);
+    std::vector<QUrl> addresses;
+    {
+        Outbox outbox(outboxFile, run.app.clock(), Outbox::Policy::from(run.app.settings()));
+        for (int i = 0; i < kBurst; ++i) {
+            const QString number = QString::number(9800000000LL + i % 500);
+            Notice n;
+            n.kind = Notice::Kind::Sms;
+            n.recipient = number;
+            n.reference = Outbox::newOwner();
+            n.method = "GET";
+            addresses.push_back(notifier.smsAddress(number, "Fault updated by k7t NOC for PUNE update " + QString::number(i)));
+            n.url = addresses.back().toEncoded();
+            n.headers = {{"X-Client-Reference", n.reference.toLatin1()}};
+            outbox.add(n, "bench", -1); // due now, claimed by nobody
+        }
+    }
+    Result drain{"outbox_drain"};
+    drain.sendsOnly = true;
+    int ended = 0;
+    OutboxPump pump(run.app, 1000);
+    QObject::connect(&pump, &OutboxPump::attemptEnded, [&] { ++ended; });
+    QElapsedTimer t;
+    t.start();
+    pump.start();
+    while (ended < kBurst && t.elapsed() < 600000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double appMs = msSince(t);
+    pump.stop();
+    const int left = Outbox(outboxFile, run.app.clock(), Outbox::Policy::from(run.app.settings())).waitingCount();
+    if (ended < kBurst || left > 0) std::fprintf(stderr, "outbox_drain: %d of %d attempts ended, %d notices left\n", ended, kBurst, left);
+    drain.app.push_back(appMs / kBurst);
+
+    t.restart();
+    for (const QUrl& address : addresses) run.sends.get(address);
+    drain.raw.push_back(msSince(t) / kBurst);
+    PlainSends plain;
+    t.restart();
+    for (const QUrl& address : addresses) plain.get(address);
+    drain.plain.push_back(msSince(t) / kBurst);
+    std::printf("OUTBOX_DRAIN notices=%d app_per_s=%.0f raw_per_s=%.0f plain_per_s=%.0f\n", kBurst, 1000 / drain.app.back(),
+                1000 / drain.raw.back(), 1000 / drain.plain.back());
+    print(drain);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -547,11 +603,12 @@ int main(int argc, char** argv)
 
     RawSends sends;
     Run run{*desk.main, desk.app, raw, sends};
-    // K7T_BENCH_SECTION=sla or =fault runs that screen's actions only (to profile one).
+    // K7T_BENCH_SECTION=sla, =fault or =outbox runs that section only (to profile one).
     const QByteArray section = qgetenv("K7T_BENCH_SECTION");
     if (section.isEmpty() || section == "sla") slaScreenActions(run);
     // The workstation above is the seeded operator's.
     if (section.isEmpty() || section == "fault") faultScreenActions(run, dialogs);
+    if (section.isEmpty() || section == "outbox") outboxDrain(run, folder.filePath("drain-outbox.sqlite"));
 
     if (!dialogs.boxes().isEmpty()) std::fprintf(stderr, "messages: %s\n", qPrintable(dialogs.texts().join(" | ")));
     {
