@@ -18,8 +18,9 @@
 
 namespace drill {
 
-int drainOutboxes(const QString& folder, int pageWaitSeconds, int limitMs)
+int drainOutboxes(const QString& folder, int pageWaitSeconds, int limitMs, int* waited)
 {
+    *waited = -1;
     struct Desk {
         std::unique_ptr<k7t::AppContext> app;
         std::unique_ptr<k7t::OutboxPump> pump;
@@ -45,6 +46,7 @@ int drainOutboxes(const QString& folder, int pageWaitSeconds, int limitMs)
     for (;;) {
         left = 0;
         for (const Desk& d : desks) left += int(unsentNotices(d.file).size());
+        if (*waited < 0) *waited = left;
         if (left == 0 || deadline.hasExpired()) break;
         QEventLoop wait;
         QTimer::singleShot(250, &wait, &QEventLoop::quit);

@@ -7,7 +7,7 @@ namespace drill {
 
 // Sends what is left in the outboxes (outbox-w*.sqlite in `folder`) through the
 // program's retry loop, one loop per outbox, every notice due at once, until all are
-// empty or `limitMs` has passed; the notices left.
-int drainOutboxes(const QString& folder, int pageWaitSeconds, int limitMs);
+// empty or `limitMs` has passed; the notices left. `waited` gets those there before.
+int drainOutboxes(const QString& folder, int pageWaitSeconds, int limitMs, int* waited);
 
 } // namespace drill

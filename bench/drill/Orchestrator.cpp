@@ -204,7 +204,9 @@ int runDrill(const DrillOptions& o)
     // The services recover; what the outboxes kept goes out.
     clearFaults(simulator);
     sink.calm();
-    const int undrained = drainOutboxes(folder, o.pageWaitSeconds, kDrainLimitMs);
+    int waited = 0;
+    const int undrained = drainOutboxes(folder, o.pageWaitSeconds, kDrainLimitMs, &waited);
+    std::printf("drill: %d notices waited in the outboxes after the workers\n", waited);
     if (undrained > 0) std::fprintf(stderr, "drill: %d notices still in the outboxes after %d s of draining\n", undrained, kDrainLimitMs / 1000);
     for (QProcess* p : {sim.get(), smtp}) {
         p->terminate();
@@ -219,8 +221,8 @@ int runDrill(const DrillOptions& o)
     for (const QString& f : v.findings) std::fprintf(stderr, "drill: %s\n", qPrintable(f));
     QString counts;
     for (const auto& [name, count] : v.counts()) counts += QStringLiteral(" %1=%2").arg(name).arg(count);
-    std::printf("DRILL workers=%d actions=%d kills=%d%s duplicate_notices=%d notices=%d integrity=%s longest_wait_ms=%lld wait_limit_ms=%lld\n",
-                o.workers, v.actions, kills, qPrintable(counts), v.duplicateNotices, v.notices,
+    std::printf("DRILL workers=%d actions=%d kills=%d%s duplicate_notices=%d notices=%d errors_shown_notice=%d integrity=%s longest_wait_ms=%lld wait_limit_ms=%lld\n",
+                o.workers, v.actions, kills, qPrintable(counts), v.duplicateNotices, v.notices, v.noticeErrorsShown,
                 qPrintable(v.integrity), static_cast<long long>(v.longestWaitMs), static_cast<long long>(waitLimitMs));
     if (timedOut) std::fprintf(stderr, "drill: the workers did not finish within %d minutes\n", kRunLimitMinutes);
     if (crashes) std::fprintf(stderr, "drill: %d workers crashed (see worker-*.log in %s)\n", crashes, qPrintable(folder));

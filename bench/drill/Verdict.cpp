@@ -64,11 +64,19 @@ bool isLockedError(const QString& text)
     return text.contains("locked", Qt::CaseInsensitive) || text.contains("busy", Qt::CaseInsensitive);
 }
 
+// The mail server did not take a notice (MailTransport's words; "The mail was not sent"
+// is a mail the program could not form).
+bool isNoticeRefused(const QString& text) { return text.contains(QLatin1String("The mail could not be sent through ")); }
+
 void countShown(Verdict& v, const QJsonObject& line)
 {
     for (const QJsonValue& value : line.value("shown").toArray()) {
         const QString shown = value.toString();
         if (!isError(shown)) continue;
+        if (isNoticeRefused(shown)) {
+            ++v.noticeErrorsShown;
+            continue;
+        }
         ++(isLockedError(shown) ? v.lockedErrorsShown : v.otherErrorsShown);
         v.findings << QStringLiteral("shown to an operator during %1: %2").arg(line.value("action").toString(), shown);
     }

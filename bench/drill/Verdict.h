@@ -29,6 +29,8 @@ struct Verdict {
     int doubleGivenIps = 0;      // voice IPs acknowledged to two holders, or held by another
     int lockedErrorsShown = 0;   // "database is locked" or busy errors in an operator's box
     int otherErrorsShown = 0;    // every other error in an operator's box
+    int noticeErrorsShown = 0;   // a mail server's refusal of a notice in an operator's box: told as before, and the notice
+                                 // stays in the outbox (the drill's mail server fails on purpose); no fault
     int failedChecks = 0;        // the verdict's own queries that failed: nothing is known of what they checked
     int lostNotices = 0;         // notices written to an outbox that no gateway took (still queued after the drain included)
     int duplicateNotices = 0;    // notices a gateway took more than once

@@ -140,6 +140,9 @@ private slots:
         QTest::newRow("other error shown")
             << QString() << QJsonArray{done(5, "close_complaint", {}, {"Error -1: there is no complaint number 7", "CLOSED SUCCESSFULLY"})}
             << "errors_shown_other" << 1;
+        QTest::newRow("mail the program could not form") << QString()
+                                                         << QJsonArray{done(5, "open_fault", {}, {"Error -1: The mail was not sent: MailFrom holds no address"})}
+                                                         << "errors_shown_other" << 1;
         // A check that cannot run tells nothing: neither present nor lost.
         QTest::newRow("failing check") << QString() << QJsonArray{done(5, "submit_customer", {row("no_such_table", "ID", "x")})} << "failed_checks"
                                        << 1;
@@ -163,6 +166,17 @@ private slots:
         QVERIFY2(named, qPrintable(figure));
         QVERIFY(!v.clean(5000));
         QCOMPARE(v.findings.size(), expected);
+    }
+
+    // The mail server's refusal of an opening's mail is told to the operator as before;
+    // the mail stays in the outbox, so it is no fault of the drill's.
+    void noticeRefusalShownIsNoFault()
+    {
+        QList<QJsonObject> journal = cleanRun();
+        journal << done(5, "open_fault", {}, {"Error 56: The mail could not be sent through smtp://127.0.0.1:1: response reading failed"});
+        const drill::Verdict v = drill::judge(t->databaseFile(), journal);
+        QCOMPARE(v.noticeErrorsShown, 1);
+        QVERIFY2(v.clean(5000), qPrintable(v.findings.join("; ")));
     }
 
     void killsTellWhatTheWorkerWasDoing()
