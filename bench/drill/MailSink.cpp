@@ -15,7 +15,7 @@ import asyncio, json, os, random, sys, threading
 from email.parser import BytesHeaderParser
 from aiosmtpd.controller import Controller
 
-port, log, share, hang_ms, seed = int(sys.argv[1]), sys.argv[2], float(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+port, log, share, hang_ms, seed, modes = int(sys.argv[1]), sys.argv[2], float(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]), sys.argv[6].split(",")
 chance = random.Random(seed)
 lock = threading.Lock()
 
@@ -31,7 +31,7 @@ class Handler:
         reference = (headers.get("Message-ID") or "").strip().strip("<>").split("@")[0]
         fault = ""
         if not os.path.exists(log + ".calm") and chance.random() < share:
-            fault = chance.choice(["451", "hang", "drop"])
+            fault = chance.choice(modes)
         if fault == "451":
             note(reference, fault, False)
             return "451 4.3.0 Temporary failure, try again later"
@@ -49,7 +49,7 @@ threading.Event().wait()
 
 } // namespace
 
-MailSink MailSink::start(const QString& log, double faultShare, int hangMs, unsigned seed)
+MailSink MailSink::start(const QString& log, double faultShare, const QStringList& modes, int hangMs, unsigned seed)
 {
     MailSink sink;
     sink.log = log;
@@ -61,7 +61,7 @@ MailSink MailSink::start(const QString& log, double faultShare, int hangMs, unsi
     auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->start("/usr/bin/python3", {"-c", QString::fromUtf8(kServer), QString::number(port), log, QString::number(faultShare),
-                                        QString::number(hangMs), QString::number(seed)});
+                                        QString::number(hangMs), QString::number(seed), modes.join(',')});
     if (!process->waitForStarted(30000)) return sink;
     for (int i = 0; i < 100; ++i) {
         QTcpSocket s;
