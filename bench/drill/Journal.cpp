@@ -1,8 +1,13 @@
 #include "Journal.h"
 
+#include "core/AppContext.h"
+#include "core/Settings.h"
+#include "gateways/notify/Outbox.h"
+
 #include <QDir>
 #include <QJsonDocument>
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace drill {
 
@@ -17,9 +22,7 @@ void Journal::write(const QJsonObject& line)
     file_.flush();
 }
 
-namespace {
-
-QList<QJsonObject> linesOf(const QString& file)
+QList<QJsonObject> Journal::linesOf(const QString& file)
 {
     QList<QJsonObject> list;
     QFile f(file);
@@ -30,8 +33,6 @@ QList<QJsonObject> linesOf(const QString& file)
     }
     return list;
 }
-
-} // namespace
 
 QList<QJsonObject> Journal::readAll(const QString& folder)
 {
@@ -44,6 +45,27 @@ int Journal::lines(const QString& file)
 {
     const QList<QJsonObject> all = linesOf(file);
     return int(std::count_if(all.cbegin(), all.cend(), [](const QJsonObject& line) { return !isBegun(line); }));
+}
+
+bool noteNoticesWritten(k7t::AppContext& app)
+{
+    const QString file = k7t::Outbox::fileFor(app.settings());
+    {
+        // The outbox's own table first, as the program creates it.
+        const k7t::Outbox outbox(file, app.clock(), k7t::Outbox::Policy::from(app.settings()));
+        if (!outbox.isOpen()) return false;
+    }
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3_busy_timeout(db, 10000);
+    ok = ok && sqlite3_exec(db,
+                            "create table if not exists drill_written(reference text primary key, kind text not null);"
+                            "create trigger if not exists drill_note after insert on notice "
+                            "begin insert or ignore into drill_written(reference, kind) values(new.reference, new.kind); end;",
+                            nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) qWarning("drill: the outbox %s cannot note its notices: %s", qPrintable(file), sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return ok;
 }
 
 } // namespace drill

@@ -9,6 +9,10 @@
 #include <QList>
 #include <QString>
 
+namespace k7t {
+class AppContext;
+}
+
 namespace drill {
 
 // An action's tag ("w1g0a7") as the texts the verdict looks for carry it: bracketed, so
@@ -23,6 +27,8 @@ public:
 
     // Every complete line of every journal in `folder` (a line cut by a kill is skipped).
     static QList<QJsonObject> readAll(const QString& folder);
+    // Every complete line of one file of JSON lines (a journal, a service's log).
+    static QList<QJsonObject> linesOf(const QString& file);
     // The number of actions one journal holds as done.
     static int lines(const QString& file);
     // A line written before its action, not the action's own.
@@ -31,5 +37,11 @@ public:
 private:
     QFile file_;
 };
+
+// A worker notes the client reference of every notice its program writes to its outbox
+// in the outbox file itself: a trigger adds it to the table "drill_written" in the same
+// transaction as the notice, so a notice kept is a notice noted, whenever the worker is
+// killed. Adds the table and the trigger to the outbox of `app` (created if need be).
+bool noteNoticesWritten(k7t::AppContext& app);
 
 } // namespace drill

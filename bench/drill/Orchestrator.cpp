@@ -1,6 +1,8 @@
 #include "Orchestrator.h"
 
+#include "Drain.h"
 #include "Journal.h"
+#include "MailSink.h"
 #include "Verdict.h"
 #include "Worker.h"
 
@@ -12,6 +14,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -25,6 +29,9 @@ namespace drill {
 namespace {
 
 constexpr int kRunLimitMinutes = 60;
+// The longest the outboxes drain after the workers: a notice claimed by a killed worker
+// waits for its claim to run out (twice the page wait and ten seconds) first.
+constexpr int kDrainLimitMs = 60000;
 
 struct Slot {
     int index = 0;
@@ -58,6 +65,19 @@ std::unique_ptr<QProcess> startSimulator(const DrillOptions& o, const QString& f
     return k7t::bench::startSimulator(args, QDir(folder).filePath("noc-sim.log"), baseUrl);
 }
 
+// The simulator's faults end (its control page /sim/faults).
+void clearFaults(const QString& simulator)
+{
+    QNetworkAccessManager network;
+    QNetworkReply* reply = network.get(QNetworkRequest(QUrl(simulator + "/sim/faults?clear=1")));
+    QEventLoop wait;
+    QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
+    QTimer::singleShot(10000, &wait, &QEventLoop::quit);
+    wait.exec();
+    if (reply->error() != QNetworkReply::NoError) std::fprintf(stderr, "drill: the simulator's faults could not be cleared: %s\n", qPrintable(reply->errorString()));
+    delete reply;
+}
+
 } // namespace
 
 int runDrill(const DrillOptions& o)
@@ -67,7 +87,8 @@ int runDrill(const DrillOptions& o)
     QDir().mkpath(folder);
     const QString database = QDir(folder).filePath("drill.sqlite");
     for (const QString& f : {database, database + "-wal", database + "-shm"}) QFile::remove(f);
-    for (const QFileInfo& f : QDir(folder).entryInfoList({"journal-*.jsonl", "worker-*.log"}, QDir::Files)) QFile::remove(f.filePath());
+    for (const QFileInfo& f : QDir(folder).entryInfoList({"journal-*.jsonl", "worker-*.log", "outbox-w*", "noc-sim.jsonl"}, QDir::Files))
+        QFile::remove(f.filePath());
 
     k7t::DatabaseConfig config;
     config.sqliteFile = database;
@@ -96,8 +117,12 @@ int runDrill(const DrillOptions& o)
         return 2;
     }
 
-    QString mail;
-    const std::unique_ptr<QProcess> smtp = k7t::bench::startMailServer(&mail);
+    // Mails fail as the simulator's requests do. Not "hang" (an answer after the wait):
+    // the program's mail session then outlasts its limit (its closing waits for the
+    // server's answer to QUIT), and the operator's wait its margin.
+    const MailSink sink = MailSink::start(QDir(folder).filePath("mail.jsonl"), o.faultShare, {"451", "drop"}, (o.pageWaitSeconds + 3) * 1000, o.seed);
+    const QString mail = sink.url;
+    QProcess* const smtp = sink.process.get();
     if (!smtp) {
         std::fprintf(stderr, "drill: the mail server (/usr/bin/python3 -m aiosmtpd, Debian's python3-aiosmtpd) did not start\n");
         return 2;
@@ -177,19 +202,29 @@ int runDrill(const DrillOptions& o)
             s.process->kill();
             s.process->waitForFinished(10000);
         }
-    for (QProcess* p : {sim.get(), smtp.get()}) {
+
+    // The services recover; what the outboxes kept goes out.
+    clearFaults(simulator);
+    sink.calm();
+    int waited = 0;
+    const int undrained = drainOutboxes(folder, o.pageWaitSeconds, kDrainLimitMs, &waited);
+    std::printf("drill: %d notices waited in the outboxes after the workers\n", waited);
+    if (undrained > 0) std::fprintf(stderr, "drill: %d notices still in the outboxes after %d s of draining\n", undrained, kDrainLimitMs / 1000);
+    for (QProcess* p : {sim.get(), smtp}) {
         p->terminate();
         p->waitForFinished(10000);
     }
 
-    const Verdict v = judge(database, Journal::readAll(folder), killed);
+    Verdict v = judge(database, Journal::readAll(folder), killed);
+    judgeNotices(v, readNotices(folder));
+    for (const QString& d : v.duplicates) std::fprintf(stderr, "drill: %s\n", qPrintable(d));
     const qint64 waitLimitMs = qint64(o.pageWaitSeconds) * 1000;
     for (const QString& k : v.kills) std::printf("drill: %s\n", qPrintable(k));
     for (const QString& f : v.findings) std::fprintf(stderr, "drill: %s\n", qPrintable(f));
     QString counts;
     for (const auto& [name, count] : v.counts()) counts += QStringLiteral(" %1=%2").arg(name).arg(count);
-    std::printf("DRILL workers=%d actions=%d kills=%d%s integrity=%s longest_wait_ms=%lld wait_limit_ms=%lld\n", o.workers, v.actions, kills,
-                qPrintable(counts),
+    std::printf("DRILL workers=%d actions=%d kills=%d%s duplicate_notices=%d notices=%d errors_shown_notice=%d integrity=%s longest_wait_ms=%lld wait_limit_ms=%lld\n",
+                o.workers, v.actions, kills, qPrintable(counts), v.duplicateNotices, v.notices, v.noticeErrorsShown,
                 qPrintable(v.integrity), static_cast<long long>(v.longestWaitMs), static_cast<long long>(waitLimitMs));
     if (timedOut) std::fprintf(stderr, "drill: the workers did not finish within %d minutes\n", kRunLimitMinutes);
     if (crashes) std::fprintf(stderr, "drill: %d workers crashed (see worker-*.log in %s)\n", crashes, qPrintable(folder));

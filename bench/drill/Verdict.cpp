@@ -4,6 +4,7 @@
 
 #include "core/SqliteDialect.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -17,9 +18,9 @@ namespace {
 
 class Db {
 public:
-    explicit Db(const QString& file)
+    explicit Db(const QString& file, int flags = SQLITE_OPEN_READONLY)
     {
-        sqlite3_open_v2(QFile::encodeName(file).constData(), &h_, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &h_, flags, nullptr);
         sqlite3_busy_timeout(h_, 30000);
         k7t::SqliteDialect::install(h_, nullptr);
     }
@@ -63,11 +64,19 @@ bool isLockedError(const QString& text)
     return text.contains("locked", Qt::CaseInsensitive) || text.contains("busy", Qt::CaseInsensitive);
 }
 
+// The mail server did not take a notice (MailTransport's words; "The mail was not sent"
+// is a mail the program could not form).
+bool isNoticeRefused(const QString& text) { return text.contains(QLatin1String("The mail could not be sent through ")); }
+
 void countShown(Verdict& v, const QJsonObject& line)
 {
     for (const QJsonValue& value : line.value("shown").toArray()) {
         const QString shown = value.toString();
         if (!isError(shown)) continue;
+        if (isNoticeRefused(shown)) {
+            ++v.noticeErrorsShown;
+            continue;
+        }
         ++(isLockedError(shown) ? v.lockedErrorsShown : v.otherErrorsShown);
         v.findings << QStringLiteral("shown to an operator during %1: %2").arg(line.value("action").toString(), shown);
     }
@@ -107,7 +116,8 @@ QList<std::pair<QString, int>> Verdict::counts() const
             {"double_given_ips", doubleGivenIps},
             {"errors_shown_locked", lockedErrorsShown},
             {"errors_shown_other", otherErrorsShown},
-            {"failed_checks", failedChecks}};
+            {"failed_checks", failedChecks},
+            {"lost_notices", lostNotices}};
 }
 
 Verdict judge(const QString& databaseFile, const QList<QJsonObject>& journal, const QList<Kill>& kills)
@@ -182,6 +192,96 @@ Verdict judge(const QString& databaseFile, const QList<QJsonObject>& journal, co
         }
     }
     return v;
+}
+
+} // namespace drill
+
+namespace drill {
+
+namespace {
+
+// What a request's fault did to the notice's sender, for the names of duplicates.
+QString whatBefell(const QString& fault)
+{
+    static const QHash<QString, QString> told = {
+        {"", "answered (its sender was killed or stopped waiting before it noted the answer)"},
+        {"slow", "slow answer"},
+        {"truncate", "answer cut short"},
+        {"500", "HTTP 500"},
+        {"reset", "connection reset before any answer"},
+        {"hang", "no answer within the wait"},
+        {"451", "451 after DATA"},
+        {"drop", "connection dropped after the message was kept"}};
+    return told.value(fault, fault);
+}
+
+// The outboxes are written by the program while it runs; read them as it does (WAL).
+constexpr int kOutboxFlags = SQLITE_OPEN_READWRITE;
+
+} // namespace
+
+std::optional<Arrival> arrivalOfRequest(const QJsonObject& logLine)
+{
+    const QJsonObject headers = logLine.value("headers").toObject();
+    QString reference;
+    for (auto it = headers.begin(); it != headers.end(); ++it)
+        if (it.key().compare(QLatin1String("X-Client-Reference"), Qt::CaseInsensitive) == 0) reference = it.value().toString();
+    if (reference.isEmpty()) return std::nullopt;
+    const QString fault = logLine.value("fault").toString();
+    static const QSet<QString> keptFromService = {"500", "reset", "hang"};
+    return Arrival{reference, fault, !keptFromService.contains(fault)};
+}
+
+Arrival arrivalOfMail(const QJsonObject& logLine)
+{
+    return {logLine.value("reference").toString(), logLine.value("fault").toString(), logLine.value("stored").toBool()};
+}
+
+QStringList unsentNotices(const QString& outboxFile)
+{
+    if (!QFile::exists(outboxFile)) return {};
+    Verdict ignored;
+    return Db(outboxFile, kOutboxFlags).column(ignored, "select reference from notice").value_or(QStringList());
+}
+
+NoticeEvidence readNotices(const QString& folder)
+{
+    NoticeEvidence e;
+    for (const QFileInfo& f : QDir(folder).entryInfoList({"outbox-w*.sqlite"}, QDir::Files, QDir::Name)) {
+        Verdict ignored;
+        Db db(f.filePath(), kOutboxFlags);
+        const QStringList written = db.column(ignored, "select reference || ' ' || kind from drill_written").value_or(QStringList());
+        for (const QString& w : written) e.written.insert(w.section(' ', 0, 0), w.section(' ', 1));
+        for (const QString& r : unsentNotices(f.filePath())) e.unsent.insert(r);
+    }
+    for (const QJsonObject& line : Journal::linesOf(QDir(folder).filePath("noc-sim.jsonl")))
+        if (const auto a = arrivalOfRequest(line)) e.arrivals << *a;
+    for (const QJsonObject& line : Journal::linesOf(QDir(folder).filePath("mail.jsonl"))) e.arrivals << arrivalOfMail(line);
+    return e;
+}
+
+void judgeNotices(Verdict& v, const NoticeEvidence& e)
+{
+    v.notices = int(e.written.size());
+    QHash<QString, QStringList> before; // reference -> faults of its requests, in order
+    QHash<QString, int> taken;
+    for (const Arrival& a : e.arrivals) {
+        if (!e.written.contains(a.reference)) continue;
+        if (a.taken && ++taken[a.reference] == 2) {
+            ++v.duplicateNotices;
+            QStringList told;
+            for (const QString& fault : before.value(a.reference)) told << whatBefell(fault);
+            v.duplicates << QStringLiteral("duplicate notice %1 (%2), taken again after: %3").arg(a.reference, e.written.value(a.reference), told.join(", "));
+        }
+        before[a.reference] << a.fault;
+    }
+    for (auto it = e.written.cbegin(); it != e.written.cend(); ++it) {
+        if (taken.value(it.key()) > 0) continue;
+        ++v.lostNotices;
+        v.findings << QStringLiteral("lost notice %1 (%2): %3").arg(it.key(), it.value(),
+                                                                    e.unsent.contains(it.key()) ? QStringLiteral("still in its outbox after the drain")
+                                                                                                : QStringLiteral("gone from its outbox, never taken by its gateway"));
+    }
 }
 
 } // namespace drill

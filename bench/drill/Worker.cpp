@@ -5,6 +5,7 @@
 
 #include "core/AppContext.h"
 #include "core/LocalWait.h"
+#include "gateways/notify/OutboxPump.h"
 #include "screens/ScreenCatalog.h"
 #include "shell/MainWindow.h"
 
@@ -35,6 +36,9 @@ int runWorker(const WorkerOptions& o)
     settings.set(Setting::SmtpUrl, o.mail);
     // Each worker is a workstation of its own, with its own outbox beside its journal.
     settings.set(Setting::OutboxFile, QFileInfo(o.journal).absoluteDir().filePath(QStringLiteral("outbox-w%1.sqlite").arg(o.index)));
+    // Retries within the drill's minutes, so that they meet faults and kills too.
+    settings.set(Setting::OutboxFirstRetrySeconds, "2");
+    settings.set(Setting::OutboxLongestRetrySeconds, "8");
     auto owned = std::make_unique<ScriptedDialogs>();
     ScriptedDialogs& dialogs = *owned;
     AppContext app(settings, std::move(owned));
@@ -45,7 +49,10 @@ int runWorker(const WorkerOptions& o)
     app.workstation().pin(workstationMac(o.index), "10.99.0.1");
 
     Journal journal(o.journal);
-    if (!journal.isOpen()) return 2;
+    if (!journal.isOpen() || !noteNoticesWritten(app)) return 2;
+    // The retry loop, as the program runs it once the operator is in.
+    OutboxPump retries(app);
+    retries.start();
     MainWindow main(app, programScreens());
     main.resize(1600, 1000);
     main.show();

@@ -4,14 +4,16 @@
 //         [--page-wait 5] [--folder DIR]
 //
 // Starts the workers (this same program with --worker), kills some of them at random
-// moments and starts replacements, then checks the database against the workers'
-// journals and prints one line:
+// moments and starts replacements, lets the workers' outboxes drain, then checks the
+// database against the workers' journals and the notices against what reached the
+// simulator and the mail server, and prints one line:
 //   DRILL workers=<n> actions=<n> kills=<n> lost_rows=<n> lost_history_entries=<n>
 //         double_given_pairs=<n> double_given_ips=<n> errors_shown_locked=<n>
-//         errors_shown_other=<n> failed_checks=<n> integrity=<ok|...>
+//         errors_shown_other=<n> failed_checks=<n> lost_notices=<n>
+//         duplicate_notices=<n> notices=<n> errors_shown_notice=<n> integrity=<ok|...>
 //         longest_wait_ms=<n> wait_limit_ms=<n>
-// Exit code 0 when all counts are zero, the integrity check says ok and no wait passed
-// the limit.
+// Exit code 0 when all counts up to lost_notices are zero, the integrity check says ok
+// and no wait passed the limit; duplicate notices are named on stderr.
 #include "Orchestrator.h"
 #include "Worker.h"
 

@@ -1,11 +1,19 @@
 // The drill's verdict: the database the workers left, checked against their journals.
 // A clean run gives zeros; each fault planted in it gives its own count and no other;
-// each kill is told with what the worker was doing.
+// each kill is told with what the worker was doing. Notices: every one a worker wrote
+// to its outbox reaches a gateway that takes it, and one taken twice is named with what
+// befell it before.
 #include "Journal.h"
 #include "Verdict.h"
 #include "support/TestApp.h"
 
+#include "core/Settings.h"
+#include "gateways/notify/Outbox.h"
+
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QtTest/QTest>
 
 using namespace k7t;
@@ -34,6 +42,23 @@ QJsonObject done(int n, const QString& action, const QJsonArray& facts, const QJ
 QJsonObject begun(int worker, int generation, int n, const QString& action)
 {
     return {{"worker", worker}, {"generation", generation}, {"n", n}, {"begun", action}};
+}
+
+// The simulator's log line of a notice's request; the mail server's of a message.
+QJsonObject request(const QString& reference, const QString& fault)
+{
+    return {{"method", "GET"}, {"path", "/api/swsendSingle.asp"}, {"headers", QJsonObject{{"X-Client-Reference", reference}}}, {"fault", fault}};
+}
+QJsonObject mail(const QString& reference, const QString& fault)
+{
+    return {{"reference", reference}, {"fault", fault}, {"stored", fault != "451"}};
+}
+
+void writeLines(const QString& file, const QList<QJsonObject>& lines)
+{
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    for (const QJsonObject& line : lines) f.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
 }
 
 const QString kUpdate1 = "Update: drill update " + drill::mark("w1g0a1");
@@ -115,6 +140,9 @@ private slots:
         QTest::newRow("other error shown")
             << QString() << QJsonArray{done(5, "close_complaint", {}, {"Error -1: there is no complaint number 7", "CLOSED SUCCESSFULLY"})}
             << "errors_shown_other" << 1;
+        QTest::newRow("mail the program could not form") << QString()
+                                                         << QJsonArray{done(5, "open_fault", {}, {"Error -1: The mail was not sent: MailFrom holds no address"})}
+                                                         << "errors_shown_other" << 1;
         // A check that cannot run tells nothing: neither present nor lost.
         QTest::newRow("failing check") << QString() << QJsonArray{done(5, "submit_customer", {row("no_such_table", "ID", "x")})} << "failed_checks"
                                        << 1;
@@ -140,6 +168,17 @@ private slots:
         QCOMPARE(v.findings.size(), expected);
     }
 
+    // The mail server's refusal of an opening's mail is told to the operator as before;
+    // the mail stays in the outbox, so it is no fault of the drill's.
+    void noticeRefusalShownIsNoFault()
+    {
+        QList<QJsonObject> journal = cleanRun();
+        journal << done(5, "open_fault", {}, {"Error 56: The mail could not be sent through smtp://127.0.0.1:1: response reading failed"});
+        const drill::Verdict v = drill::judge(t->databaseFile(), journal);
+        QCOMPARE(v.noticeErrorsShown, 1);
+        QVERIFY2(v.clean(5000), qPrintable(v.findings.join("; ")));
+    }
+
     void killsTellWhatTheWorkerWasDoing()
     {
         QList<QJsonObject> journal = cleanRun();
@@ -149,6 +188,75 @@ private slots:
         QCOMPARE(v.kills, QStringList({"worker 1 generation 0 killed mid-action: update_fault", "worker 2 generation 0 killed between actions"}));
         QCOMPARE(v.actions, 7);
         QVERIFY(v.clean(5000));
+    }
+
+    // What reached the gateways of one SMS ("s") and one mail ("m"), both written to
+    // an outbox; whether one is still there after the drain; the counts.
+    void noticesAreCounted_data()
+    {
+        QTest::addColumn<QJsonArray>("sms");
+        QTest::addColumn<QJsonArray>("mails");
+        QTest::addColumn<bool>("stillQueued");
+        QTest::addColumn<int>("lost");
+        QTest::addColumn<int>("duplicates");
+        QTest::addColumn<QString>("told");
+        const QJsonArray mailTaken{mail("m", "")};
+        QTest::newRow("each taken once") << QJsonArray{request("s", "")} << mailTaken << false << 0 << 0 << QString();
+        QTest::newRow("taken after refusals")
+            << QJsonArray{request("s", "500"), request("s", "reset"), request("s", "hang"), request("s", "slow")}
+            << QJsonArray{mail("m", "451"), mail("m", "")} << false << 0 << 0 << QString();
+        QTest::newRow("refused, still queued") << QJsonArray{request("s", "500")} << mailTaken << true << 1 << 0 << "lost notice s (SMS): still in its outbox";
+        QTest::newRow("never arrived, gone from the outbox") << QJsonArray() << mailTaken << false << 1 << 0 << "lost notice s (SMS): gone from its outbox";
+        QTest::newRow("mail refused only") << QJsonArray{request("s", "")} << QJsonArray{mail("m", "451")} << false << 1 << 0 << "lost notice m (MAIL)";
+        QTest::newRow("answer cut short, sent again")
+            << QJsonArray{request("s", "truncate"), request("s", "")} << mailTaken << false << 0 << 1 << "duplicate notice s (SMS), taken again after: answer cut short";
+        QTest::newRow("mail connection dropped after it was kept")
+            << QJsonArray{request("s", "")} << QJsonArray{mail("m", "drop"), mail("m", "hang"), mail("m", "")} << false << 0 << 1
+            << "duplicate notice m (MAIL), taken again after: connection dropped after the message was kept";
+        QTest::newRow("request of another program") << QJsonArray{request("s", ""), request("x", ""), request("x", "")} << mailTaken << false << 0 << 0 << QString();
+    }
+    void noticesAreCounted()
+    {
+        QFETCH(QJsonArray, sms);
+        QFETCH(QJsonArray, mails);
+        QFETCH(bool, stillQueued);
+        QFETCH(int, lost);
+        QFETCH(int, duplicates);
+        QFETCH(QString, told);
+        const QDir folder(QFileInfo(t->databaseFile()).absolutePath());
+        // The worker's outbox, noting what its program writes; the mail leaves it as
+        // accepted, the SMS when it is not to stay.
+        Settings settings = t->app().settings();
+        settings.set(Setting::OutboxFile, folder.filePath("outbox-w1.sqlite"));
+        AppContext app(settings, std::make_unique<ScriptedDialogs>());
+        QVERIFY(drill::noteNoticesWritten(app));
+        {
+            const std::unique_ptr<Outbox> outbox = Outbox::open(app);
+            Notice s, m;
+            s.reference = "s";
+            m.reference = "m";
+            m.kind = Notice::Kind::Mail;
+            s.url = m.url = "http://127.0.0.1/";
+            for (Notice* n : {&s, &m}) outbox->add(*n, "worker", 1000);
+            outbox->accepted(m.id);
+            if (!stillQueued) outbox->accepted(s.id);
+        }
+        QList<QJsonObject> requests, received;
+        for (const QJsonValue& line : sms) requests << line.toObject();
+        for (const QJsonValue& line : mails) received << line.toObject();
+        writeLines(folder.filePath("noc-sim.jsonl"), requests << QJsonObject{{"method", "GET"}, {"path", "/olt/x"}, {"headers", QJsonObject{}}, {"fault", ""}});
+        writeLines(folder.filePath("mail.jsonl"), received);
+
+        drill::Verdict v;
+        v.integrity = "ok";
+        drill::judgeNotices(v, drill::readNotices(folder.path()));
+        QCOMPARE(v.notices, 2);
+        QCOMPARE(v.lostNotices, lost);
+        QCOMPARE(v.duplicateNotices, duplicates);
+        const QStringList toldLines = v.findings + v.duplicates;
+        QCOMPARE(toldLines.size(), lost + duplicates);
+        if (!told.isEmpty()) QVERIFY2(toldLines.value(0).startsWith(told), qPrintable(toldLines.join("; ")));
+        QCOMPARE(v.clean(5000), lost == 0);
     }
 };
 
