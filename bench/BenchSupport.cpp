@@ -63,8 +63,12 @@ int traceStatement(unsigned, void*, void*, void* text)
     return 0;
 }
 
+// Every connection to the shared database; a workstation's outbox of notices is a file
+// of its own, whose statements are not the screen's.
 int traceEveryConnection(sqlite3* h, char**, const void*)
 {
+    const char* file = sqlite3_db_filename(h, "main");
+    if (file && QByteArray(file).contains("outbox")) return SQLITE_OK;
     sqlite3_trace_v2(h, SQLITE_TRACE_STMT, traceStatement, nullptr);
     return SQLITE_OK;
 }
