@@ -2,7 +2,6 @@
 
 #include "core/Database.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace k7t {
@@ -24,17 +23,17 @@ void GridStore::fill(RowSet& rs)
     std::vector<qsizetype> ends(static_cast<size_t>(cols_));
     openBlock();
     for (int c = 0; c < cols_; ++c) {
-        blocks_.back().starts.push_back(quint32(blocks_.back().text.size()));
-        blocks_.back().text += rs.columnName(c).toUtf8();
+        starts_.push_back(position(blocks_.back().size()));
+        blocks_.back() += rs.columnName(c).toUtf8();
     }
     rows_ = 1;
     for (; !rs.atEnd(); rs.next()) {
         // A row's cells go in one block, after one another.
-        if (blocks_.back().text.size() >= kBlock) openBlock();
-        Block& block = blocks_.back();
-        block.starts.push_back(quint32(block.text.size()));
-        rs.appendRowUtf8(block.text, ends.data());
-        for (int c = 0; c + 1 < cols_; ++c) block.starts.push_back(quint32(ends[size_t(c)]));
+        if (blocks_.back().size() >= kBlock) openBlock();
+        QByteArray& block = blocks_.back();
+        starts_.push_back(position(block.size()));
+        rs.appendRowUtf8(block, ends.data());
+        for (int c = 0; c + 1 < cols_; ++c) starts_.push_back(position(ends[size_t(c)]));
         ++rows_;
     }
 }
@@ -42,24 +41,19 @@ void GridStore::fill(RowSet& rs)
 void GridStore::clear()
 {
     blocks_.clear();
+    starts_.clear();
     rows_ = cols_ = 0;
 }
 
 void GridStore::swap(GridStore& other) noexcept
 {
     std::swap(blocks_, other.blocks_);
+    std::swap(starts_, other.starts_);
     std::swap(rows_, other.rows_);
     std::swap(cols_, other.cols_);
 }
 
-QByteArrayView GridStore::cell(int row, int col) const
-{
-    const Block& block = blockOf(row);
-    const size_t i = size_t(row - block.firstRow) * size_t(cols_) + size_t(col);
-    const qsizetype begin = block.starts[i];
-    const qsizetype end = i + 1 < block.starts.size() ? qsizetype(block.starts[i + 1]) : block.text.size();
-    return QByteArrayView(block.text.constData() + begin, end - begin);
-}
+QByteArrayView GridStore::cell(int row, int col) const { return cellAt(size_t(row) * size_t(cols_) + size_t(col)); }
 
 bool GridStore::sameRow(const GridStore& other, int row) const
 {
@@ -69,21 +63,20 @@ bool GridStore::sameRow(const GridStore& other, int row) const
     return true;
 }
 
-// A new block sized as the last one turned out, so its cells' starts are not moved as
-// it fills.
 void GridStore::openBlock()
 {
-    const size_t cells = blocks_.empty() ? 0 : blocks_.back().starts.size();
-    Block& block = blocks_.emplace_back();
-    block.firstRow = rows_;
-    block.text.reserve(kBlock + 4096);
-    block.starts.reserve(cells + cells / 8);
+    blocks_.emplace_back();
+    blocks_.back().reserve(kBlock + 4096);
 }
 
-const GridStore::Block& GridStore::blockOf(int row) const
+QByteArrayView GridStore::cellAt(size_t i) const
 {
-    const auto after = std::upper_bound(blocks_.begin(), blocks_.end(), row, [](int r, const Block& b) { return r < b.firstRow; });
-    return *(after - 1);
+    const quint64 from = starts_[i];
+    const size_t block = size_t(from >> 32);
+    const qsizetype begin = qsizetype(from & 0xffffffffu);
+    qsizetype end = blocks_[block].size();
+    if (i + 1 < starts_.size() && size_t(starts_[i + 1] >> 32) == block) end = qsizetype(starts_[i + 1] & 0xffffffffu);
+    return QByteArrayView(blocks_[block].constData() + begin, end - begin);
 }
 
 } // namespace k7t

@@ -30,17 +30,15 @@ public:
     bool sameRow(const GridStore& other, int row) const;
 
 private:
-    // Whole rows: their text, and where each of their cells (row-major) starts in it;
-    // a cell ends where the next one starts, or at the end of the text.
-    struct Block {
-        QByteArray text;
-        std::vector<quint32> starts;
-        int firstRow = 0;
-    };
     void openBlock();
-    const Block& blockOf(int row) const;
+    // Where a cell that starts at `offset` of the last block starts in the store.
+    quint64 position(qsizetype offset) const { return quint64(blocks_.size() - 1) << 32 | quint64(offset); }
+    QByteArrayView cellAt(size_t i) const;
 
-    std::vector<Block> blocks_;
+    std::vector<QByteArray> blocks_;
+    // Cell i (row-major) starts at block << 32 | offset; it ends where the next one
+    // starts in its block, or at the block's end.
+    std::vector<quint64> starts_;
     int rows_ = 0;
     int cols_ = 0;
 };
