@@ -60,7 +60,9 @@ bool noteNoticesWritten(k7t::AppContext& app)
     sqlite3_busy_timeout(db, 10000);
     ok = ok && sqlite3_exec(db,
                             "create table if not exists drill_written(reference text primary key, kind text not null);"
-                            "create trigger if not exists drill_note after insert on notice "
+                            // The complaint-closed notification is a page the view
+                            // loads: it carries no client reference to find it by.
+                            "create trigger if not exists drill_note after insert on notice when new.kind <> 'HOOK' "
                             "begin insert or ignore into drill_written(reference, kind) values(new.reference, new.kind); end;",
                             nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) qWarning("drill: the outbox %s cannot note its notices: %s", qPrintable(file), sqlite3_errmsg(db));

@@ -220,6 +220,10 @@ WebEngineView* WebView::engine()
 
 QWidget* WebView::view() { return engine()->widget(); }
 
+bool WebView::lastEndedWas(const QUrl& url) const { return loaded_ && sameAddress(lastEnd_.url, url); }
+
+bool WebView::lastLoadAccepted() const { return lastEnd_.ok && lastEndAsked_ && httpOk(lastEnd_.httpStatus); }
+
 void WebView::stop()
 {
     if (engine_) engine_->stop();

@@ -93,6 +93,12 @@ public:
     // when the page has no form.
     bool submitForm();
 
+    // True when the last load that ended was of `url`.
+    bool lastEndedWas(const QUrl& url) const;
+    // The last load that ended came complete, from the address asked for, with an
+    // answer that is not an HTTP error.
+    bool lastLoadAccepted() const;
+
     // Stops the page's load, if one runs.
     void stop();
 

@@ -3,12 +3,15 @@
 #include "screens/ScreenCatalog.h"
 #include "widgets/LinkButton.h"
 #include "widgets/LongText.h"
+#include "widgets/WebView.h"
 #include "shell/MainWindow.h"
 #include "widgets/ResultGrid.h"
 #include "shell/Navigator.h"
 #include "core/SqlText.h"
 #include "screens/complaints/ComplaintHistory.h"
 #include "screens/complaints/ComplaintScreen.h"
+#include "gateways/notify/Outbox.h"
+#include "gateways/notify/OutboxPump.h"
 #include "support/ComplaintRows.h"
 #include "support/NocSim.h"
 #include "support/ScreenFixture.h"
@@ -27,6 +30,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QUrlQuery>
 #include <QtTest/QTest>
 
 using namespace k7t;
@@ -560,6 +564,43 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(sim.requestsTo("/waba_complaint_closed.php").size(), 1, 30000);
         const QJsonObject hook = sim.requestsTo("/waba_complaint_closed.php").first();
         QCOMPARE(NocSim::query(hook), (QList<QPair<QString, QString>>{{"mobile", "9100000001"}, {"cn", number}}));
+    }
+
+    // The notification is kept in the outbox until its page has come: refused, it is
+    // sent again from there; taken, it goes only once.
+    void closingKeepsItsNotificationUntilTaken_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("taken") << false;
+        QTest::newRow("refused, then sent again") << true;
+    }
+    void closingKeepsItsNotificationUntilTaken()
+    {
+        QFETCH(bool, refused);
+        if (refused) QVERIFY(sim.setFault("/waba_complaint_closed.php=500"));
+        const QString number = addComplaint(*t, "k7t0001", "9-Dec-21 10:59 AM");
+        lookUp(number);
+        click("Command3");
+        QCOMPARE(boxes(), QStringList({"CLOSED SUCCESSFULLY"}));
+        QTRY_COMPARE_WITH_TIMEOUT(sim.requestsTo("/waba_complaint_closed.php").size(), 1, 30000);
+        QTRY_VERIFY(!c<WebView>("WebBrowser1")->isBusy()); // the page has come, or the error page
+        const auto outbox = Outbox::open(t->app());
+        if (refused) {
+            QTRY_COMPARE(outbox->waitingCount(), 1);
+            const Notice kept = outbox->waiting().first();
+            QCOMPARE(kept.kind, Notice::Kind::Hook);
+            QCOMPARE(QUrlQuery(QUrl::fromEncoded(kept.url)).queryItemValue("cn"), number);
+            QVERIFY(sim.clearFaults());
+        }
+        // Past any retry and any claim of the first attempt: only a kept notice goes again.
+        t->app().clock().set(t->app().clock().now().addSecs(3600));
+        OutboxPump pump(t->app(), 20);
+        pump.start();
+        if (refused) QTRY_COMPARE(sim.requestsTo("/waba_complaint_closed.php").size(), 2);
+        else QTest::qWait(300);
+        QCOMPARE(sim.requestsTo("/waba_complaint_closed.php").size(), refused ? 2 : 1);
+        QCOMPARE(NocSim::queryValue(sim.requestsTo("/waba_complaint_closed.php").last(), "cn"), number);
+        QTRY_COMPARE(outbox->waitingCount(), 0);
     }
 
     void closeRefusals()

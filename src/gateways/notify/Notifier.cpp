@@ -77,6 +77,17 @@ qint64 Notifier::journal(Notice& notice)
     }
 }
 
+std::function<void(const std::optional<ActionError>&)> Notifier::journalPageRequest(Notice::Kind kind, const QString& recipient,
+                                                                                     const QUrl& address)
+{
+    Notice notice;
+    notice.kind = kind;
+    notice.recipient = recipient;
+    notice.method = "GET";
+    notice.url = address.toEncoded();
+    return settleOf(journal(notice));
+}
+
 // The notice leaves the outbox when its gateway accepted it, else waits for its retry.
 std::function<void(const std::optional<ActionError>&)> Notifier::settleOf(qint64 noticeId) const
 {

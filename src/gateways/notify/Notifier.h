@@ -49,6 +49,12 @@ public:
     // "Name <address>".
     void SendMail(const QString& to, const QString& cc, const QString& subject, const QString& htmlBody);
 
+    // A request that a web view of the screen sends by loading it (the complaint-closed
+    // notification): written to the outbox before the load. The function returned
+    // records how the load ended (nothing: the page came); until then, and after a
+    // failure, the outbox holds the request and sends it again.
+    std::function<void(const std::optional<ActionError>&)> journalPageRequest(Notice::Kind kind, const QString& recipient, const QUrl& address);
+
     // The requests as they go out.
     QUrl smsAddress(const QString& number, const QString& text) const;
     QUrl whatsAppAddress() const;

@@ -7,9 +7,12 @@
 #include "gateways/GatewayAddress.h"
 #include "screens/complaints/ComplaintHistory.h"
 #include "screens/complaints/ComplaintScreen.h"
+#include "gateways/notify/Notifier.h"
+#include "widgets/WebView.h"
 #include "ui_ComplaintScreen.h"
 
 #include <QLocale>
+#include <memory>
 
 namespace k7t {
 
@@ -68,13 +71,29 @@ void ComplaintScreen::closeComplaint()
         closed = true;
     });
     if (!closed) return;
-    // While a page action of the screen waits for the view, this loads once it is done.
-    ui_->WebBrowser1->load(gatewayAddress(app_.settings().complaintHookBaseUrl(), "/waba_complaint_closed.php",
-                                   {{"mobile", ui_->Text9->text()}, {"cn", ui_->Text6->text()}}));
+    notifyClosed(gatewayAddress(app_.settings().complaintHookBaseUrl(), "/waba_complaint_closed.php",
+                                {{"mobile", ui_->Text9->text()}, {"cn", ui_->Text6->text()}}));
     app_.dialogs().information("CLOSED SUCCESSFULLY", "K7T");
     ui_->Command2->setEnabled(false);
     ui_->Command3->setEnabled(false);
     ui_->Text3->setFocus();
+}
+
+// The complaint-closed notification is the page the view loads (while a page action of
+// the screen waits for the view, it loads once that is done). It is kept in the outbox
+// from before the load until its page has come, and sent again from there if it does not.
+void ComplaintScreen::notifyClosed(const QUrl& hook)
+{
+    WebView* view = ui_->WebBrowser1;
+    const auto settle = Notifier(app_, this).journalPageRequest(Notice::Kind::Hook, ui_->Text9->text(), hook);
+    auto ended = std::make_shared<QMetaObject::Connection>();
+    *ended = connect(view, &WebView::pageLoaded, view, [view, hook, settle, ended] {
+        if (!view->lastEndedWas(hook)) return; // another page of the screen
+        QObject::disconnect(*ended);
+        if (view->lastLoadAccepted()) settle(std::nullopt);
+        else settle(ActionError{-1, QStringLiteral("The complaint hook did not answer with its page")});
+    });
+    view->load(hook);
 }
 
 void ComplaintScreen::stampDate()

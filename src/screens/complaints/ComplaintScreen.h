@@ -1,6 +1,7 @@
 #pragma once
 // The complaint screen (Form3): finds a customer, registers a complaint, works it with
 // a growing history until it is closed, and carries a few tools on the customer card.
+#include <QUrl>
 #include <QWidget>
 #include <memory>
 
@@ -52,6 +53,7 @@ private:
     // Update and closure
     void updateComplaint();
     void closeComplaint();
+    void notifyClosed(const QUrl& hook);
     void stampDate();
     void clearScreen();
     void showOpenComplaints();
