@@ -117,10 +117,9 @@ int runDrill(const DrillOptions& o)
         return 2;
     }
 
-    // Mails fail as the simulator's requests do. Not "hang" (an answer after the wait):
-    // the program's mail session then outlasts its limit (its closing waits for the
-    // server's answer to QUIT), and the operator's wait its margin.
-    const MailSink sink = MailSink::start(QDir(folder).filePath("mail.jsonl"), o.faultShare, {"451", "drop"}, (o.pageWaitSeconds + 3) * 1000, o.seed);
+    // Mails fail as the simulator's requests do: refused, cut off, or taken only after
+    // the program's wait.
+    const MailSink sink = MailSink::start(QDir(folder).filePath("mail.jsonl"), o.faultShare, {"451", "drop", "hang"}, (o.pageWaitSeconds + 3) * 1000, o.seed);
     const QString mail = sink.url;
     QProcess* const smtp = sink.process.get();
     if (!smtp) {

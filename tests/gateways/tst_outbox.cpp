@@ -171,6 +171,27 @@ private slots:
         }
     }
 
+    // A mail server that takes the mail only well after the limit: the operator hears so
+    // at the limit, and each attempt's failure is in the outbox by then, not when the
+    // server at last answers (and then answers QUIT).
+    void aMailAnsweredAfterTheLimitFailsAtTheLimit()
+    {
+        SmtpSink late;
+        QVERIFY2(late.start(SmtpSink::Offer::Plain, 9000), qPrintable(late.errorText()));
+        settings().set(Setting::SmtpUrl, late.url());
+        const QString shown = send("mail");
+        QCOMPARE(shown, QStringLiteral("The mail could not be sent through %1: no answer within 2 seconds").arg(late.url()));
+        QCOMPARE(waiting().value(0).attempts, 1);
+        QCOMPARE(waiting().value(0).lastError, shown);
+
+        OutboxPump pump(t->app(), 20);
+        pump.start();
+        clock().advance(30);
+        QTRY_COMPARE_WITH_TIMEOUT(waiting().value(0).attempts, 2, 4000);
+        QCOMPARE(waiting().value(0).lastError, shown);
+        QCOMPARE(pump.inFlight(), 0);
+    }
+
     // Past its give-up age a notice is given up: listed, not tried again, until the
     // operator sends it again (then taken) or discards it (then never sent).
     void aNoticePastItsAgeIsGivenUp_data()

@@ -165,6 +165,8 @@ struct Session {
     CURLcode result = CURLE_FAILED_INIT;
     long reply = 0;
     char error[CURL_ERROR_SIZE] = {};
+    CURL* curl = nullptr;
+    curl_slist* rcpt = nullptr;
 
     static size_t read(char* into, size_t size, size_t count, void* self)
     {
@@ -175,10 +177,10 @@ struct Session {
         return size_t(n);
     }
 
-    void run()
+    // Up to the server's answer after DATA, or the limit.
+    void perform()
     {
-        CURL* curl = curl_easy_init();
-        curl_slist* rcpt = nullptr;
+        curl = curl_easy_init();
         for (const QByteArray& r : to) rcpt = curl_slist_append(rcpt, ("<" + r + ">").constData());
         const QByteArray mailFrom = "<" + from + ">";
         curl_easy_setopt(curl, CURLOPT_URL, url.constData());
@@ -186,6 +188,9 @@ struct Session {
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limitMs);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limitMs);
+        // Bounds the wait for the answer to QUIT when the session closes, which the
+        // session's own limit does not cover.
+        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long((limitMs + 999) / 1000));
         if (!user.isEmpty()) {
             curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
             curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
@@ -198,8 +203,14 @@ struct Session {
         curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
         result = curl_easy_perform(curl);
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
-        curl_slist_free_all(rcpt);
+    }
+
+    // QUIT and the connection's close. A server that took the mail late (after the
+    // limit) answers QUIT only then: this waits for it, up to the limit again.
+    void close()
+    {
         curl_easy_cleanup(curl);
+        curl_slist_free_all(rcpt);
     }
 };
 
@@ -207,9 +218,16 @@ struct Session {
 
 namespace {
 
+ActionError noAnswer(const QString& url, long limitMs)
+{
+    return ActionError{CURLE_OPERATION_TIMEDOUT,
+                       QStringLiteral("The mail could not be sent through %1: no answer within %2 seconds").arg(url).arg(limitMs / 1000)};
+}
+
 // A finished session as the caller learns it: nothing when the server took the mail.
 std::optional<ActionError> outcome(const Session& s, const QString& url)
 {
+    if (s.result == CURLE_OPERATION_TIMEDOUT) return noAnswer(url, s.limitMs);
     if (s.result == CURLE_USE_SSL_FAILED)
         return ActionError{s.result, QStringLiteral("The mail was not sent: the mail server %1 offers no encrypted connection (STARTTLS), "
                                                     "and the password of SmtpUser is only ever sent encrypted")
@@ -237,9 +255,15 @@ QThread* MailTransport::transfer(const MailMessage& message, QObject* context, c
     s->from = message.envelopeFrom;
     s->to = message.envelopeTo;
     s->text = message.text;
-    QThread* thread = QThread::create([s] { s->run(); });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    QThread* thread = QThread::create([s] { s->perform(); });
     QObject::connect(thread, &QThread::finished, context, [s, url = url_, done] { done(outcome(*s, url)); });
+    // The outcome is known before the session closes; its close goes on by itself.
+    QObject::connect(thread, &QThread::finished, QCoreApplication::instance(), [s] {
+        QThread* closing = QThread::create([s] { s->close(); });
+        QObject::connect(closing, &QThread::finished, closing, &QObject::deleteLater);
+        closing->start();
+    });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     return thread;
 }
 
@@ -262,8 +286,7 @@ void MailTransport::send(QWidget* owner, const MailMessage& message, const Outco
     case LocalWait::End::Closing:
         return; // the window is closing: the mail goes on without it
     case LocalWait::End::TimeLimit:
-        throw ActionError{CURLE_OPERATION_TIMEDOUT,
-                          QStringLiteral("The mail could not be sent through %1: no answer within %2 seconds").arg(url_).arg(limitMs_ / 1000)};
+        throw noAnswer(url_, limitMs_);
     }
     if (*result) throw **result;
 }
