@@ -10,6 +10,8 @@
 // statements and the same notices through blocking libcurl transfers (RawSends), their
 // plain side the statements and the SMS and WhatsApp requests through Qt's network
 // access (PlainSends; Qt has no mail transport, so the mail goes as on the raw side).
+// Both sides keep each notice in an outbox file of their own while it is sent, with the
+// program's statements (KeptNotices), as the program keeps its notices.
 // The notices sent alone, through the program's gateways and libcurl, are timed apart
 // as SENDS lines. Then a burst of 10,000 SMS left in the outbox drains through the
 // retry loop beside the same requests through libcurl and Qt's network access
@@ -30,6 +32,7 @@
 #include "screens/faults/FaultScreen.h"
 #include "BenchDesk.h"
 #include "BenchSupport.h"
+#include "KeptNotices.h"
 #include "PeakMemory.h"
 #include "PlainSends.h"
 #include "RawSends.h"
@@ -291,7 +294,7 @@ QByteArray plainMessage(const QString& from, const Mail& m)
 
 // The mail through the program's gateway, then the same mail the plainest way. Returns
 // the plain send's time.
-double sendMailBothWays(Run& run, SendTimes& times, const Mail& m)
+double sendMailBothWays(Run& run, SendTimes& times, auto& kept, const Mail& m)
 {
     const Settings& settings = run.app.settings();
     Notifier notifier(run.app);
@@ -299,14 +302,19 @@ double sendMailBothWays(Run& run, SendTimes& times, const Mail& m)
     QList<QByteArray> recipients;
     for (const QString& a : MailMessage::addresses(m.to) + MailMessage::addresses(m.cc)) recipients << ("<" + a + ">").toUtf8();
     const QByteArray message = plainMessage(settings.mailFrom(), m);
-    return timeSend(times.rawMail, [&] { run.sends.mail(settings.smtpUrl().toUtf8(), ("<" + settings.mailFrom() + ">").toUtf8(), recipients, message); });
+    return timeSend(times.rawMail, [&] {
+        const qint64 id = kept.add({"MAIL", recipients.join("; "), "SMTP", settings.smtpUrl().toUtf8(), message});
+        run.sends.mail(settings.smtpUrl().toUtf8(), ("<" + settings.mailFrom() + ">").toUtf8(), recipients, message);
+        kept.accepted(id);
+    });
 }
 
 // The opening mail as the fault screen sends it. Returns the plain send's time.
-double sendOpenNotice(Run& run, SendTimes& times, const QString& number, const QString& circle, const QString& ssa, const QString& site)
+double sendOpenNotice(Run& run, SendTimes& times, auto& kept, const QString& number, const QString& circle, const QString& ssa,
+                      const QString& site)
 {
     const Contacts to = readContacts(run, circle, ssa);
-    return sendMailBothWays(run, times,
+    return sendMailBothWays(run, times, kept,
                             {fault::mailTo(to.ssa, to.head), fault::mailCc(to.ssa, run.app.settings().faultOpenMailCc()),
                              "K7T##" + circle + "##" + ssa + "##" + site + "##" + number,
                              "Dear Team,<BR><BR> New Fault open for Subjected Site Details are as follows <BR>FAULT ID : " + number
@@ -318,8 +326,8 @@ double sendOpenNotice(Run& run, SendTimes& times, const QString& number, const Q
 // the part of the update that is no statement. The SMS and WhatsApp times are those of
 // all five recipients. `http` sends the SMS and WhatsApp requests the raw way (libcurl)
 // or the plain Qt way. Returns the raw or plain sends' time.
-double sendUpdateNotices(Run& run, SendTimes& times, auto& http, const QString& number, const QString& circle, const QString& ssa, const QString& site,
-                         const QString& update)
+double sendUpdateNotices(Run& run, SendTimes& times, auto& http, auto& kept, const QString& number, const QString& circle, const QString& ssa,
+                         const QString& site, const QString& update)
 {
     const Contacts to = readContacts(run, circle, ssa);
     const QString message = "Fault updated by k7t NOC for " + ssa + " " + site + " update " + update;
@@ -336,12 +344,22 @@ double sendUpdateNotices(Run& run, SendTimes& times, auto& http, const QString& 
     });
     const QList<QByteArray> headers{"Content-type: application/json", "X-WM-CLIENT-ID: " + settings.whatsAppInstanceId().toUtf8()};
     double plain = timeSend(times.rawSms, [&] {
-        for (const QString& mobile : mobiles) http.get(notifier.smsAddress(mobile, message));
+        for (const QString& mobile : mobiles) {
+            const QUrl address = notifier.smsAddress(mobile, message);
+            const qint64 id = kept.add({"SMS", mobile.toUtf8(), "GET", address.toEncoded(), {}});
+            http.get(address);
+            kept.accepted(id);
+        }
     });
     plain += timeSend(times.rawWhatsApp, [&] {
-        for (const QString& mobile : mobiles) http.postJson(notifier.whatsAppAddress(), headers, Notifier::whatsAppBody(fault::whatsAppNumber(mobile), message));
+        for (const QString& mobile : mobiles) {
+            const QByteArray body = Notifier::whatsAppBody(fault::whatsAppNumber(mobile), message);
+            const qint64 id = kept.add({"WHATSAPP", fault::whatsAppNumber(mobile).toUtf8(), "POST", notifier.whatsAppAddress().toEncoded(), body});
+            http.postJson(notifier.whatsAppAddress(), headers, body);
+            kept.accepted(id);
+        }
     });
-    return plain + sendMailBothWays(run, times,
+    return plain + sendMailBothWays(run, times, kept,
                                     {fault::mailTo(to.ssa, to.head), fault::mailCc(to.ssa, settings.faultUpdateMailCc()),
                                      "K7T##" + circle + "##" + ssa + "##" + site + "##" + number + "##UPDATE",
                                      "Dear Team,<BR>Fault Updated for Subjected Site Details are as follows<BR>FAULT ID : " + number + "<BR>UPDATE : " + update
@@ -439,6 +457,9 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
                            ssaContacts(ssa), circleHead(circle)};
     };
     QList<Opened> opened;
+    // The raw and plain sides keep their notices beside the program's outbox.
+    const QDir outboxes = QFileInfo(Outbox::fileFor(run.app.settings())).absoluteDir();
+    RawKept rawKept(outboxes.filePath("outbox-raw.sqlite"));
     Result opens{"fault_open"};
     {
         SendTimes sends;
@@ -462,7 +483,7 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
             o.app = screen->lastOpened();
             run.raw.run(opens, opening(o));
             o.raw = newest();
-            opens.raw.back() += sendOpenNotice(run, sends, o.app, circle, ssa, site);
+            opens.raw.back() += sendOpenNotice(run, sends, rawKept, o.app, circle, ssa, site);
             opened.append(o);
         }
         std::fprintf(stderr, "opened: FT %s to %s\n", qPrintable(opened.first().app), qPrintable(opened.last().app));
@@ -485,7 +506,7 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
             timed(updates, [&] { child<QPushButton>(screen, "Command2")->click(); });
             expectBox(dialogs, QString());
             run.raw.run(updates, updating(o, o.raw, updateText(o)));
-            updates.raw.back() += sendUpdateNotices(run, sends, run.sends, o.app, circle, ssa, o.site, updateText(o));
+            updates.raw.back() += sendUpdateNotices(run, sends, run.sends, rawKept, o.app, circle, ssa, o.site, updateText(o));
         }
         sends.print("fault_update");
     }
@@ -498,15 +519,16 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
         plain.replay(load);
         SendTimes unused;
         PlainSends http;
+        PlainKept plainKept(outboxes.filePath("outbox-plain.sqlite"));
         QStringList its;
         for (const Opened& o : opened) {
             plain.show(opens, opening(o), 4);
             its << newest();
-            opens.plain.back() += sendOpenNotice(run, unused, its.last(), circle, ssa, o.site);
+            opens.plain.back() += sendOpenNotice(run, unused, plainKept, its.last(), circle, ssa, o.site);
         }
         for (int i = 0; i < opened.size(); ++i) {
             plain.show(updates, updating(opened.at(i), its.at(i), updateText(opened.at(i))));
-            updates.plain.back() += sendUpdateNotices(run, unused, http, its.at(i), circle, ssa, opened.at(i).site, updateText(opened.at(i)));
+            updates.plain.back() += sendUpdateNotices(run, unused, http, plainKept, its.at(i), circle, ssa, opened.at(i).site, updateText(opened.at(i)));
         }
     }
     print(load);

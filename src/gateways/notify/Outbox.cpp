@@ -89,6 +89,21 @@ const char* const kSchema = R"(create table if not exists notice(
 // program that tried it ran out.
 const char* const kWaiting = "(first_attempt=0 or lease_until<:now)";
 
+// A write that a crash of the machine may take back without losing a notice (a claim
+// or an attempt's outcome: taken back, the notice is sent once more) is committed
+// without waiting for the disk.
+class Unsynced {
+public:
+    explicit Unsynced(const QString& connection) : db_(QSqlDatabase::database(connection, false))
+    {
+        QSqlQuery(db_).exec(QStringLiteral("pragma synchronous=normal"));
+    }
+    ~Unsynced() { QSqlQuery(db_).exec(QStringLiteral("pragma synchronous=full")); }
+
+private:
+    QSqlDatabase db_;
+};
+
 } // namespace
 
 QString Notice::kindName(Kind kind) { return QString::fromLatin1(kKinds[int(kind)]); }
@@ -168,6 +183,7 @@ void Outbox::add(Notice& notice, const QString& owner, qint64 leaseMs)
 std::optional<Notice> Outbox::claimNext(const QString& owner, qint64 leaseMs)
 {
     if (!isOpen()) return std::nullopt;
+    const Unsynced unsynced(connection_);
     const QSqlDatabase db = QSqlDatabase::database(connection_, false);
     const qint64 now = nowMs();
     QSqlQuery due(db);
@@ -192,10 +208,15 @@ std::optional<Notice> Outbox::claimNext(const QString& owner, qint64 leaseMs)
     return std::nullopt;
 }
 
-void Outbox::accepted(qint64 id) { run("delete from notice where id=?", {id}); }
+void Outbox::accepted(qint64 id)
+{
+    const Unsynced unsynced(connection_);
+    run("delete from notice where id=?", {id});
+}
 
 void Outbox::failed(qint64 id, const QString& error)
 {
+    const Unsynced unsynced(connection_);
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     q.prepare("select attempts, age_from from notice where id=?");
     q.addBindValue(id);

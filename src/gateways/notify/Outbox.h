@@ -84,6 +84,9 @@ public:
     // there is none (or another sender took it first).
     std::optional<Notice> claimNext(const QString& owner, qint64 leaseMs);
 
+    // Claims and outcomes are not waited onto the disk: one that a crash of the machine
+    // takes back makes the notice go once more, never lost.
+
     // The gateway took it: the notice goes.
     void accepted(qint64 id);
     // Not taken: counted, given the next attempt after a growing interval, or given
