@@ -3,6 +3,8 @@
 // opening, update with its notices, closing, and the refusals.
 #include "widgets/ResultGrid.h"
 #include "faults/FaultDesk.h"
+#include "gateways/notify/Outbox.h"
+#include "gateways/notify/OutboxPump.h"
 #include "screens/ScreenCatalog.h"
 #include "screens/faults/FaultScreen.h"
 #include "support/NocSim.h"
@@ -19,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 using namespace k7t;
 using k7t::test::control;
@@ -418,6 +421,43 @@ private slots:
         QCOMPARE(sim.requestsTo(kWhatsApp).size(), 5);
         QCOMPARE(mails().size(), 1);
         QVERIFY(t->value("select FAULT from BTS_FAULT where ID='T100'").endsWith("UPDATE: X"));
+    }
+
+    // The SMS gateway refusing through an update: the update is stored and the other
+    // notices go; the five SMS wait in the outbox, and once the gateway answers again the
+    // retry loop brings them as first formed.
+    void refusedSmsOfAnUpdateArriveOnceTheGatewayAnswers()
+    {
+        QVERIFY(sim.setFault(kSms + "=500"));
+        auto clearFaults = qScopeGuard([&] { sim.clearFaults(); });
+        load(t->value("select [fault id] from BTS_FAULT where ID='T100'"));
+        c<QPlainTextEdit>("Text2")->setPlainText("FE ON SITE");
+        t->dialogs().answerNext(true);
+        click("Command2");
+        const QList<QJsonObject> refused = sim.requestsTo(kSms);
+        QCOMPARE(refused.size(), 5);
+        QCOMPARE(sim.requestsTo(kWhatsApp).size(), 5);
+        QCOMPARE(mails().size(), 1);
+        QCOMPARE(Outbox::open(t->app())->waitingCount(), 5);
+
+        QVERIFY(sim.clearFaults());
+        sim.clearLog();
+        OutboxPump pump(t->app(), 20);
+        pump.start();
+        t->app().clock().advance(30);
+        QTRY_COMPARE(Outbox::open(t->app())->waitingCount(), 0);
+        QTRY_COMPARE(pump.inFlight(), 0);
+        QList<QJsonObject> arrived = sim.requestsTo(kSms);
+        QCOMPARE(arrived.size(), 5);
+        auto query = [](const QJsonObject& r) { return r.value("rawQuery").toString(); };
+        QStringList sentFirst, sentAgain;
+        for (const QJsonObject& r : refused) sentFirst << query(r);
+        for (const QJsonObject& r : arrived) sentAgain << query(r);
+        sentFirst.sort();
+        sentAgain.sort();
+        QCOMPARE(sentAgain, sentFirst);
+        QCOMPARE(sim.requestsTo(kWhatsApp).size(), 0);
+        QCOMPARE(mails().size(), 1);
     }
 
     // Updates append; closing appends its entry, keeps the down hours and tells nobody.
