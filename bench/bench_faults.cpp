@@ -244,6 +244,9 @@ QString circleHead(const QString& circle) { return "select * from circle where c
 // How long the notices of an action take when sent alone, by kind: through the
 // program's gateways, and the plainest way (RawSends).
 struct SendTimes {
+    // False for the plain side: its notices go the plain way only, as the screen's go
+    // through the program only.
+    bool throughProgram = true;
     std::vector<double> sms, whatsApp, mail;
     std::vector<double> rawSms, rawWhatsApp, rawMail;
     // "SENDS <action> sms_ms=<x> ... raw_sms_ms=<y> ..." (medians), the kinds sent only.
@@ -298,7 +301,7 @@ double sendMailBothWays(Run& run, SendTimes& times, auto& kept, const Mail& m)
 {
     const Settings& settings = run.app.settings();
     Notifier notifier(run.app);
-    timeSend(times.mail, [&] { notifier.SendMail(m.to, m.cc, m.subject, m.html); });
+    if (times.throughProgram) timeSend(times.mail, [&] { notifier.SendMail(m.to, m.cc, m.subject, m.html); });
     QList<QByteArray> recipients;
     for (const QString& a : MailMessage::addresses(m.to) + MailMessage::addresses(m.cc)) recipients << ("<" + a + ">").toUtf8();
     const QByteArray message = plainMessage(settings.mailFrom(), m);
@@ -336,12 +339,14 @@ double sendUpdateNotices(Run& run, SendTimes& times, auto& http, auto& kept, con
         mobiles << fault::mobileNumber(column);
     const Settings& settings = run.app.settings();
     Notifier notifier(run.app);
-    timeSend(times.sms, [&] {
-        for (const QString& mobile : mobiles) notifier.SendSms(mobile, message);
-    });
-    timeSend(times.whatsApp, [&] {
-        for (const QString& mobile : mobiles) notifier.SendWhatsApp(fault::whatsAppNumber(mobile), message);
-    });
+    if (times.throughProgram) {
+        timeSend(times.sms, [&] {
+            for (const QString& mobile : mobiles) notifier.SendSms(mobile, message);
+        });
+        timeSend(times.whatsApp, [&] {
+            for (const QString& mobile : mobiles) notifier.SendWhatsApp(fault::whatsAppNumber(mobile), message);
+        });
+    }
     const QList<QByteArray> headers{"Content-type: application/json", "X-WM-CLIENT-ID: " + settings.whatsAppInstanceId().toUtf8()};
     double plain = timeSend(times.rawSms, [&] {
         for (const QString& mobile : mobiles) {
@@ -517,7 +522,7 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
         // open faults listed) and updated, with the same notices sent the plain way.
         PlainScreen plain(run.raw, area(run));
         plain.replay(load);
-        SendTimes unused;
+        SendTimes unused{.throughProgram = false};
         PlainSends http;
         PlainKept plainKept(outboxes.filePath("outbox-plain.sqlite"));
         QStringList its;
