@@ -261,12 +261,18 @@ struct SendTimes {
 };
 
 template <typename Send>
-double timeSend(std::vector<double>& into, const Send& send)
+double elapsed(const Send& send)
 {
     QElapsedTimer t;
     t.start();
     send();
-    into.push_back(msSince(t));
+    return msSince(t);
+}
+
+template <typename Send>
+double timeSend(std::vector<double>& into, const Send& send)
+{
+    into.push_back(elapsed(send));
     return into.back();
 }
 
@@ -339,31 +345,35 @@ double sendUpdateNotices(Run& run, SendTimes& times, auto& http, auto& kept, con
         mobiles << fault::mobileNumber(column);
     const Settings& settings = run.app.settings();
     Notifier notifier(run.app);
+    // Each engineer's SMS, then his WhatsApp message, in the screen's order.
+    double sms = 0, whatsApp = 0;
     if (times.throughProgram) {
-        timeSend(times.sms, [&] {
-            for (const QString& mobile : mobiles) notifier.SendSms(mobile, message);
-        });
-        timeSend(times.whatsApp, [&] {
-            for (const QString& mobile : mobiles) notifier.SendWhatsApp(fault::whatsAppNumber(mobile), message);
-        });
+        for (const QString& mobile : mobiles) {
+            sms += elapsed([&] { notifier.SendSms(mobile, message); });
+            whatsApp += elapsed([&] { notifier.SendWhatsApp(fault::whatsAppNumber(mobile), message); });
+        }
+        times.sms.push_back(sms);
+        times.whatsApp.push_back(whatsApp);
     }
     const QList<QByteArray> headers{"Content-type: application/json", "X-WM-CLIENT-ID: " + settings.whatsAppInstanceId().toUtf8()};
-    double plain = timeSend(times.rawSms, [&] {
-        for (const QString& mobile : mobiles) {
+    sms = whatsApp = 0;
+    for (const QString& mobile : mobiles) {
+        sms += elapsed([&] {
             const QUrl address = notifier.smsAddress(mobile, message);
             const qint64 id = kept.add({"SMS", mobile.toUtf8(), "GET", address.toEncoded(), {}});
             http.get(address);
             kept.accepted(id);
-        }
-    });
-    plain += timeSend(times.rawWhatsApp, [&] {
-        for (const QString& mobile : mobiles) {
+        });
+        whatsApp += elapsed([&] {
             const QByteArray body = Notifier::whatsAppBody(fault::whatsAppNumber(mobile), message);
             const qint64 id = kept.add({"WHATSAPP", fault::whatsAppNumber(mobile).toUtf8(), "POST", notifier.whatsAppAddress().toEncoded(), body});
             http.postJson(notifier.whatsAppAddress(), headers, body);
             kept.accepted(id);
-        }
-    });
+        });
+    }
+    times.rawSms.push_back(sms);
+    times.rawWhatsApp.push_back(whatsApp);
+    const double plain = sms + whatsApp;
     return plain + sendMailBothWays(run, times, kept,
                                     {fault::mailTo(to.ssa, to.head), fault::mailCc(to.ssa, settings.faultUpdateMailCc()),
                                      "K7T##" + circle + "##" + ssa + "##" + site + "##" + number + "##UPDATE",
@@ -522,7 +532,8 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
         // open faults listed) and updated, with the same notices sent the plain way.
         PlainScreen plain(run.raw, area(run));
         plain.replay(load);
-        SendTimes unused{.throughProgram = false};
+        SendTimes unused;
+        unused.throughProgram = false;
         PlainSends http;
         PlainKept plainKept(outboxes.filePath("outbox-plain.sqlite"));
         QStringList its;
