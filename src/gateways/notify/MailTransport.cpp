@@ -214,10 +214,6 @@ struct Session {
     }
 };
 
-} // namespace
-
-namespace {
-
 ActionError noAnswer(const QString& url, long limitMs)
 {
     return ActionError{CURLE_OPERATION_TIMEDOUT,

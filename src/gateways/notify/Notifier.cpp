@@ -92,13 +92,7 @@ std::function<void(const std::optional<ActionError>&)> Notifier::journalPageRequ
 std::function<void(const std::optional<ActionError>&)> Notifier::settleOf(qint64 noticeId) const
 {
     return [kept = kept_, noticeId](const std::optional<ActionError>& error) {
-        if (!kept || noticeId == 0) return;
-        try {
-            if (error) kept->outbox.failed(noticeId, error->text);
-            else kept->outbox.accepted(noticeId);
-        } catch (const ActionError& e) {
-            qWarning("%s", qPrintable(e.text));
-        }
+        if (kept && noticeId != 0) kept->outbox.attemptEnded(noticeId, error);
     };
 }
 

@@ -234,6 +234,16 @@ void Outbox::failed(qint64 id, const QString& error)
         {attempts, error, now + wait * 1000, giveUp ? kGivenUp : kQueued, id});
 }
 
+void Outbox::attemptEnded(qint64 id, const std::optional<ActionError>& error)
+{
+    try {
+        if (error) failed(id, error->text);
+        else accepted(id);
+    } catch (const ActionError& e) {
+        qWarning("%s", qPrintable(e.text));
+    }
+}
+
 void Outbox::retryNow(qint64 id) { run("update notice set next_attempt=? where id=? and state='queued'", {nowMs(), id}); }
 
 void Outbox::sendAgain(qint64 id)

@@ -92,6 +92,9 @@ public:
     // Not taken: counted, given the next attempt after a growing interval, or given
     // up when it is older than the give-up age; its claim ends.
     void failed(qint64 id, const QString& error);
+    // How an attempt ended (nothing: taken), recorded as one of the two above; a
+    // failure to write it is warned of, not thrown (the notice is then sent again).
+    void attemptEnded(qint64 id, const std::optional<ActionError>& error);
 
     // The operator's actions: a queued notice is due now; a given-up one is queued
     // again (its age counts anew); a given-up one goes unsent.

@@ -77,12 +77,7 @@ void OutboxPump::sendMail(const Notice& notice)
 void OutboxPump::settle(qint64 id, const std::optional<ActionError>& error)
 {
     --inFlight_;
-    try {
-        if (error) outbox_->failed(id, error->text);
-        else outbox_->accepted(id);
-    } catch (const ActionError& e) {
-        qWarning("%s", qPrintable(e.text));
-    }
+    outbox_->attemptEnded(id, error);
     emit attemptEnded();
     if (timer_.isActive()) poke();
 }
