@@ -388,6 +388,34 @@ private slots:
         QCOMPARE(sim_.requestsTo("/sim/hang").size(), 1);
     }
 
+    // One connection serves request after request, as a gateway's web server keeps it:
+    // a program that sends a fault's ten notices does not connect anew every few of them.
+    void aKeptAliveConnectionServesManyRequests()
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(sim_.port()));
+        QVERIFY(socket.waitForConnected(30000));
+        for (int i = 0; i < 20; ++i) {
+            socket.write(QStringLiteral("GET /api/swsendSingle.asp?username=u&password=p&sender=K7T&sendto=98%1&message=m HTTP/1.1\r\n"
+                                        "Host: 127.0.0.1\r\n\r\n")
+                             .arg(10000000 + i)
+                             .toLatin1());
+            QByteArray received;
+            qsizetype end = -1;
+            QTRY_VERIFY_WITH_TIMEOUT((received += socket.readAll(), end = received.indexOf("\r\n\r\n")) >= 0, 30000);
+            const QByteArray head = received.left(end).toLower();
+            QVERIFY2(head.startsWith("http/1.1 200"), head.constData());
+            QVERIFY2(!head.contains("connection: close"), qPrintable(QStringLiteral("request %1: %2").arg(i + 1).arg(QString::fromLatin1(head))));
+            const qsizetype at = head.indexOf("content-length:");
+            QVERIFY(at >= 0);
+            const qsizetype length = head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
+            QTRY_VERIFY_WITH_TIMEOUT((received += socket.readAll()).size() >= end + 4 + length, 30000);
+            QVERIFY(received.mid(end + 4).startsWith("Message submitted to 98"));
+        }
+        QCOMPARE(socket.state(), QTcpSocket::ConnectedState);
+        QCOMPARE(sim_.requestsTo("/api/swsendSingle.asp").size(), 20);
+    }
+
     // A data file of one's own; a broken one stops the start with a reason.
     void ownDataFile()
     {

@@ -61,6 +61,11 @@ int bind(httplib::Server& server, const QString& host, int port)
     // waits for the client's delayed acknowledgement on a kept-alive connection, some
     // 40 ms that no real gateway adds.
     server.set_tcp_nodelay(true);
+    // A kept-alive connection serves a hundred requests and waits five seconds for the
+    // next, as a plain web server's defaults have it; the library's own default ends it
+    // after five requests, which no gateway does.
+    server.set_keep_alive_max_count(100);
+    server.set_keep_alive_timeout(5);
     if (port == 0) return server.bind_to_any_port(host.toStdString());
     return server.bind_to_port(host.toStdString(), port) ? port : -1;
 }
