@@ -55,9 +55,8 @@ void FaultScreen::openFault()
         const QString body = "Dear Team,<BR><BR> New Fault open for Subjected Site Details are as follows <BR>FAULT ID : " + number
                              + "<BR>FAULT : " + kind + "<BR>FAULT OPEN TIME : " + opened + "<BR>USER AFFECTED : " + users
                              + "<BR><BR>Thanks and Regard <BR>K7T NOC <BR>PH: " + app_.settings().nocPhoneNumbers();
-        Notifier(app_, this)
-            .SendMail(fault::mailTo(contacts, head), fault::mailCc(contacts, app_.settings().faultOpenMailCc()),
-                      "K7T##" + circle + "##" + ssa + "##" + site + "##" + number, body);
+        notifier_->SendMail(fault::mailTo(contacts, head), fault::mailCc(contacts, app_.settings().faultOpenMailCc()),
+                            "K7T##" + circle + "##" + ssa + "##" + site + "##" + number, body);
     });
     // The counter is left as it was.
     listOpenFaults();

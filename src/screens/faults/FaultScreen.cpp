@@ -5,6 +5,7 @@
 #include "widgets/FieldKeys.h"
 #include "core/GrowingHistory.h"
 #include "core/SqlText.h"
+#include "gateways/notify/Notifier.h"
 #include "screens/faults/FaultRecords.h"
 #include "screens/reports/GridExport.h"
 #include "shell/Navigator.h"
@@ -22,7 +23,8 @@ const QString kAllOpen = QStringLiteral("select * from BTS_FAULT where STATUS<>'
 } // namespace
 
 FaultScreen::FaultScreen(AppContext& app, Navigator& navigator, QWidget* parent)
-    : QWidget(parent), app_(app), navigator_(navigator), ui_(std::make_unique<Ui::FaultScreen>()), db_(app.connection())
+    : QWidget(parent), app_(app), navigator_(navigator), ui_(std::make_unique<Ui::FaultScreen>()), db_(app.connection()),
+      notifier_(std::make_unique<Notifier>(app, this))
 {
     ui_->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);

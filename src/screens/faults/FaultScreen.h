@@ -18,6 +18,7 @@ struct Stored;
 class AppContext;
 class Connection;
 class Navigator;
+class Notifier;
 
 class FaultScreen : public QWidget {
     Q_OBJECT
@@ -71,6 +72,7 @@ private:
     Navigator& navigator_;
     std::unique_ptr<Ui::FaultScreen> ui_;
     std::unique_ptr<Connection> db_;
+    std::unique_ptr<Notifier> notifier_; // the screen's notices: its outbox stays open while the screen is
     bool closing_ = false;        // a screen going away looks nothing up when its number box loses the focus
     QString equipmentState_;      // LIVE of the last equipment chosen or fault loaded
     QString operator_;            // the operator's name found last

@@ -65,15 +65,14 @@ void FaultScreen::updateFault()
         contacts.sdeBbEmail = contacts.sdeTxEmail = contacts.gmEmail = QString();
     }
     const QString message = "Fault updated by k7t NOC for " + ssa + " " + site + " update " + update;
-    Notifier notifier(app_, this);
     for (const QString& mobile : {feMobile, bbMobile, txMobile, gmMobile, fault::mobileNumber(head.headMobile)}) {
-        step([&] { notifier.SendSms(mobile, message); });
-        step([&] { notifier.SendWhatsApp(fault::whatsAppNumber(mobile), message); });
+        step([&] { notifier_->SendSms(mobile, message); });
+        step([&] { notifier_->SendWhatsApp(fault::whatsAppNumber(mobile), message); });
     }
     const QString body = "Dear Team,<BR>Fault Updated for Subjected Site Details are as follows<BR>FAULT ID : " + number + "<BR>UPDATE : " + update
                          + "<BR>DOWN TIME : " + downTime + " HOURS<BR><BR>Thanks and Regard<BR>K7T NOC<BR>PH: " + app_.settings().nocPhoneNumbers();
     step([&] {
-        notifier.SendMail(fault::mailTo(contacts, head), fault::mailCc(contacts, app_.settings().faultUpdateMailCc()),
+        notifier_->SendMail(fault::mailTo(contacts, head), fault::mailCc(contacts, app_.settings().faultUpdateMailCc()),
                           "K7T##" + circle + "##" + ssa + "##" + site + "##" + number + "##UPDATE", body);
     });
 }
