@@ -2,13 +2,18 @@
 
 #include "core/Database.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace k7t {
 
 namespace {
 
-constexpr qsizetype kBlock = 1 << 20;
+// Small enough that the heap serves a block from memory the process keeps. A larger
+// piece (from 128 KB with the C library of Linux, from about 1 MB in a 64-bit Windows
+// process) is mapped from the system on its own and given back when it is freed: a
+// grid of such pieces takes all its memory anew, page by page, each time it is filled.
+constexpr qsizetype kBlock = 64 * 1024;
 
 } // namespace
 
@@ -23,17 +28,18 @@ void GridStore::fill(RowSet& rs)
     std::vector<qsizetype> ends(static_cast<size_t>(cols_));
     openBlock();
     for (int c = 0; c < cols_; ++c) {
-        starts_.push_back(position(blocks_.back().size()));
-        blocks_.back() += rs.columnName(c).toUtf8();
+        Block& block = blocks_.back();
+        block.starts.push_back(quint32(block.text.size()));
+        block.text += rs.columnName(c).toUtf8();
     }
     rows_ = 1;
     for (; !rs.atEnd(); rs.next()) {
         // A row's cells go in one block, after one another.
-        if (blocks_.back().size() >= kBlock) openBlock();
-        QByteArray& block = blocks_.back();
-        starts_.push_back(position(block.size()));
-        rs.appendRowUtf8(block, ends.data());
-        for (int c = 0; c + 1 < cols_; ++c) starts_.push_back(position(ends[size_t(c)]));
+        if (blocks_.back().text.size() >= kBlock) openBlock();
+        Block& block = blocks_.back();
+        block.starts.push_back(quint32(block.text.size()));
+        rs.appendRowUtf8(block.text, ends.data());
+        for (int c = 0; c + 1 < cols_; ++c) block.starts.push_back(quint32(ends[size_t(c)]));
         ++rows_;
     }
 }
@@ -41,19 +47,24 @@ void GridStore::fill(RowSet& rs)
 void GridStore::clear()
 {
     blocks_.clear();
-    starts_.clear();
     rows_ = cols_ = 0;
 }
 
 void GridStore::swap(GridStore& other) noexcept
 {
     std::swap(blocks_, other.blocks_);
-    std::swap(starts_, other.starts_);
     std::swap(rows_, other.rows_);
     std::swap(cols_, other.cols_);
 }
 
-QByteArrayView GridStore::cell(int row, int col) const { return cellAt(size_t(row) * size_t(cols_) + size_t(col)); }
+QByteArrayView GridStore::cell(int row, int col) const
+{
+    const Block& block = blockOf(row);
+    const size_t i = size_t(row - block.firstRow) * size_t(cols_) + size_t(col);
+    const qsizetype begin = block.starts[i];
+    const qsizetype end = i + 1 < block.starts.size() ? qsizetype(block.starts[i + 1]) : block.text.size();
+    return QByteArrayView(block.text.constData() + begin, end - begin);
+}
 
 bool GridStore::sameRow(const GridStore& other, int row) const
 {
@@ -63,20 +74,21 @@ bool GridStore::sameRow(const GridStore& other, int row) const
     return true;
 }
 
+// A new block for the rows from the next one on, with room for as many cells as the
+// block before took.
 void GridStore::openBlock()
 {
-    blocks_.emplace_back();
-    blocks_.back().reserve(kBlock + 4096);
+    const size_t cells = blocks_.empty() ? 0 : blocks_.back().starts.size();
+    Block& block = blocks_.emplace_back();
+    block.text.reserve(kBlock + 4096);
+    block.starts.reserve(cells);
+    block.firstRow = rows_;
 }
 
-QByteArrayView GridStore::cellAt(size_t i) const
+const GridStore::Block& GridStore::blockOf(int row) const
 {
-    const quint64 from = starts_[i];
-    const size_t block = size_t(from >> 32);
-    const qsizetype begin = qsizetype(from & 0xffffffffu);
-    qsizetype end = blocks_[block].size();
-    if (i + 1 < starts_.size() && size_t(starts_[i + 1] >> 32) == block) end = qsizetype(starts_[i + 1] & 0xffffffffu);
-    return QByteArrayView(blocks_[block].constData() + begin, end - begin);
+    const auto after = std::upper_bound(blocks_.begin(), blocks_.end(), row, [](int r, const Block& b) { return r < b.firstRow; });
+    return *(after - 1);
 }
 
 } // namespace k7t

@@ -1,8 +1,8 @@
 #pragma once
 // The cells of a result grid: a header row of the result's column names, then its rows,
-// as UTF-8 text in blocks of about a megabyte, so a large result is not moved as it
-// grows (a row goes whole into one block, which a long row may enlarge). A hundred
-// thousand complaints take about 30 MB.
+// as UTF-8 text in blocks, so a large result is not moved as it grows (a row goes whole
+// into one block, which a long row may enlarge). Each block keeps where its cells
+// start. A hundred thousand complaints take about 30 MB.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <vector>
@@ -30,15 +30,15 @@ public:
     bool sameRow(const GridStore& other, int row) const;
 
 private:
+    struct Block {
+        QByteArray text;             // the block's cells, one after another
+        std::vector<quint32> starts; // where each cell starts in `text`; it ends where the next starts
+        int firstRow = 0;            // the row of the block's first cell
+    };
     void openBlock();
-    // Where a cell that starts at `offset` of the last block starts in the store.
-    quint64 position(qsizetype offset) const { return quint64(blocks_.size() - 1) << 32 | quint64(offset); }
-    QByteArrayView cellAt(size_t i) const;
+    const Block& blockOf(int row) const;
 
-    std::vector<QByteArray> blocks_;
-    // Cell i (row-major) starts at block << 32 | offset; it ends where the next one
-    // starts in its block, or at the block's end.
-    std::vector<quint64> starts_;
+    std::vector<Block> blocks_;
     int rows_ = 0;
     int cols_ = 0;
 };

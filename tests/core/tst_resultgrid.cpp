@@ -93,7 +93,7 @@ class ResultGridTest : public QObject {
     Q_OBJECT
     test::TestApp t;
 
-    // Several megabytes of cells: the store's blocks are a megabyte each.
+    // Several megabytes of cells: they fill many of the store's blocks.
     static constexpr int kMany = 30000;
 
     void bindGenerated(ResultGrid& grid, int count)
