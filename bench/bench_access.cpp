@@ -8,6 +8,7 @@
 //   ACTION <name> app_ms=<x> raw_ms=<y> ratio=<x/y> plain_ms=<z>
 // (medians), then PEAK_RSS_MB=<n>, the GOAL lines and the statement check (exit code 1
 // when the two sides ran different statements).
+#include "BenchApplication.h"
 #include "BenchDesk.h"
 #include "PeakMemory.h"
 
@@ -90,7 +91,7 @@ int main(int argc, char** argv)
     using namespace k7t::bench::customers;
     if (const auto seeded = seedWhenAsked(argc, argv, seed)) return *seeded;
     prepareOffscreen();
-    QApplication qapp(argc, argv);
+    BenchApplication qapp(argc, argv);
     const QString file = databaseFile();
     if (!prepare(file)) return 1;
     QString largest;

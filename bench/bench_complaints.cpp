@@ -12,6 +12,7 @@
 #include "core/SqlText.h"
 #include "screens/complaints/ComplaintHistory.h"
 #include "k7t-admin/Admin.h"
+#include "BenchApplication.h"
 #include "BenchDesk.h"
 #include "PeakMemory.h"
 
@@ -203,7 +204,7 @@ int main(int argc, char** argv)
 {
     if (const auto seeded = bench::seedWhenAsked(argc, argv, seed)) return *seeded;
     bench::prepareOffscreen();
-    QApplication qapp(argc, argv);
+    BenchApplication qapp(argc, argv);
     const QString file = databaseFile();
     if (!prepare(file)) return 1;
 

@@ -30,6 +30,7 @@
 #include "k7t-admin/Admin.h"
 #include "screens/faults/FaultRecords.h"
 #include "screens/faults/FaultScreen.h"
+#include "BenchApplication.h"
 #include "BenchDesk.h"
 #include "BenchSupport.h"
 #include "KeptNotices.h"
@@ -610,7 +611,7 @@ int main(int argc, char** argv)
 {
     if (const auto seeded = seedWhenAsked(argc, argv, seed)) return *seeded;
     prepareOffscreen();
-    QApplication qapp(argc, argv);
+    BenchApplication qapp(argc, argv);
     const QString file = databaseFile();
     if (!ensureGenerated(file)) return 1;
 

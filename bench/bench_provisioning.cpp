@@ -14,6 +14,7 @@
 // when the two sides ran different statements).
 #include "core/SqlText.h"
 #include "screens/provisioning/CustomerSubmission.h"
+#include "BenchApplication.h"
 #include "BenchDesk.h"
 #include "PeakMemory.h"
 
@@ -165,7 +166,7 @@ int main(int argc, char** argv)
     using namespace k7t::bench::customers;
     if (const auto seeded = seedWhenAsked(argc, argv, seed)) return *seeded;
     prepareOffscreen();
-    QApplication qapp(argc, argv);
+    BenchApplication qapp(argc, argv);
     const QString file = databaseFile();
     // Every run starts alike: the complaints, customers and pairs of earlier runs undone.
     if (!prepare(file) || !prepareDatabase(file, "delete from cdata where " + kBenchUsers)
