@@ -62,12 +62,14 @@ public:
     {
         sqlite3_stmt* s = statement_->get();
         if (!s) return {};
-        switch (sqlite3_column_type(s, position)) {
+        // The column's value object once, as appendRowUtf8 reads it.
+        sqlite3_value* v = sqlite3_column_value(s, position);
+        switch (sqlite3_value_type(v)) {
         case SQLITE_NULL: return {};
-        case SQLITE_INTEGER: return QString::number(sqlite3_column_int64(s, position));
-        case SQLITE_FLOAT: return QString::number(sqlite3_column_double(s, position), 'g', 15);
+        case SQLITE_INTEGER: return QString::number(sqlite3_value_int64(v));
+        case SQLITE_FLOAT: return QString::number(sqlite3_value_double(v), 'g', 15);
         default:
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, position)), sqlite3_column_bytes(s, position));
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
         }
     }
     void appendRowUtf8(QByteArray& out, qsizetype* ends) const override

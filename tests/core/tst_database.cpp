@@ -41,6 +41,35 @@ private slots:
         QCOMPARE(rs.value(0), QString()); // past the end reads nothing
     }
 
+    // Screens tell a missing value from an empty text (a subscriber without a policy is
+    // counted apart), and read numbers as their text.
+    void rowSetReadsEachKindOfValue_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("null");
+        QTest::newRow("NULL") << "NULL" << QString() << true;
+        QTest::newRow("empty text") << "''" << "" << false;
+        QTest::newRow("text in any script") << "'नमस्ते'" << "नमस्ते" << false;
+        QTest::newRow("integer") << "9007199254740993" << "9007199254740993" << false;
+        QTest::newRow("real") << "2.5" << "2.5" << false;
+        QTest::newRow("real with no fraction") << "3.0" << "3" << false;
+    }
+
+    void rowSetReadsEachKindOfValue()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, expected);
+        QFETCH(bool, null);
+        TestApp t;
+        Connection c(t.app().database());
+        c.open();
+        RowSet rs = c.execute("select " + expression + " as v");
+        QVERIFY(!rs.atEnd());
+        QCOMPARE(rs.value(0), expected);
+        QCOMPARE(rs.value(0).isNull(), null);
+    }
+
     void lastRowWinsAndNoRowKeepsValues()
     {
         TestApp t;
