@@ -3,7 +3,7 @@
 // server run unchanged: a text and a date-time collation, DATEDIFF and GETDATE, and
 // the server's refusal of a text that is no number where a number is compared.
 #include <QByteArray>
-#include <QSet>
+#include <QStringList>
 #include <QString>
 #include <map>
 #include <vector>
@@ -52,8 +52,13 @@ public:
     void forget() { integerColumns_.clear(); }
 
 private:
-    // "database.table" -> its integer columns, all in lower case.
-    std::map<QString, QSet<QString>> integerColumns_;
+    // "database.table" -> its integer columns: a short list, searched in order. Not a
+    // hash set: on a processor with 256-bit AES instructions (VAES), Qt's string hash
+    // leaves the upper halves of the vector registers in use, and the statement run
+    // next (SQLite's code and ours, built for 128-bit registers) then takes up to half
+    // again as long, until something clears them (the SLA screen's previous day on a
+    // Xeon: 1,040 ms instead of 680).
+    std::map<QString, QStringList> integerColumns_;
 };
 
 // The server converts a text to a number where a column of numbers meets it

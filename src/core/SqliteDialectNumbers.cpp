@@ -113,18 +113,18 @@ bool ColumnTypes::isInteger(sqlite3* h, const QString& database, const QString& 
         auto quote = [](QString name) { return '"' + name.replace('"', QLatin1String("\"\"")) + '"'; };
         const QByteArray pragma = ("PRAGMA " + quote(database) + ".table_info(" + quote(table) + ")").toUtf8();
         sqlite3_stmt* s = nullptr;
-        QSet<QString> integers;
+        QStringList integers;
         if (sqlite3_prepare_v2(h, pragma.constData(), int(pragma.size()), &s, nullptr) == SQLITE_OK) {
             while (sqlite3_step(s) == SQLITE_ROW) {
                 // The library's rule for a column of integers: its declared type says INT.
                 if (QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, 2))).toUpper().contains("INT"))
-                    integers.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))).toLower());
+                    integers << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
             }
         }
         sqlite3_finalize(s);
         known = integerColumns_.emplace(key, std::move(integers)).first;
     }
-    return known->second.contains(column.toLower());
+    return known->second.contains(column, Qt::CaseInsensitive);
 }
 
 std::vector<NumberCheck::Compared> textsThatAreNoNumber(const QString& statement)

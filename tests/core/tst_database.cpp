@@ -345,12 +345,13 @@ private slots:
             c.execute("create table tally(who text)");
             c.execute("select * from tally where who='x'");
             c.execute("alter table tally add column n integer");
-            try {
-                c.execute("select * from tally where n='x'");
-                QFAIL("a text compared with the new column of numbers passed");
-            } catch (const ActionError& e) {
-                QCOMPARE(e.number, 245);
-            }
+            for (const QString column : {"n", "N"}) // named in any letter case
+                try {
+                    c.execute("select * from tally where " + column + "='x'");
+                    QFAIL("a text compared with the new column of numbers passed");
+                } catch (const ActionError& e) {
+                    QCOMPARE(e.number, 245);
+                }
         }));
     }
 
