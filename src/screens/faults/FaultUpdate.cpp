@@ -73,7 +73,7 @@ void FaultScreen::updateFault()
                          + "<BR>DOWN TIME : " + downTime + " HOURS<BR><BR>Thanks and Regard<BR>K7T NOC<BR>PH: " + app_.settings().nocPhoneNumbers();
     step([&] {
         notifier_->SendMail(fault::mailTo(contacts, head), fault::mailCc(contacts, app_.settings().faultUpdateMailCc()),
-                          "K7T##" + circle + "##" + ssa + "##" + site + "##" + number + "##UPDATE", body);
+                            "K7T##" + circle + "##" + ssa + "##" + site + "##" + number + "##UPDATE", body);
     });
 }
 
