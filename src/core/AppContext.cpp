@@ -17,4 +17,11 @@ void AppContext::setDatabase(const DatabaseConfig& config)
     database_.clock = &clock_;
 }
 
+bool AppContext::requireLogin(const QString& title)
+{
+    if (currentUser_.loggedIn()) return true;
+    dialogs_->exclamation(QStringLiteral("NO OPERATOR IS LOGGED IN. PLEASE LOG IN FIRST."), title);
+    return false;
+}
+
 } // namespace k7t

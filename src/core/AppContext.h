@@ -12,21 +12,27 @@
 
 namespace k7t {
 
-// The logged-in operator's name: empty until a login succeeds, then set once.
+// The logged-in operator's name: empty until a login succeeds. The name stays after
+// the session ends (the main window closed), but nothing is written under it until
+// an operator logs in again, who then becomes the current user.
 class CurrentUser {
 public:
     QString name() const { return name_; }
     bool isSet() const { return set_; }
+    bool loggedIn() const { return loggedIn_; }
     void set(const QString& name)
     {
-        if (set_) return;
+        if (loggedIn_) return;
         name_ = name;
         set_ = true;
+        loggedIn_ = true;
     }
+    void endSession() { loggedIn_ = false; }
 
 private:
     QString name_;
     bool set_ = false;
+    bool loggedIn_ = false;
 };
 
 class AppContext {
@@ -46,6 +52,10 @@ public:
     // workstations): where windows remember their places.
     QString localFolder() const { return localFolder_; }
     void setLocalFolder(const QString& folder) { localFolder_ = folder; }
+
+    // True while an operator is logged in. Otherwise says so, under `title`, and
+    // false: every action that writes or gives out a number asks this first.
+    bool requireLogin(const QString& title = {});
 
     // A new connection for one screen.
     std::unique_ptr<Connection> connection() const { return std::make_unique<Connection>(database_); }
