@@ -137,6 +137,18 @@ RowSet Connection::execute(const QString& statement)
     return rows;
 }
 
+int Connection::executeAndConfirm(const QString& update, const QString& readBack)
+{
+    StatementCapture::record(backendName(config_), update);
+    affected_ = -1;
+    if (!guard([&] { backend_->execute(update, &affected_); })) return 0;
+    if (affected_ > 0) return affected_;
+    int found = 0;
+    for (RowSet rs = execute(readBack); !rs.atEnd(); rs.next()) ++found;
+    affected_ = found;
+    return found;
+}
+
 QString Connection::executeInsert(const QString& statement)
 {
     StatementCapture::record(backendName(config_), statement);

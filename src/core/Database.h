@@ -103,6 +103,14 @@ public:
     RowSet execute(const QString& statement);
     // Rows changed by the last statement that changes rows (-1 when unknown).
     int affectedRows() const { return affected_; }
+    // Runs `update` and returns the rows it wrote. A count that shows no row written is
+    // not taken on trust: a driver that cannot count (-1: a server set to count nothing)
+    // or counts none (rows written by a view's trigger) is checked by `readBack`, a
+    // select of the rows as the update leaves them, whose rows are counted instead. So
+    // "nothing was written" is said only when the rows are not there. A failed update
+    // (under IgnoreErrors) wrote nothing and is not read back. affectedRows() then
+    // gives the same count.
+    int executeAndConfirm(const QString& update, const QString& readBack);
     // Runs an insert of one row and returns the identity the database gave that row,
     // as text: the identity of this connection's own insert, whatever other
     // workstations insert at the same moment. Empty when no row was inserted or the

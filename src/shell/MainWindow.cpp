@@ -70,6 +70,11 @@ QWidget* MainWindow::screen(const QString& form) const
     return it == open_.constEnd() ? nullptr : it->data();
 }
 
+void MainWindow::adopt(const QString& form, QWidget* screen)
+{
+    if (screen && !this->screen(form)) open_.insert(form, screen);
+}
+
 QWidget* MainWindow::openScreen(const QString& form)
 {
     if (QWidget* existing = screen(form)) {

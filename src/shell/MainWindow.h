@@ -22,6 +22,9 @@ public:
 
     QWidget* openScreen(const QString& form) override;
     QWidget* screen(const QString& form) const; // the open screen of `form`, or null
+    // A window of its own that an earlier main window opened and that stayed open after
+    // its logout: this main window brings it to the front instead of opening a second.
+    void adopt(const QString& form, QWidget* screen);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

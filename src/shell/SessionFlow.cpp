@@ -51,6 +51,10 @@ LoginScreen* SessionFlow::showLogin()
 void SessionFlow::showMainWindow()
 {
     main_ = new MainWindow(app_, screens_);
+    for (auto it = kept_.cbegin(); it != kept_.cend(); ++it)
+        if (it.value()) main_->adopt(it.key(), it.value());
+    kept_.clear();
+    main_->installEventFilter(this); // its close is the logout
     // Maximised the first time on a workstation; after that, as the operator left it.
     if (restorePlace(main_, app_.localFolder())) main_->show();
     else main_->showMaximized();
@@ -73,7 +77,32 @@ bool SessionFlow::eventFilter(QObject* watched, QEvent* event)
     // The new login screen is shown before the closing window goes, so the program
     // never runs out of windows in between.
     if (watched == password_ && event->type() == QEvent::Close) showLogin();
+    if (watched == main_ && event->type() == QEvent::Close) {
+        keepWindowsOfTheirOwn();
+        // Once the close has run (the logout, the child screens closed).
+        QMetaObject::invokeMethod(this, &SessionFlow::afterLogout, Qt::QueuedConnection);
+    }
     return QObject::eventFilter(watched, event);
+}
+
+void SessionFlow::keepWindowsOfTheirOwn()
+{
+    kept_.clear();
+    for (const QString& form : screens_.keys())
+        if (QWidget* screen = main_->screen(form); screen && screen->isWindow()) kept_.insert(form, screen);
+}
+
+// Windows still open after the logout wait for an operator: the login screen comes
+// back for one. With none left the program ends, as it always has.
+void SessionFlow::afterLogout()
+{
+    if (main_ && main_->isVisible()) return; // the close did not happen
+    if (login_) return;
+    for (const QPointer<QWidget>& window : std::as_const(kept_))
+        if (window && window->isVisible()) {
+            showLogin();
+            return;
+        }
 }
 
 } // namespace k7t

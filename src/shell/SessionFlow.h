@@ -1,8 +1,11 @@
 #pragma once
 // The life of the program's windows: the login screen first, then the main window;
-// the password change in place of the login screen and back.
+// the password change in place of the login screen and back. When the main window
+// closes (the logout) and windows of their own stay open, the login screen comes back:
+// a new login opens the main window again, with those windows as its own.
 #include "shell/Navigator.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 
@@ -33,12 +36,16 @@ protected:
 private:
     void showMainWindow();
     void showPasswordChange();
+    void keepWindowsOfTheirOwn();
+    void afterLogout();
 
     AppContext& app_;
     ScreenCatalog screens_;
     QPointer<LoginScreen> login_;
     QPointer<MainWindow> main_;
     QPointer<QWidget> password_;
+    // The windows of their own that the last main window opened, by form.
+    QHash<QString, QPointer<QWidget>> kept_;
 };
 
 } // namespace k7t

@@ -32,6 +32,7 @@ private slots:
         t->exec("insert into engineer values('RAVI KUMAR','9800000001','PUNE')");
         t->exec("insert into engineer values('  ANIL  ','9800000002','NASHIK')");
         t->exec("insert into engineer values('D''SOUZA','9800000003','GOA')");
+        t->app().currentUser().set("op1");
         QAction* item = control<QAction>(&t->mainWindow(), "m6");
         QVERIFY(item->isEnabled());
         item->trigger();
@@ -49,7 +50,9 @@ private slots:
         QCOMPARE(list->count(), 3);
         QCOMPARE(list->itemText(0), QString("RAVI KUMAR"));
         QCOMPARE(list->itemText(1), QString("ANIL"));
-        QCOMPARE(list->currentText(), QString("Engineer List"));
+        // The form's initial text is a placeholder: choosing nothing matches no engineer.
+        QCOMPARE(list->currentText(), QString());
+        QCOMPARE(list->lineEdit()->placeholderText(), QString("Engineer List"));
         QCOMPARE(control<QLabel>(screen, "labelName")->buddy(), box("Text1"));
     }
 
@@ -117,6 +120,20 @@ private slots:
         QCOMPARE(t->dialogs().last().kind, MessageKind::Exclamation);
         QCOMPARE(t->dialogs().last().text, QString("NO ENGINEER NAMED NOBODY IS REGISTERED. NOTHING WAS UPDATED."));
         QCOMPARE(t->value("select count(*) from engineer where Phone='9822222222'"), QString("2"));
+    }
+
+    // Nothing is written while no operator is logged in (the main window closed).
+    void nothingIsWrittenAfterTheLogout()
+    {
+        t->app().currentUser().endSession();
+        const QStringList before = t->rows("select * from engineer order by Engineer");
+        box("Text1")->setText("RAVI KUMAR");
+        box("Text2")->setText("9811111111");
+        click("Command1");
+        click("Command2");
+        QCOMPARE(t->dialogs().texts(), QStringList(2, "NO OPERATOR IS LOGGED IN. PLEASE LOG IN FIRST."));
+        QCOMPARE(t->dialogs().last().title, QString("ZEZA"));
+        QCOMPARE(t->rows("select * from engineer order by Engineer"), before);
     }
 
     void clearKeepsTheArea()

@@ -557,6 +557,89 @@ private slots:
         QCOMPARE(failed, QString());
         QDir::setCurrent(previous);
     }
+
+    // "No row written" is said only when the rows are not there: a count that shows
+    // none is checked by reading the rows back. A driver that counts no rows that a
+    // view's trigger writes, or cannot count at all (-1, here an update that returns
+    // rows), is not taken at its word. On the embedded database and through ODBC (the
+    // SQLite ODBC driver in the server's place, on the file "test" in the working folder).
+    void executeAndConfirmReadsBackWhatTheCountHides_data()
+    {
+        QTest::addColumn<bool>("odbc");
+        QTest::addColumn<QString>("update");
+        QTest::addColumn<int>("counted"); // affectedRows() after a plain execute()
+        QTest::addColumn<int>("written");
+        QTest::addColumn<QString>("phone"); // RAVI's phone afterwards
+        const QString plain = "UPDATE engineer set Phone='2'where Engineer='RAVI'";
+        const QString none = "UPDATE engineer set Phone='2'where Engineer='NOBODY'";
+        const QString viaView = "UPDATE engineer_view set Phone='2'where Engineer='RAVI'";
+        const QString noneViaView = "UPDATE engineer_view set Phone='2'where Engineer='NOBODY'";
+        for (const bool odbc : {false, true}) {
+            const char* path = odbc ? "odbc: " : "embedded: ";
+            QTest::addRow("%scounted", path) << odbc << plain << 1 << 1 << "2";
+            QTest::addRow("%snothing to write", path) << odbc << none << 0 << 0 << "1";
+            QTest::addRow("%sa trigger's write counted as none", path) << odbc << viaView << 0 << 1 << "2";
+            QTest::addRow("%snothing for the trigger", path) << odbc << noneViaView << 0 << 0 << "1";
+        }
+        QTest::addRow("embedded: count unknown") << false << plain + " returning Engineer" << -1 << 1 << "2";
+        QTest::addRow("embedded: count unknown, nothing written") << false << none + " returning Engineer" << -1 << 0 << "1";
+    }
+    void executeAndConfirmReadsBackWhatTheCountHides()
+    {
+        QFETCH(bool, odbc);
+        QFETCH(QString, update);
+        QFETCH(int, counted);
+        QFETCH(int, written);
+        QFETCH(QString, phone);
+        TestApp t;
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(t.dir());
+        const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+        DatabaseConfig config = t.app().database();
+        config.sqliteFile = t.dir() + "/test";
+        QVERIFY(Schema::ensureEmbedded(config).isEmpty());
+        const QString setup[] = {
+            "insert into engineer values('RAVI','1','PUNE')",
+            "create view engineer_view as select * from engineer",
+            "create trigger engineer_view_update instead of update on engineer_view begin update engineer set Phone=NEW.Phone where "
+            "Engineer=OLD.Engineer; end",
+        };
+        Connection direct(config);
+        QVERIFY(!direct.attempt([&] {
+            for (const QString& statement : setup) direct.execute(statement);
+        }));
+        if (odbc) {
+            config.backend = DatabaseConfig::Backend::Odbc;
+            config.odbcDriver = "SQLite3";
+        }
+        const QString readBack = "select * from engineer where Engineer='RAVI' and Phone='2'";
+        const auto phoneNow = [&] {
+            QString now;
+            direct.attempt([&] { now = direct.execute("select Phone from engineer where Engineer='RAVI'").value(0); });
+            return now;
+        };
+        Connection c(config);
+        // What the driver says of the update alone, on a copy of the row.
+        QVERIFY(!c.attempt([&] {
+            Transaction undone(c);
+            c.execute(update);
+            QCOMPARE(c.affectedRows(), counted);
+        }));
+        QCOMPARE(phoneNow(), QString("1"));
+        int confirmed = -2;
+        QVERIFY(!c.attempt([&] {
+            confirmed = c.executeAndConfirm(update, readBack);
+            QCOMPARE(c.affectedRows(), confirmed);
+        }));
+        QCOMPARE(confirmed, written);
+        QCOMPARE(phoneNow(), phone);
+
+        // A failed update wrote nothing and is not read back, whatever the rows hold.
+        QVERIFY(c.run(Connection::Style::IgnoreErrors, t.dialogs(), [&] {
+            QCOMPARE(c.executeAndConfirm("UPDATE no_such_table set Phone='2'", "select * from engineer"), 0);
+        }) == false);
+        QVERIFY(t.dialogs().boxes().isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(DatabaseTest)

@@ -77,6 +77,7 @@ private slots:
         t->exec(olt + "'MAHARASHTRA','PUNE','PUNE-AP-1','AF','1150','3001','NA','NA','AF3001')");
         t->exec(olt + "'MAHARASHTRA','NASHIK','NASHIK-OLT-1','FTTH','1300','4001','NA','NA','ZTEG03014001')");
         t->exec("insert into cdata(id,name,indicator,status) values('k7t0001','RAHUL PATIL','2025550101','active')");
+        t->app().currentUser().set("op1");
         QAction* item = control<QAction>(&t->mainWindow(), "C3");
         QVERIFY(item->isEnabled());
         item->trigger();
@@ -99,7 +100,9 @@ private slots:
 
         QCOMPARE(test::items(box("Combo1")), QStringList({"GOA", "KARNATAKA", "MAHARASHTRA"}));
         QCOMPARE(test::items(box("Combo5")), QStringList({"FTTH", "AF", "MTNL"}));
-        QCOMPARE(box("Combo5")->currentText(), QString("Combo5"));
+        // The form's initial text is a placeholder, never a value.
+        QCOMPARE(box("Combo5")->currentText(), QString());
+        QCOMPARE(box("Combo5")->lineEdit()->placeholderText(), QString("Combo5"));
         QCOMPARE(caption("Label6"), QString("OUTER VLAN"));
         QCOMPARE(caption("Label9"), QString("SN"));
         QVERIFY(t->dialogs().boxes().isEmpty());
@@ -270,10 +273,13 @@ private slots:
         QCOMPARE(t->dialogs().last().text, QString("MAC UPDATED"));
         QCOMPARE(t->dialogs().last().title, QString("K7T FTTH"));
         QCOMPARE(t->rows("select MAC from OLT where ID='k7t0009'"), QStringList({"AA:BB:CC:00:00:99", "AA:BB:CC:00:00:99"}));
-        // Success is reported for a user ID without a pair as well.
+        // A user ID without a pair is told so, in the ONU screen's words.
         text("Text1")->setText("nobody");
         click("Command3");
-        QCOMPARE(t->dialogs().texts(), QStringList({"MAC UPDATED", "MAC UPDATED"}));
+        QCOMPARE(t->dialogs().texts(), QStringList({"MAC UPDATED", "MAC NOT STORED: NO OLT ROW FOR USER ID nobody"}));
+        QCOMPARE(t->dialogs().last().kind, MessageKind::Exclamation);
+        QCOMPARE(t->dialogs().last().title, QString("K7T FTTH"));
+        QCOMPARE(t->value("select count(*) from OLT where MAC='AA:BB:CC:00:00:99'"), QString("2"));
     }
 
     void releaseAsksFirstAndFreesEveryPair()
@@ -327,8 +333,8 @@ private slots:
         QCOMPARE(script, QString(kScript).replace("q7t@mxle", "tech-secret").replace("r@tkl3vn", "admin-secret"));
     }
 
-    // Without a pair the selectors stay and the script takes the inner VLAN field as it
-    // is; without a customer row the names begin with "-", the last number forgotten.
+    // A pair without a customer row: the names begin with "-", the last number forgotten.
+    // A user ID without a pair empties every field of the earlier search and is said so.
     void searchWithoutPairOrCustomer()
     {
         t->exec("update OLT set ID='k7t0001' where IN_VLAN='1002'");
@@ -336,22 +342,116 @@ private slots:
         click("Command2");
         QCOMPARE(script(), shown(kScript));
 
-        text("Text1")->setText("k7t0404");
-        box("Combo4")->setEditText("1003");
-        box("Combo1")->setEditText("GOA");
+        t->exec("update OLT set ID='k7t0002' where IN_VLAN='1003'");
+        text("Text1")->setText("k7t0002");
         click("Command2");
-        QCOMPARE(box("Combo1")->currentText(), QString("GOA"));
-        QCOMPARE(box("Combo3")->currentText(), QString("PUNE-OLT-1"));
         const QString expected = shown(routerScript("1003", "", t->app().settings()));
         QCOMPARE(script(), expected);
         QVERIFY(expected.contains("/system identity set name=-1003\n"));
         QVERIFY(expected.contains("/interface wireless set radio-name=-1003  0\n"));
+        QVERIFY(t->dialogs().boxes().isEmpty());
+
+        text("Text1")->setText("k7t0404");
+        click("Command2");
+        QCOMPARE(t->dialogs().texts(), QStringList({"NO VLAN PAIR IS GIVEN TO USER ID k7t0404."}));
+        QCOMPARE(t->dialogs().last().title, kTitle);
+        for (const char* name : {"Combo1", "Combo2", "Combo3", "Combo4", "Combo5"}) QCOMPARE(box(name)->currentText(), QString());
+        QCOMPARE(script(), QString());
+    }
+
+    // After every SEARCH the fields show only what it found: a user ID without a pair
+    // leaves them empty, another user ID's pair replaces the first one's whole. No write
+    // then acts on the first user ID's pair: after a search for nobody, or with another
+    // user ID typed over a shown pair, SUBMIT, MAC and RELEASE VLAN refuse; after a
+    // search for another user ID they act on that one's pair only.
+    void searchReplacesOrClearsTheRecord_data()
+    {
+        QTest::addColumn<QString>("second"); // the user ID typed after the first search
+        QTest::addColumn<bool>("searched");  // and searched
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QStringList>("messages"); // of the search, SUBMIT, MAC, RELEASE VLAN
+        const QString loaded = "NO VLAN PAIR IS LOADED: USER ID k7t0404 HOLDS NONE. CHOOSE A SITE AND AN INNER VLAN, OR SEARCH A USER ID. NOTHING WAS UPDATED.";
+        const QString shows = "THE SCREEN SHOWS THE VLAN PAIR OF USER ID k7t0009. SEARCH USER ID k7t0001 FIRST. NOTHING WAS UPDATED.";
+        QTest::newRow("A then nobody") << "k7t0404" << true << QStringList{"", "", "", "", "", "", "OUTER VLAN", "SN", ""}
+                                       << QStringList{"NO VLAN PAIR IS GIVEN TO USER ID k7t0404.", loaded, loaded, loaded};
+        QTest::newRow("A then B") << "k7t0001" << true
+                                  << QStringList{"MAHARASHTRA", "PUNE", "FTTH", "PUNE-OLT-2", "2001", "AA:BB:CC:00:00:01", "1200", "ZTEG02012001", "script"}
+                                  << QStringList{"ID ALREADY PRESENT", "MAC UPDATED", "ARE YOU SURE TO UPDATE", "VLAN RELEASED"};
+        QTest::newRow("A, then B typed") << "k7t0001" << false
+                                         << QStringList{"MAHARASHTRA", "PUNE", "FTTH", "PUNE-OLT-1", "1004", "AA:BB:CC:00:00:09", "1100", "ZTEG01011004", "script"}
+                                         << QStringList{shows, shows, shows};
+    }
+    void searchReplacesOrClearsTheRecord()
+    {
+        QFETCH(QString, second);
+        QFETCH(bool, searched);
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, messages);
+        t->exec("update OLT set ID='k7t0001', MAC='AA:BB:CC:00:00:01' where IN_VLAN='2001'");
+        const QString ofA = "select * from OLT where ID='k7t0009'";
+        const QStringList rowsOfA = t->rows(ofA);
+        const QStringList others = t->rows("select * from OLT where ID<>'k7t0009' order by IN_VLAN");
+        text("Text1")->setText("k7t0009");
+        click("Command2");
+        QCOMPARE(caption("Label6"), QString("1100"));
+        QVERIFY(t->dialogs().boxes().isEmpty());
+
+        text("Text1")->setText(second);
+        if (searched) click("Command2");
+        const QStringList shownNow = {box("Combo1")->currentText(), box("Combo2")->currentText(), box("Combo5")->currentText(),
+                                      box("Combo3")->currentText(), box("Combo4")->currentText(), text("Text2")->text(),
+                                      caption("Label6"), caption("Label9"), script().isEmpty() ? "" : "script"};
+        QCOMPARE(shownNow, fields);
+
+        for (const char* write : {"Command1", "Command3", "Command4"}) {
+            t->dialogs().answerNext(true);
+            click(write);
+        }
+        QCOMPARE(t->dialogs().texts(), messages);
+        QCOMPARE(t->rows(ofA), rowsOfA);
+        if (messages.last().endsWith("NOTHING WAS UPDATED.")) // refused: no row of anyone changed
+            QCOMPARE(t->rows("select * from OLT where ID<>'k7t0009' order by IN_VLAN"), others);
+        else
+            QCOMPARE(t->rows("select ID, MAC from OLT where IN_VLAN='2001'"), QStringList({"NA|NA"})); // B's pair, released
+    }
+
+    // After a search for nobody, choosing a site's pair loads a record again: SUBMIT gives it.
+    void aSiteChosenAfterASearchForNobodyIsGiven()
+    {
+        text("Text1")->setText("k7t0009");
+        click("Command2");
+        text("Text1")->setText("k7t0001");
+        click("Command2");
+        chooseSite(screen);
+        test::choose(box("Combo4"), "1001");
+        QCOMPARE(text("Text2")->text(), QString()); // nothing of the first search came back
+        click("Command1");
+        QCOMPARE(t->dialogs().last().text, QString("INNER VLAN UPDATED"));
+        QCOMPARE(t->rows("select IN_VLAN, MAC from OLT where ID='k7t0001'"), QStringList({"1001|"}));
+    }
+
+    // Nothing is written while no operator is logged in (the main window closed).
+    void nothingIsWrittenAfterTheLogout()
+    {
+        chooseSite(screen);
+        test::choose(box("Combo4"), "1001");
+        text("Text1")->setText("k7t0009");
+        text("Text2")->setText("EE");
+        t->app().currentUser().endSession();
+        const QStringList before = t->rows("select * from OLT order by IN_VLAN");
+        for (const char* write : {"Command1", "Command3", "Command4"}) {
+            t->dialogs().answerNext(true);
+            click(write);
+        }
+        QCOMPARE(t->dialogs().texts(), QStringList(3, "NO OPERATOR IS LOGGED IN. PLEASE LOG IN FIRST."));
+        QCOMPARE(t->dialogs().last().title, kTitle);
+        QCOMPARE(t->rows("select * from OLT order by IN_VLAN"), before);
     }
 
     void clearKeepsListsAndCaptions()
     {
         chooseSite(screen);
-        text("Text1")->setText("k7t0001");
+        text("Text1")->setText("k7t0009");
         text("Text2")->setText("AA");
         test::choose(box("Combo4"), "1001");
         click("Command2");

@@ -67,6 +67,7 @@ private slots:
         t = std::make_unique<test::ScreenFixture>();
         for (const char* circle : {" MAHARASHTRA ", "GOA", "DELHI"}) t->exec("insert into circle(circle) values('" + QString(circle) + "')");
         for (const QString& row : kPool) t->exec("insert into VOIP(CIRCLE,SERVICE,BNG,IP,ID) values(" + row + ")");
+        t->app().currentUser().set("op1");
         QAction* item = control<QAction>(&t->mainWindow(), "C5");
         QVERIFY(item->isEnabled());
         item->trigger();
@@ -236,7 +237,6 @@ private slots:
         QTest::newRow("holds one") << "9100000001" << "10.1.0.2";
         QTest::newRow("other letters") << "ab77" << "10.1.0.4";
         QTest::newRow("stored with blanks, shown trimmed") << "9100000888" << "10.2.0.1";
-        QTest::newRow("holds none") << "9199999999" << "kept";
     }
     void searchShowsTheAddressOfTheNumber()
     {
@@ -248,6 +248,70 @@ private slots:
         click("Command2");
         QCOMPARE(list("Combo4")->currentText(), shown);
         QVERIFY(t->dialogs().boxes().isEmpty());
+    }
+
+    // After every SEARCH the address box shows only what it found: a number without an
+    // address empties it (and is said so), another number's address replaces the first
+    // one's. UPDATE then never gives the first number's address: after a search for
+    // nobody, or with another number typed over a shown address, it refuses.
+    void searchReplacesOrClearsTheAddress_data()
+    {
+        QTest::addColumn<QString>("second"); // the number typed after the first search
+        QTest::addColumn<bool>("searched");  // and searched
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QStringList>("messages"); // of the search and UPDATE
+        QTest::newRow("A then nobody")
+            << "9199999999" << true << ""
+            << QStringList{"NO VOICE IP ADDRESS IS GIVEN TO NUMBER 9199999999.",
+                           "NO VOICE IP ADDRESS IS LOADED: NUMBER 9199999999 HOLDS NONE. CHOOSE AN ADDRESS FROM THE LIST. NOTHING WAS UPDATED."};
+        QTest::newRow("A then B") << "9100000002" << true << "10.1.0.3" << QStringList{"ID ALREADY PRESENT"};
+        QTest::newRow("A, then nobody typed")
+            << "9199999999" << false << "10.1.0.2"
+            << QStringList{"THE SCREEN SHOWS THE VOICE IP ADDRESS OF NUMBER 9100000001. SEARCH NUMBER 9199999999 FIRST. NOTHING WAS UPDATED."};
+    }
+    void searchReplacesOrClearsTheAddress()
+    {
+        QFETCH(QString, second);
+        QFETCH(bool, searched);
+        QFETCH(QString, address);
+        QFETCH(QStringList, messages);
+        t->exec("update VOIP set ID='9100000002' where IP='10.1.0.3'");
+        const QStringList before = t->rows("select IP, ID from VOIP order by IP");
+        number()->setText("9100000001");
+        click("Command2");
+        QCOMPARE(list("Combo4")->currentText(), QString("10.1.0.2"));
+        number()->setText(second);
+        if (searched) click("Command2");
+        QCOMPARE(list("Combo4")->currentText(), address);
+        click("Command1");
+        QCOMPARE(t->dialogs().texts(), messages);
+        QCOMPARE(t->dialogs().last().title, kTitle);
+        QCOMPARE(t->rows("select IP, ID from VOIP order by IP"), before);
+    }
+
+    // After a search for nobody, an address chosen from the list is the operator's: it is given.
+    void anAddressChosenAfterASearchForNobodyIsGiven()
+    {
+        number()->setText("9100000001");
+        click("Command2");
+        number()->setText("9199999999");
+        click("Command2");
+        test::choose(list("Combo1"), "FTTH");
+        test::choose(list("Combo2"), "MAHARASHTRA");
+        test::choose(list("Combo3"), "BNG-PUNE");
+        test::choose(list("Combo4"), "10.1.0.1");
+        click("Command1");
+        QCOMPARE(t->dialogs().last().text, QString("VOICE IP UPDATED"));
+        QCOMPARE(holderOf("10.1.0.1"), QString("9199999999"));
+    }
+
+    // A logged-out workstation is given no address.
+    void nothingIsGivenAfterTheLogout()
+    {
+        t->app().currentUser().endSession();
+        give(screen, "10.1.0.1", "9100000555");
+        expectBox(MessageKind::Exclamation, "NO OPERATOR IS LOGGED IN. PLEASE LOG IN FIRST.");
+        QCOMPARE(holderOf("10.1.0.1"), QString("NA"));
     }
 
     void aFailingStatementEndsTheActionWithItsNumber()

@@ -6,6 +6,8 @@
 #include "support/ScreenFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QScopeGuard>
 #include <functional>
 #include <QLabel>
 #include <QLineEdit>
@@ -332,6 +334,132 @@ private slots:
         QTRY_VERIFY(keep);
         QVERIFY(keep->isVisible());
         delete keep.data();
+    }
+
+    // The windows of their own stay open after the logout, and write nothing while no
+    // one is logged in: every action that writes or gives out a number refuses and says
+    // to log in, and no row changes. The login screen comes back for them; after a new
+    // login they work under the new operator, and the new main window's menu brings the
+    // same window to the front.
+    void windowsOfTheirOwnWriteOnlyWhileSomeoneIsLoggedIn_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("user"); // typed into the user ID, number or name box
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("done"); // the messages of the press after the new login
+        const QString pairs = "select SITE, IN_VLAN, ID, MAC from OLT order by IN_VLAN";
+        QTest::newRow("inner VLAN SUBMIT") << "C3" << "Form17" << "k7t0001" << "Command1" << "K7T OLT INNER VLAN" << pairs
+                                           << QStringList{"INNER VLAN UPDATED"};
+        QTest::newRow("inner VLAN MAC") << "C3" << "Form17" << "k7t0009" << "Command3" << "K7T OLT INNER VLAN" << pairs
+                                        << QStringList{"MAC UPDATED"};
+        QTest::newRow("inner VLAN RELEASE VLAN") << "C3" << "Form17" << "k7t0009" << "Command4" << "K7T OLT INNER VLAN" << pairs
+                                                 << QStringList{"ARE YOU SURE TO UPDATE", "VLAN RELEASED"};
+        QTest::newRow("voice IP UPDATE") << "C5" << "Form18" << "9100000042" << "Command1" << "K7T VOIP" << "select IP, ID from VOIP order by IP"
+                                         << QStringList{"VOICE IP UPDATED"};
+        QTest::newRow("engineer Add") << "m6" << "Form7" << "NEW ONE" << "Command1" << "ZEZA" << "select * from engineer order by Engineer"
+                                      << QStringList{"DATA SUBMITED SUCCESSFULY"};
+        QTest::newRow("engineer UP Date") << "m6" << "Form7" << "RAVI" << "Command2" << "ZEZA" << "select * from engineer order by Engineer"
+                                          << QStringList{"DATA UPDATED SUCCESSFULY"};
+    }
+    void windowsOfTheirOwnWriteOnlyWhileSomeoneIsLoggedIn()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, form);
+        QFETCH(QString, user);
+        QFETCH(QString, button);
+        QFETCH(QString, title);
+        QFETCH(QString, table);
+        QFETCH(QStringList, done);
+        ScreenFixture t;
+        t.addOperator("ASHA", "98", "pw");
+        t.addOperator("BIMAL", "99", "pw");
+        t.exec("insert into circle(circle) values('MAHARASHTRA')");
+        t.exec("insert into ssa(circle,SSA) values('MAHARASHTRA','PUNE')");
+        const QString olt = "insert into OLT(circle,SSA,SITE,SERVICE,OUT_VLAN,IN_VLAN,ID,MAC,SN) values('MAHARASHTRA','PUNE','PUNE-OLT-1','FTTH','1100',";
+        t.exec(olt + "'1001','NA','NA','SN1001')");
+        t.exec(olt + "'1004','k7t0009','AA:BB:CC:00:00:09','SN1004')");
+        t.exec("insert into VOIP(CIRCLE,SERVICE,BNG,IP,ID) values('MAHARASHTRA','FTTH','BNG-PUNE','10.1.0.1','NA')");
+        t.exec("insert into engineer values('RAVI','9800000001','PUNE')");
+
+        SessionFlow flow(t.app(), programScreens());
+        const auto logIn = [&](const QString& id) {
+            QVERIFY(flow.loginScreen());
+            typeLogin(flow.loginScreen(), id, "pw");
+            pressLogin(flow.loginScreen());
+            QTRY_VERIFY(flow.mainWindow() && flow.mainWindow()->isVisible());
+        };
+        flow.showLogin();
+        logIn("98");
+        control<QAction>(flow.mainWindow(), item.toLatin1().constData())->trigger();
+        QPointer<QWidget> screen = flow.mainWindow()->screen(form);
+        QVERIFY(screen && screen->isWindow());
+        const auto cleanUp = qScopeGuard([&] {
+            delete screen.data(); // no window left: closing the main window ends all
+            if (flow.mainWindow()) flow.mainWindow()->close();
+            if (flow.loginScreen()) flow.loginScreen()->close();
+        });
+        if (form == "Form17") {
+            test::choose(control<QComboBox>(screen, "Combo1"), "MAHARASHTRA");
+            test::choose(control<QComboBox>(screen, "Combo2"), "PUNE");
+            test::choose(control<QComboBox>(screen, "Combo5"), "FTTH");
+            test::choose(control<QComboBox>(screen, "Combo3"), "PUNE-OLT-1");
+            test::choose(control<QComboBox>(screen, "Combo4"), "1001");
+            control<QLineEdit>(screen, "Text2")->setText("EE:EE:EE:EE:EE:01");
+        } else if (form == "Form18") {
+            test::choose(control<QComboBox>(screen, "Combo1"), "FTTH");
+            test::choose(control<QComboBox>(screen, "Combo2"), "MAHARASHTRA");
+            test::choose(control<QComboBox>(screen, "Combo3"), "BNG-PUNE");
+            test::choose(control<QComboBox>(screen, "Combo4"), "10.1.0.1");
+        } else {
+            control<QLineEdit>(screen, "Text2")->setText("9800000042");
+            control<QLineEdit>(screen, "Text3")->setText("PUNE");
+        }
+        control<QLineEdit>(screen, "Text1")->setText(user);
+
+        // The logout: the window stays, the login screen comes back for it.
+        flow.mainWindow()->close();
+        QTRY_VERIFY(flow.loginScreen() && flow.loginScreen()->isVisible());
+        QVERIFY(screen && screen->isVisible());
+        QVERIFY(!t.app().currentUser().loggedIn());
+
+        const QStringList before = t.rows(table);
+        t.dialogs().clear();
+        t.dialogs().answerNext(true); // a question, if one were asked, would be answered Yes
+        QTest::mouseClick(control<QPushButton>(screen, button.toLatin1().constData()), Qt::LeftButton);
+        QCOMPARE(t.dialogs().texts(), QStringList{"NO OPERATOR IS LOGGED IN. PLEASE LOG IN FIRST."});
+        QCOMPARE(t.dialogs().last().title, title);
+        QCOMPARE(t.rows(table), before);
+
+        // Another operator logs in: the same window works, under the new operator.
+        t.dialogs().clear();
+        logIn("99");
+        QCOMPARE(t.app().currentUser().name(), QString("BIMAL"));
+        control<QAction>(flow.mainWindow(), item.toLatin1().constData())->trigger();
+        QCOMPARE(flow.mainWindow()->screen(form), screen.data()); // no second window
+        t.dialogs().clear();
+        t.dialogs().answerNext(true);
+        QTest::mouseClick(control<QPushButton>(screen, button.toLatin1().constData()), Qt::LeftButton);
+        QCOMPARE(t.dialogs().texts(), done);
+        QVERIFY(t.rows(table) != before);
+    }
+
+    // With no window of its own left, the logout ends the program as before: no login screen.
+    void noLoginAfterTheLastWindow()
+    {
+        ScreenFixture t;
+        t.addOperator("ASHA", "98", "pw");
+        SessionFlow flow(t.app(), programScreens());
+        typeLogin(flow.showLogin(), "98", "pw");
+        pressLogin(flow.loginScreen());
+        QTRY_VERIFY(flow.mainWindow());
+        QPointer<MainWindow> main = flow.mainWindow();
+        main->close();
+        QTRY_VERIFY(!main);
+        QCoreApplication::processEvents();
+        QVERIFY(!flow.loginScreen());
     }
 
     void logoutTouchesOnlyThisWorkstation_data()

@@ -5,6 +5,7 @@
 #include "core/SqlText.h"
 #include "gateways/olt/LineSettings.h"
 #include "gateways/olt/OltGateway.h"
+#include "screens/provisioning/VlanPair.h"
 #include "ui_OnuConfigScreen.h"
 
 namespace k7t {
@@ -170,15 +171,17 @@ void OnuConfigScreen::providerChosen()
 // was stored: no row for the user ID, or the database's error.
 void OnuConfigScreen::storeMac()
 {
-    store("update OLT  set MAC='" + sql::text(ui_->Text10->text()) + "' where ID='" + sql::text(ui_->Text1->text()) + "'", "MAC UPDATED",
-          "MAC NOT STORED", "NO OLT ROW FOR USER ID ");
+    store("update OLT  set MAC='" + sql::text(ui_->Text10->text()) + "' where ID='" + sql::text(ui_->Text1->text()) + "'",
+          onumac::readBack(ui_->Text1->text()), onumac::kStored, onumac::kNotStored, onumac::kNoPair);
 }
+
+QString OnuConfigScreen::customerReadBack() { return "select * from cdata where ID='" + sql::text(ui_->Text1->text()) + "'"; }
 
 void OnuConfigScreen::storeVoice()
 {
     store("update cdata  set nas_ip='" + sql::text(ui_->Text5->text()) + "/" + sql::text(ui_->Text4->text()) + "', otc='" + sql::text(ui_->Text6->text())
               + "/" + sql::text(ui_->Text7->text()) + "'where ID='" + sql::text(ui_->Text1->text()) + "'",
-          "VOIP DETAILS UPDATED", "VOIP DETAILS NOT STORED", "NO CUSTOMER WITH USER ID ");
+          customerReadBack(), "VOIP DETAILS UPDATED", "VOIP DETAILS NOT STORED", "NO CUSTOMER WITH USER ID ");
 }
 
 void OnuConfigScreen::storeWifi()
@@ -187,17 +190,15 @@ void OnuConfigScreen::storeWifi()
     if (wifiPasswordTooShort()) return;
     store("update cdata  set [CPE TYPE]='" + sql::text(ui_->Text8->text()) + "/" + sql::text(ui_->Text9->text()) + "'where ID='"
               + sql::text(ui_->Text1->text()) + "'",
-          "WIFI DETAILS UPDATED", "WIFI DETAILS NOT STORED", "NO CUSTOMER WITH USER ID ");
+          customerReadBack(), "WIFI DETAILS UPDATED", "WIFI DETAILS NOT STORED", "NO CUSTOMER WITH USER ID ");
 }
 
-// `noRow` is followed by the user ID in the message.
-void OnuConfigScreen::store(const QString& statement, const QString& stored, const QString& what, const QString& noRow)
+// `noRow` is followed by the user ID in the message. Where the driver cannot count the
+// rows written, `readBack` (the rows as the statement leaves them) tells.
+void OnuConfigScreen::store(const QString& statement, const QString& readBack, const QString& stored, const QString& what, const QString& noRow)
 {
     int written = 0;
-    db_->run(Style::IgnoreErrors, app_.dialogs(), [&] {
-        db_->execute(statement);
-        written = db_->affectedRows();
-    });
+    db_->run(Style::IgnoreErrors, app_.dialogs(), [&] { written = db_->executeAndConfirm(statement, readBack); });
     if (const std::optional<ActionError> error = db_->lastError())
         app_.dialogs().exclamation(what + ": " + error->shown(), kTitle);
     else if (written <= 0)

@@ -40,7 +40,8 @@ private:
     void storeMac();
     void storeVoice();
     void storeWifi();
-    void store(const QString& statement, const QString& stored, const QString& what, const QString& noRow);
+    void store(const QString& statement, const QString& readBack, const QString& stored, const QString& what, const QString& noRow);
+    QString customerReadBack(); // the customer's row, for store()
     bool wifiPasswordTooShort();
     void replaceBlanksInWifiName();
     void clearScreen();

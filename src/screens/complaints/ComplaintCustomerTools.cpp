@@ -38,9 +38,10 @@ void ComplaintScreen::updateVoiceIp()
         };
         QString owner = holder();
         if (owner.isEmpty()) {
-            db_->execute("update cdata set  OTC='" + address + "'where id='" + user + "' and not exists (select 1 from cdata where OTC='"
-                         + address + "' and id<>'" + user + "')");
-            if (db_->affectedRows() == 0) owner = holder(); // empty too when no customer has this ID
+            const int written = db_->executeAndConfirm("update cdata set  OTC='" + address + "'where id='" + user
+                                                           + "' and not exists (select 1 from cdata where OTC='" + address + "' and id<>'" + user + "')",
+                                                       "select * from cdata where id='" + user + "' and OTC='" + address + "'");
+            if (written == 0) owner = holder(); // empty too when no customer has this ID
         }
         if (owner.isEmpty()) app_.dialogs().information("DATA UPDATED", "ZEZA");
         else app_.dialogs().information("IP ALREADY IN USE FOR USER " + owner, "K7T CRM");

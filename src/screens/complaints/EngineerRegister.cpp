@@ -40,7 +40,7 @@ void EngineerRegister::load()
         for (RowSet rs = db_->execute("SELECT * FROM engineer"); !rs.atEnd(); rs.next()) names << complaint::registeredEngineer(rs).name.trimmed();
         combo::addItems(ui_->Combo1, names);
     });
-    combo::setText(ui_->Combo1, "Engineer List");
+    combo::setText(ui_->Combo1, QString()); // the box shows its placeholder
 }
 
 // The screen compares the names itself, exactly: case and blanks count.
@@ -70,6 +70,7 @@ void EngineerRegister::search()
 
 void EngineerRegister::add()
 {
+    if (!app_.requireLogin(kTitle)) return;
     if (ui_->Text1->text().isEmpty() || ui_->Text2->text().isEmpty()) {
         app_.dialogs().exclamation("Please insert all data", kTitle);
         return;
@@ -85,10 +86,12 @@ void EngineerRegister::add()
 // nothing, and the operator is told so instead of being told it was updated.
 void EngineerRegister::updatePhone()
 {
-    int changed = -1;
+    if (!app_.requireLogin(kTitle)) return;
+    int changed = 0;
     const bool done = db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        db_->execute("UPDATE engineer set Phone='" + sql::text(ui_->Text2->text()) + "'where Engineer='" + sql::text(ui_->Text1->text()) + "'");
-        changed = db_->affectedRows();
+        const QString name = sql::text(ui_->Text1->text());
+        changed = db_->executeAndConfirm("UPDATE engineer set Phone='" + sql::text(ui_->Text2->text()) + "'where Engineer='" + name + "'",
+                                         "select * from engineer where Engineer='" + name + "'");
     });
     if (!done) return;
     if (changed == 0) app_.dialogs().exclamation("NO ENGINEER NAMED " + ui_->Text1->text() + " IS REGISTERED. NOTHING WAS UPDATED.", kTitle);

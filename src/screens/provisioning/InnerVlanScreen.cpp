@@ -14,6 +14,10 @@ using Style = Connection::Style;
 namespace {
 const QString kTitle = QStringLiteral("K7T OLT INNER VLAN");
 const QString kFtthTitle = QStringLiteral("K7T FTTH");
+// The captions of the outer VLAN and SN while there is no value to show.
+const QString kOuterVlanCaption = QStringLiteral("OUTER VLAN");
+const QString kSnCaption = QStringLiteral("SN");
+const QString kNothingWritten = QStringLiteral(" NOTHING WAS UPDATED.");
 } // namespace
 
 InnerVlanScreen::InnerVlanScreen(AppContext& app, QWidget* parent)
@@ -39,7 +43,7 @@ InnerVlanScreen::~InnerVlanScreen() = default;
 void InnerVlanScreen::load()
 {
     combo::addItems(ui_->Combo5, {"FTTH", "AF", "MTNL"});
-    combo::setText(ui_->Combo5, "Combo5");
+    combo::setText(ui_->Combo5, QString()); // the box shows its placeholder
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
         combo::addItems(ui_->Combo1, trimmedValues(*db_, "select circle from circle", "circle"), true);
     });
@@ -68,30 +72,56 @@ void InnerVlanScreen::serviceChosen()
     });
 }
 
-// The site's free pairs; the captions show the last one's outer VLAN and SN.
+// The site's free pairs; the captions show the last one's outer VLAN and SN. A pair
+// that SEARCH showed is left: its MAC address and script go with it.
 void InnerVlanScreen::siteChosen()
 {
     combo::clearList(ui_->Combo4);
+    if (shown_.found()) {
+        ui_->Text2->clear();
+        ui_->Text3->clear();
+    }
+    shown_.typed();
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
         for (const VlanPair& pair : freePairs(*db_, ui_->Combo3->currentText())) {
-            ui_->Label6->setText(pair.outVlan);
-            ui_->Label9->setText(pair.sn);
+            showOuterVlan(pair.outVlan, pair.sn);
             combo::addItem(ui_->Combo4, pair.inVlan, true);
         }
     });
+}
+
+void InnerVlanScreen::showOuterVlan(const QString& outVlan, const QString& sn)
+{
+    outVlan_ = outVlan;
+    ui_->Label6->setText(outVlan.isEmpty() ? kOuterVlanCaption : outVlan);
+    ui_->Label9->setText(sn.isEmpty() ? kSnCaption : sn);
+}
+
+// A write acts on what the fields show only while they belong to the user ID typed:
+// never on the pair SEARCH showed for another user ID, and not at all after a SEARCH
+// that found nothing, until a site's pair is chosen or a pair is found.
+bool InnerVlanScreen::fieldsMayBeWritten()
+{
+    const QString refusal = shown_.refusal(ui_->Text1->text(), {.record = "VLAN PAIR",
+                                                                 .keyName = "USER ID",
+                                                                 .instead = "CHOOSE A SITE AND AN INNER VLAN, OR SEARCH A USER ID"});
+    if (refusal.isEmpty()) return true;
+    app_.dialogs().exclamation(refusal + "." + kNothingWritten, kTitle);
+    return false;
 }
 
 // Gives the chosen pair to the user ID, unless the ID holds a pair already; a pair
 // that another user ID took meanwhile is refused (see givePair).
 void InnerVlanScreen::submit()
 {
+    if (!app_.requireLogin(kTitle) || !fieldsMayBeWritten()) return;
     QString message;
     MessageKind kind = MessageKind::Information;
     const bool done = db_->run(Style::ReportErrors, app_.dialogs(), [&] {
         const PairGrant grant = givePair(*db_, {.user = ui_->Text1->text(),
                                                 .mac = ui_->Text2->text(),
                                                 .site = ui_->Combo3->currentText(),
-                                                .outVlan = ui_->Label6->text(),
+                                                .outVlan = outVlan_,
                                                 .inVlan = ui_->Combo4->currentText()});
         if (grant.heldInVlan) combo::setText(ui_->Combo4, *grant.heldInVlan);
         if (grant.outcome == PairGrant::Outcome::AlreadyHeld) {
@@ -100,24 +130,31 @@ void InnerVlanScreen::submit()
             message = "INNER VLAN UPDATED";
         } else {
             kind = MessageKind::Exclamation;
-            message = grant.refusal() + " NOTHING WAS UPDATED.";
+            message = grant.refusal() + kNothingWritten;
         }
     });
     if (done) app_.dialogs().message(kind, message, kTitle);
 }
 
-// Reports success whether or not the user ID holds a pair.
+// Stored on every pair the user ID holds; a user ID that holds none is told so.
 void InnerVlanScreen::storeMac()
 {
+    if (!app_.requireLogin(kTitle) || !fieldsMayBeWritten()) return;
+    const QString user = ui_->Text1->text();
+    int written = 0;
     const bool done = db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        db_->execute("update OLT  set MAC='" + sql::text(ui_->Text2->text()) + "'where ID='" + sql::text(ui_->Text1->text()) + "'");
+        written = db_->executeAndConfirm("update OLT  set MAC='" + sql::text(ui_->Text2->text()) + "'where ID='" + sql::text(user) + "'",
+                                         onumac::readBack(user));
     });
-    if (done) app_.dialogs().information("MAC UPDATED", kFtthTitle);
+    if (!done) return;
+    if (written == 0) app_.dialogs().exclamation(onumac::kNotStored + ": " + onumac::kNoPair + user, kFtthTitle);
+    else app_.dialogs().information(onumac::kStored, kFtthTitle);
 }
 
 // Frees every pair the user ID holds; reports success when it held none as well.
 void InnerVlanScreen::release()
 {
+    if (!app_.requireLogin(kTitle) || !fieldsMayBeWritten()) return;
     if (ui_->Text1->text().isEmpty()) {
         app_.dialogs().information("PLEASE ENTER USER ID", "K7T CRM");
         return;
@@ -130,24 +167,38 @@ void InnerVlanScreen::release()
 }
 
 // Shows the user ID's pair (the last one when it holds several) and the script for its
-// router. Setting the selectors' texts runs none of their choices.
+// router; a user ID that holds none leaves the fields empty and is said so.
 void InnerVlanScreen::search()
 {
-    const QString user = sql::text(ui_->Text1->text());
+    Lookup found{.user = ui_->Text1->text(), .pair = {}, .number = {}};
+    const QString user = sql::text(found.user);
     const bool done = db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        for (const VlanPair& pair : vlanPairs(*db_, "select * from OLT WHERE ID='" + user + "'")) {
-            combo::setText(ui_->Combo1, pair.circle);
-            combo::setText(ui_->Combo2, pair.ssa);
-            combo::setText(ui_->Combo3, pair.site);
-            combo::setText(ui_->Combo4, pair.inVlan);
-            combo::setText(ui_->Combo5, pair.service);
-            ui_->Text2->setText(pair.mac);
-            ui_->Label6->setText(pair.outVlan);
-        }
-        number_.clear();
-        for (RowSet rs = db_->execute("select indicator from cdata WHERE ID='" + user + "'"); !rs.atEnd(); rs.next()) number_ = rs.value("indicator");
+        for (const VlanPair& pair : vlanPairs(*db_, "select * from OLT WHERE ID='" + user + "'")) found.pair = pair;
+        for (RowSet rs = db_->execute("select indicator from cdata WHERE ID='" + user + "'"); !rs.atEnd(); rs.next())
+            found.number = rs.value("indicator");
     });
-    if (done) ui_->Text3->setPlainText(routerScript(ui_->Combo4->currentText(), number_, app_.settings()));
+    if (!done) return;
+    show(found);
+    if (!found.pair) app_.dialogs().information("NO VLAN PAIR IS GIVEN TO USER ID " + found.user + ".", kTitle);
+}
+
+// The one place a looked-up pair is shown. Every field it fills is set from the pair,
+// or emptied when there is none, so nothing of an earlier search stays. Setting the
+// selectors' texts runs none of their choices; their lists stay.
+void InnerVlanScreen::show(const Lookup& found)
+{
+    const VlanPair pair = found.pair.value_or(VlanPair{});
+    combo::setText(ui_->Combo1, pair.circle);
+    combo::setText(ui_->Combo2, pair.ssa);
+    combo::setText(ui_->Combo3, pair.site);
+    combo::setText(ui_->Combo4, pair.inVlan);
+    combo::setText(ui_->Combo5, pair.service);
+    ui_->Text2->setText(pair.mac);
+    showOuterVlan(pair.outVlan, pair.sn);
+    number_ = found.number;
+    if (found.pair) ui_->Text3->setPlainText(routerScript(pair.inVlan, number_, app_.settings()));
+    else ui_->Text3->clear();
+    shown_.lookedUp(found.user, found.pair.has_value());
 }
 
 // The lists, the outer VLAN and SN captions and the kept telephone number stay.
@@ -157,6 +208,7 @@ void InnerVlanScreen::clearFields()
     ui_->Text1->clear();
     ui_->Text2->clear();
     ui_->Text3->clear();
+    shown_.typed();
     ui_->Text1->setFocus();
 }
 

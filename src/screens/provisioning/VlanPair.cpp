@@ -44,9 +44,14 @@ PairGrant givePair(Connection& db, const PairRequest& request)
     const QString inVlan = grant.heldInVlan.value_or(request.inVlan);
     const QString where = "OUT_VLAN='" + sql::text(request.outVlan) + "' AND IN_VLAN='" + sql::text(inVlan) + "' AND SITE='"
                           + sql::text(request.site) + "'";
-    db.execute("update OLT  set ID='" + sql::text(request.user) + "',MAC='" + sql::text(request.mac) + "' where " + where
-               + " AND (ID='NA' OR ID='" + sql::text(request.user) + "')");
-    if (db.affectedRows() != 0) {
+    if (request.site.isEmpty() || request.outVlan.isEmpty() || inVlan.isEmpty()) {
+        grant.outcome = PairGrant::Outcome::NoneChosen;
+        return grant;
+    }
+    if (db.executeAndConfirm("update OLT  set ID='" + sql::text(request.user) + "',MAC='" + sql::text(request.mac) + "' where " + where
+                                 + " AND (ID='NA' OR ID='" + sql::text(request.user) + "')",
+                             "select * from OLT where " + where + " AND ID='" + sql::text(request.user) + "'")
+        != 0) {
         grant.outcome = PairGrant::Outcome::Given;
         return grant;
     }
@@ -60,9 +65,16 @@ QString PairGrant::refusal() const
     switch (outcome) {
     case Outcome::Taken: return "INNER VLAN ALREADY GIVEN TO USER " + holder + ".";
     case Outcome::NoSuchPair: return QStringLiteral("THE SITE HAS NO SUCH VLAN PAIR.");
+    case Outcome::NoneChosen: return QStringLiteral("NO VLAN PAIR IS CHOSEN: CHOOSE THE SITE AND THE INNER VLAN.");
     default: return {};
     }
 }
+
+namespace onumac {
+
+QString readBack(const QString& user) { return "select * from OLT where ID='" + sql::text(user) + "'"; }
+
+} // namespace onumac
 
 QString routerScript(const QString& vlan, const QString& number, const Settings& settings)
 {

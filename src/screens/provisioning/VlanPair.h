@@ -43,6 +43,7 @@ struct PairGrant {
         AlreadyHeld, // the user ID (exactly as typed) holds a pair: nothing written
         Taken,       // another user ID holds the pair: nothing written
         NoSuchPair,  // the site has no such pair: nothing written
+        NoneChosen,  // no site, outer or inner VLAN to give: nothing written
     };
     Outcome outcome = Outcome::NoSuchPair;
     // The inner VLAN of the last pair the server found for the user ID (letter case
@@ -50,7 +51,7 @@ struct PairGrant {
     std::optional<QString> heldInVlan;
     QString holder; // Taken: the user ID holding the pair
     bool given() const { return outcome == Outcome::Given; }
-    // Why nothing was written, for Taken and NoSuchPair, without a full stop's tail.
+    // Why nothing was written, for Taken, NoSuchPair and NoneChosen, without a full stop's tail.
     QString refusal() const;
 };
 
@@ -59,6 +60,16 @@ struct PairGrant {
 // workstations that chose the same free pair, the first to write gets it and the other
 // is told who holds it, instead of taking it over. Errors are the connection's.
 PairGrant givePair(Connection& db, const PairRequest& request);
+
+// The ONU's MAC address stored on every pair a user ID holds, by the inner VLAN screen
+// and the ONU screen (each with its own statement), told in the same words by both.
+namespace onumac {
+inline const QString kStored = QStringLiteral("MAC UPDATED");
+inline const QString kNotStored = QStringLiteral("MAC NOT STORED");
+inline const QString kNoPair = QStringLiteral("NO OLT ROW FOR USER ID "); // followed by the user ID
+// The pairs of `user` as the update leaves them, for Connection::executeAndConfirm.
+QString readBack(const QString& user);
+} // namespace onumac
 
 // The script the operator pastes into the terminal of a customer router reaching the
 // network over inner VLAN `vlan`: the router is named after the subscriber's telephone

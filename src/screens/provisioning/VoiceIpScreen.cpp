@@ -6,6 +6,8 @@
 #include "widgets/WindowPlacement.h"
 #include "ui_VoiceIpScreen.h"
 
+#include <QLineEdit>
+
 namespace k7t {
 
 using Style = Connection::Style;
@@ -48,6 +50,9 @@ VoiceIpScreen::VoiceIpScreen(AppContext& app, QWidget* parent)
     ui_->setupUi(this);
     connect(ui_->Combo2, &QComboBox::activated, this, &VoiceIpScreen::circleChosen);
     connect(ui_->Combo3, &QComboBox::activated, this, &VoiceIpScreen::bngChosen);
+    // An address chosen from the list or typed is the operator's own.
+    connect(ui_->Combo4, &QComboBox::activated, this, &VoiceIpScreen::addressChosen);
+    connect(ui_->Combo4->lineEdit(), &QLineEdit::textEdited, this, &VoiceIpScreen::addressChosen);
     connect(ui_->Command1, &QPushButton::clicked, this, &VoiceIpScreen::giveAddress);
     connect(ui_->Command2, &QPushButton::clicked, this, &VoiceIpScreen::search);
     centreOnScreen(this);
@@ -88,6 +93,19 @@ void VoiceIpScreen::bngChosen()
     });
 }
 
+void VoiceIpScreen::addressChosen() { shown_.typed(); }
+
+// The address in the box is given only to the number it was found for, and not at all
+// after a SEARCH that found none, until the operator chooses or types one.
+bool VoiceIpScreen::addressMayBeGiven()
+{
+    const QString refusal =
+        shown_.refusal(ui_->Text1->text(), {.record = "VOICE IP ADDRESS", .keyName = "NUMBER", .instead = "CHOOSE AN ADDRESS FROM THE LIST"});
+    if (refusal.isEmpty()) return true;
+    app_.dialogs().exclamation(refusal + kNothingWritten, kTitle);
+    return false;
+}
+
 // Gives the address in the address box to the number, unless the number holds an
 // address already: then the box shows that address and nothing is written. The number
 // is compared exactly, so one stored in other letters or with blanks gets the address
@@ -96,20 +114,25 @@ void VoiceIpScreen::bngChosen()
 // one address out at the same moment exactly one gets it; the other is told who has it.
 void VoiceIpScreen::giveAddress()
 {
+    if (!app_.requireLogin(kTitle) || !addressMayBeGiven()) return;
     enum class Outcome { Given, AlreadyHolds, NotGiven } outcome = Outcome::NotGiven;
     QString refusal;
     const bool done = db_->run(Style::ReportErrors, app_.dialogs(), [&] {
         const QString number = ui_->Text1->text();
         const PoolAddress held = poolAddress(*db_, "select * from VOIP where  ID='" + sql::text(number) + "'");
-        if (held.found) combo::setText(ui_->Combo4, held.ip); // as stored; SEARCH shows it trimmed
+        if (held.found) { // the box shows the number's address, as stored (SEARCH shows it trimmed)
+            combo::setText(ui_->Combo4, held.ip);
+            shown_.lookedUp(number, true);
+        }
         if (held.holder == number) {
             outcome = Outcome::AlreadyHolds;
             return;
         }
         const QString address = ui_->Combo4->currentText();
-        db_->execute("update VOIP  set ID='" + sql::text(number) + "' where IP='" + sql::text(address) + "' and (ID='NA' or ID='" + sql::text(number)
-                     + "')");
-        if (db_->affectedRows() != 0) {
+        const QString where = "IP='" + sql::text(address) + "' and ";
+        if (db_->executeAndConfirm("update VOIP  set ID='" + sql::text(number) + "' where " + where + "(ID='NA' or ID='" + sql::text(number) + "')",
+                                   "select * from VOIP where " + where + "ID='" + sql::text(number) + "'")
+            != 0) {
             outcome = Outcome::Given;
             return;
         }
@@ -123,13 +146,24 @@ void VoiceIpScreen::giveAddress()
     }
 }
 
-// Without a row the address box keeps its text.
+// The number's address (the last row's); a number without one leaves the box empty and is said so.
 void VoiceIpScreen::search()
 {
-    db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        for (RowSet rs = db_->execute("select IP FROM VOIP WHERE ID='" + sql::text(ui_->Text1->text()) + "'"); !rs.atEnd(); rs.next())
-            combo::setText(ui_->Combo4, rs.trimmed("IP"));
+    Lookup found{.number = ui_->Text1->text(), .address = {}};
+    const bool done = db_->run(Style::ReportErrors, app_.dialogs(), [&] {
+        for (RowSet rs = db_->execute("select IP FROM VOIP WHERE ID='" + sql::text(found.number) + "'"); !rs.atEnd(); rs.next())
+            found.address = rs.trimmed("IP");
     });
+    if (!done) return;
+    show(found);
+    if (!found.address) app_.dialogs().information("NO VOICE IP ADDRESS IS GIVEN TO NUMBER " + found.number + ".", kTitle);
+}
+
+// The one place a looked-up address is shown: nothing of an earlier search stays.
+void VoiceIpScreen::show(const Lookup& found)
+{
+    combo::setText(ui_->Combo4, found.address.value_or(QString()));
+    shown_.lookedUp(found.number, found.address.has_value());
 }
 
 } // namespace k7t
