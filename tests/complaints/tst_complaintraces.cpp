@@ -164,6 +164,7 @@ private slots:
         QFETCH(QString, when);
         t->exec("create trigger other_workstation " + when + " insert on complain when NEW.ne='op1' begin " + kOtherRegistration + "; end");
         text("Text1")->setText("k7t0001");
+        click("Command8"); // the customer found, the card then filled in
         text("Text2")->setText("RAHUL PATIL");
         text("Text4")->setText("9100000001");
         text("Text12")->setText("ANIL FE");
@@ -190,8 +191,9 @@ private slots:
     {
         const QString otherWrite = "update cdata set  OTC='" + kAddress + "'where id='k7t0002' and not exists (select 1 from cdata where OTC='"
                                    + kAddress + "' and id<>'k7t0002')";
+        text("Text1")->setText("k7t0003");
+        click("Command8");
         const auto otherFailed = t->whileAnotherWrites(otherWrite, [&] {
-            text("Text1")->setText("k7t0003");
             text("Text20")->setText(kAddress);
             click("Command10");
         });

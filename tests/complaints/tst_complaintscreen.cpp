@@ -18,6 +18,7 @@
 #include "support/TestMain.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QJsonObject>
 #include <QComboBox>
@@ -28,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTimer>
 #include <QUrlQuery>
@@ -81,6 +83,9 @@ QString addComplaint(TestApp& t, const QString& user, const QString& issued, con
     c.user = user, c.issued = issued, c.description = description, c.status = status, c.cat = cat;
     return test::addComplaint(t, c);
 }
+
+// Field name -> the text it shows.
+using Fields = QMap<QString, QString>;
 
 QDateTime at(int hour, int minute, int day = 9) { return QDateTime(QDate(2021, 12, day), QTime(hour, minute)); }
 
@@ -147,7 +152,7 @@ private slots:
         QCOMPARE(screen->objectName(), QString("Form3"));
         QCOMPARE(screen->windowTitle(), QString("Complain"));
         QCOMPARE(c<QLabel>("Label13")->text(), QString("YOU ARE LOGIN AS op1"));
-        QCOMPARE(c<QLabel>("Label16")->text(), QString("5555"));
+        QCOMPARE(c<QLabel>("Label16")->text(), QString()); // no complaint registered yet
         QVERIFY(!c<QPushButton>("Command3")->isEnabled());
         QVERIFY(c<QPushButton>("Command2")->isEnabled());
         QCOMPARE(items(combo("Combo1")), QStringList({"BILLING ISSUE", "DDOS", "DEVICE NOT CONNECTED", "NO INTERNET ACCESS", "ODU PROBLEM",
@@ -158,8 +163,11 @@ private slots:
         // Filling a list leaves the text that the box shows alone.
         QCOMPARE(combo("Combo6")->currentText(), QString());
         QCOMPARE(combo("Combo1")->currentText(), QString());
-        QCOMPARE(text("Text19")->text(), QString("MAC ADDRESS, NAS IP"));
-        QCOMPARE(text("Text20")->text(), QString("VOIP IP ADDRESS"));
+        // The prompts are placeholders, no values.
+        QCOMPARE(text("Text19")->text(), QString());
+        QCOMPARE(text("Text19")->placeholderText(), QString("MAC ADDRESS, NAS IP"));
+        QCOMPARE(text("Text20")->text(), QString());
+        QCOMPARE(text("Text20")->placeholderText(), QString("VOIP IP ADDRESS"));
         // Captions name their fields.
         QCOMPARE(c<QLabel>("Text1Caption")->buddy(), text("Text1"));
         QCOMPARE(QAccessible::queryAccessibleInterface(text("Text18"))->text(QAccessible::Name), c<LinkButton>("Label29")->text());
@@ -241,6 +249,164 @@ private slots:
         search("k7t0003");
         QCOMPARE(text("Text18")->palette().color(QPalette::Base), QColor(Qt::red));
         QCOMPARE(screen->apAddress(), QString());
+    }
+
+    // After every search the screen shows what that search found and nothing of the
+    // customer before: a search for nobody empties the card, the complaint section and
+    // the grid, and the write buttons refuse; a search for a customer without a
+    // complaint shows that customer with an empty complaint section. Either way no
+    // write afterwards touches a row of the customer searched first.
+    void searchReplacesOrClears_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<Fields>("shown");
+        QTest::addColumn<QStringList>("answers");
+        const QString noCustomer = "NO CUSTOMER IS SHOWN. SEARCH FOR THE CUSTOMER FIRST; NOTHING WAS STORED";
+        const QString noComplaint = "NO COMPLAINT IS SHOWN. LOOK THE COMPLAINT UP BY ITS NUMBER OR SEARCH FOR ITS CUSTOMER FIRST; NOTHING WAS STORED";
+        const Fields nobody = {{"Text1", "nobody.here"}};
+        QTest::newRow("A, then nobody") << "nobody.here" << nobody
+                                        << QStringList{noComplaint, noComplaint, noCustomer, noCustomer, noCustomer};
+        const Fields b = {{"Text1", "k7t0003"},       {"Text2", "AMIT RAO"},         {"Text4", "9100000003"},
+                                          {"Text8", "3, JM ROAD, PUNE"}, {"Combo4", "MAHARASHTRA"},    {"Combo5", "PUNE"},
+                                          {"Label22", "FTTH"},        {"Text3", "8000000003"},       {"Label27", "FTTH_50M"},
+                                          {"Text16", "7000000003"},   {"Text17", "amit@mail.local"}, {"Combo6", "YES"},
+                                          {"Text18", "NOWHERE-01"},   {"Text19", "x"},               {"Text12", "ANIL FE"},
+                                          {"Text13", "9700000001"},   {"Combo7#items", "ANIL FE|ZED ENGINEER"}};
+        QTest::newRow("A, then B without a complaint")
+            << "k7t0003" << b << QStringList{noComplaint, noComplaint, "Complain Submitted Successfully with Complain No*", "DATA UPDATED",
+                                             "IP ALREADY IN USE FOR USER k7t0003"};
+    }
+    void searchReplacesOrClears()
+    {
+        QFETCH(QString, second);
+        QFETCH(Fields, shown);
+        QFETCH(QStringList, answers);
+        const QString number = addComplaint(*t, "k7t0001", "9-Dec-21 10:59 AM", "SPEED ISSUE@x", "OPEN", "WIRE DOWN");
+        addComplaint(*t, "k7t0001", "1-Dec-21 9:00 AM", "OLD", "CLOSED");
+        t->exec("insert into offline_user values('k7t0001','LINK DOWN','OPEN')");
+        control<QAction>(&t->mainWindow(), "M3")->trigger();
+        QWidget* s = t->screen("Form3");
+        QVERIFY(s);
+        const auto field = [s](const QString& name) -> QString {
+            if (name.endsWith("#items")) return items(control<QComboBox>(s, qPrintable(name.section('#', 0, 0)))).join('|');
+            QWidget* w = control<QWidget>(s, qPrintable(name));
+            if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+            if (auto* b = qobject_cast<QComboBox*>(w)) return b->currentText();
+            if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+            if (auto* l = qobject_cast<LongText*>(w)) return l->text();
+            return "?";
+        };
+        const QStringList fields = {"Text1",  "Text2",  "Text4",  "Text8",  "Combo4", "Combo5", "Label22", "Text3",  "Text16",
+                                    "Text17", "Combo6", "Label27", "Text18", "Text19", "Text20", "Text21", "Text12", "Text13",
+                                    "Combo7", "Combo7#items", "Text6", "Text7", "Text9", "Combo2", "Label7", "Combo3", "Text5",
+                                    "Text14", "Text15", "Label34"};
+        const auto searchFor = [&](const QString& what) {
+            control<QLineEdit>(s, "Text1")->setText(what);
+            control<QPushButton>(s, "Command8")->click();
+        };
+
+        // A, with the complaint looked up as well: every button is usable.
+        searchFor("k7t0001");
+        test::lookUpComplaint(s, number);
+        test::choose(control<QComboBox>(s, "Combo7"), "ZED ENGINEER");
+        QCOMPARE(field("Text6"), number);
+        QCOMPARE(field("Text21"), QString("AA:BB:CC:DD:EE:01"));
+        QVERIFY(control<QPushButton>(s, "Command2")->isEnabled());
+        QVERIFY(control<QPushButton>(s, "Command3")->isEnabled());
+        const QStringList rowsOfA = t->rows("select * from cdata where id='k7t0001'") + t->rows("select * from offline_user");
+        const QStringList complaintsOfA = t->rows("select * from complain where [user id]='k7t0001' order by ID");
+
+        searchFor(second);
+        for (const QString& name : fields) QCOMPARE(name + "=" + field(name), name + "=" + shown.value(name));
+        // The site's colour goes with the site: red for B's unknown one, none for nobody.
+        QCOMPARE(control<QLineEdit>(s, "Text18")->palette().color(QPalette::Base),
+                 second == "k7t0003" ? QColor(Qt::red) : s->palette().color(QPalette::Base));
+        auto* grid = control<ResultGrid>(s, "MSHFlexGrid1");
+        QVERIFY2(grid->rows() <= 1, qPrintable(grid->tabText())); // no earlier complaint of A
+        QCOMPARE(qobject_cast<ComplaintScreen*>(s)->apAddress(), QString());
+        QVERIFY(t->dialogs().boxes().isEmpty());
+
+        // Every write the screen offers, as the operator would try it now.
+        control<QPlainTextEdit>(s, "Text10")->setPlainText("meant for A");
+        control<QComboBox>(s, "Combo1")->setEditText("DDOS");
+        control<QComboBox>(s, "Combo2")->setEditText("WIRE DOWN");
+        for (const char* button : {"Command2", "Command3", "Command1", "Command5", "Command10"}) {
+            QPushButton* b = control<QPushButton>(s, button);
+            QVERIFY2(b->isEnabled(), button);
+            b->click();
+        }
+        QStringList seen = t->dialogs().texts();
+        for (int i = 0; i < seen.size() && i < answers.size(); ++i)
+            if (answers.at(i).endsWith('*') && seen.at(i).startsWith(answers.at(i).chopped(1))) seen[i] = answers.at(i);
+        QCOMPARE(seen, answers);
+        QCOMPARE(t->rows("select * from cdata where id='k7t0001'") + t->rows("select * from offline_user"), rowsOfA);
+        QCOMPARE(t->rows("select * from complain where [user id]='k7t0001' order by ID"), complaintsOfA);
+        if (second == "k7t0003")
+            QCOMPARE(t->value("select name,[user id],description,status from complain where [user id]<>'k7t0001'"), QString("AMIT RAO|k7t0003|DDOS|NEW"));
+        else
+            QCOMPARE(t->value("select count(*) from complain where [user id]<>'k7t0001'"), QString("0"));
+    }
+
+    // The forms' prompts ("VOIP IP ADDRESS", "SELECT STATUS", "Text4", ...) are Qt's
+    // placeholders: no box, list or label of the complaint screen, the board or the
+    // report holds one as its text, and actions on untouched boxes store none of them,
+    // in any column of any table.
+    void promptsAreNoValues()
+    {
+        static const QRegularExpression designerName("^(Text|Label|Combo|Command|Check|List|Option)\\d+$");
+        QStringList prompts;
+        const auto check = [&](QWidget* screen) {
+            QVERIFY(screen);
+            for (QLineEdit* e : screen->findChildren<QLineEdit*>())
+                if (!e->placeholderText().isEmpty()) prompts << e->placeholderText();
+            for (QComboBox* b : screen->findChildren<QComboBox*>())
+                if (!b->placeholderText().isEmpty()) prompts << b->placeholderText();
+            for (QWidget* w : screen->findChildren<QWidget*>()) {
+                // A caption may read as a prompt does ("SERVICE"); a value may not.
+                QString text;
+                bool value = true;
+                if (auto* e = qobject_cast<QLineEdit*>(w)) text = e->text();
+                else if (auto* b = qobject_cast<QComboBox*>(w)) text = b->currentText();
+                else if (auto* l = qobject_cast<QLabel*>(w)) text = l->text(), value = !l->buddy();
+                else continue;
+                QVERIFY2(!designerName.match(text).hasMatch() && (!value || text.isEmpty() || !prompts.contains(text)),
+                         qPrintable(screen->objectName() + " " + w->objectName() + " holds \"" + text + "\""));
+            }
+        };
+        t->exec("insert into cdata(id,name,mobile,circle,CLUSTER,status) values('k7t0009','BARE CUSTOMER','9100000009','MAHARASHTRA','PUNE','active')");
+        control<QAction>(&t->mainWindow(), "M3")->trigger();
+        QWidget* s = t->screen("Form3");
+        check(s);
+        QCOMPARE(control<QLineEdit>(s, "Text20")->placeholderText(), QString("VOIP IP ADDRESS"));
+        const auto pressWrites = [&] {
+            for (const char* button : {"Command1", "Command5", "Command10", "Command2", "Command3"})
+                if (control<QPushButton>(s, button)->isEnabled()) control<QPushButton>(s, button)->click();
+        };
+        pressWrites(); // nothing searched
+        control<QLineEdit>(s, "Text1")->setText("k7t0009");
+        control<QPushButton>(s, "Command8")->click();
+        check(s);
+        control<QComboBox>(s, "Combo1")->setEditText("DDOS"); // the one choice a registration needs
+        pressWrites();
+        QVERIFY(t->dialogs().texts().contains("DATA UPDATED"));
+        QCOMPARE(t->value("select count(*) from complain where [user id]='k7t0009'"), QString("1"));
+
+        control<QPushButton>(s, "Command7")->click();
+        QTRY_VERIFY(t->screen("Form4"));
+        QWidget* board = t->screen("Form4");
+        check(board);
+        control<QLineEdit>(board, "Text7")->setText("1-Jan-21 12:0 AM");
+        control<QLineEdit>(board, "Text5")->setText("31-Dec-23 11:59 PM");
+        QTest::mouseClick(control<QPushButton>(board, "Command1"), Qt::LeftButton);
+        QWidget* report = t->screen("Form6");
+        check(report);
+
+        prompts.removeDuplicates();
+        QVERIFY(prompts.contains("SELECT ENGINEER") && prompts.contains("MAC ADDRESS, NAS IP") && prompts.contains("Text4"));
+        for (const QString& table : t->rows("select name from sqlite_master where type='table' and name not like 'sqlite%'"))
+            for (const QString& row : t->rows("select * from [" + table + "]"))
+                for (const QString& value : row.split('|'))
+                    QVERIFY2(!prompts.contains(value) && !designerName.match(value).hasMatch(), qPrintable(table + ": " + row));
     }
 
     void selectorsFillTheirBoxes()
@@ -332,11 +498,13 @@ private slots:
         QVERIFY(t->value("select description,status from complain where ID=" + number).endsWith("Update: fe visited|OPEN"));
     }
 
+    // A number looked up after the search stays in the box and refuses the registration
+    // (a search afterwards shows only what it finds, the number box included).
     void numberLeftInTheBoxRefusesRegistration()
     {
         const QString other = addComplaint(*t, "k7t0002", "9-Dec-21 10:59 AM");
-        lookUp(other);
         search("k7t0003");
+        lookUp(other);
         combo("Combo1")->setEditText("DDOS");
         click("Command1");
         QCOMPARE(boxes(), QStringList({" HAS ALREADY AN OPEN COMPLAIN"}));
@@ -414,6 +582,7 @@ private slots:
                 " values(' PADDED ',' 9100000009 ',' 9-Dec-21 10:59 AM ',' PADDED HISTORY ','OPEN-FE','4/4/1990 12:00:00 AM','SURAT',"
                 "' ZED ENGINEER ',' 9700000002 ','0',' 9, PADDED ROAD ','k7t0003',' GUJARAT ','PUNE-AP-01','op0',' OTHER ','FTTH')");
         const QString number = t->value("select max(ID) from complain");
+        if (way == "submit") search("k7t0003"); // Submit registers for a customer found
         text("Text15")->setText("untouched");
         c<QLabel>("Label34")->setText("untouched");
         combo("Combo4")->setEditText("untouched");
@@ -423,7 +592,6 @@ private slots:
             text("Text1")->setText("k7t0003");
             lookUp(number);
         } else {
-            text("Text1")->setText("k7t0003");
             click("Command1");
             QCOMPARE(boxes(), QStringList({" HAS ALREADY AN OPEN COMPLAIN"}));
         }
@@ -536,13 +704,31 @@ private slots:
         QCOMPARE(t->value("select description,status,cat from complain where ID=" + number), QString("SPEED ISSUE|NEW|NA"));
     }
 
+    // UPDATE and CLOSED COMPLAIN act only on a complaint the screen shows: a number that
+    // finds none (or a box changed since the lookup) is refused, the refusal saying so.
+    void updateOfAMissingComplaintStoresNothing_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("UPDATE") << "Command2";
+        QTest::newRow("CLOSED COMPLAIN") << "Command3";
+    }
     void updateOfAMissingComplaintStoresNothing()
     {
-        text("Text6")->setText("999");
+        QFETCH(QString, button);
+        const QString number = addComplaint(*t, "k7t0001", "9-Dec-21 10:59 AM");
+        lookUp("999");
         c<QPlainTextEdit>("Text10")->setPlainText("x");
-        click("Command2");
-        QCOMPARE(boxes(), QStringList({"COMPLAINT UPDATED"}));
-        QCOMPARE(t->value("select count(*) from complain"), QString("0"));
+        c<QPushButton>(qPrintable(button))->click();
+        const QString refusal = "NO COMPLAINT IS SHOWN. LOOK THE COMPLAINT UP BY ITS NUMBER OR SEARCH FOR ITS CUSTOMER FIRST; NOTHING WAS STORED";
+        QCOMPARE(boxes(), QStringList({refusal}));
+        QCOMPARE(t->dialogs().last().title, QString("K7T"));
+        // The number put into the box without a lookup does not stand for the complaint either.
+        lookUp(number);
+        text("Text6")->setText("999");
+        c<QPushButton>(qPrintable(button))->click();
+        QCOMPARE(boxes(), QStringList({refusal, refusal}));
+        QCOMPARE(t->value("select description,status from complain"), QString("SPEED ISSUE|NEW"));
+        QCOMPARE(sim.requests().size(), 0);
     }
 
     void closesAComplaint()
@@ -605,23 +791,13 @@ private slots:
 
     void closeRefusals()
     {
-        // No complaint of that number: the error is shown and nothing stored.
-        c<QPushButton>("Command3")->setEnabled(true);
-        text("Text6")->setText("4711");
-        click("Command3");
-        QCOMPARE(boxes().size(), 1);
-        QVERIFY(boxes().first().startsWith("Error "));
-        QVERIFY(boxes().first().contains("4711"));
-        QVERIFY(c<QPushButton>("Command3")->isEnabled());
-
         // Nobody logged in.
         TestApp other;
         seed(other);
         RecordingNavigator otherNav;
         QPointer<ComplaintScreen> s = open(other, otherNav);
         const QString number = addComplaint(other, "k7t0001", "9-Dec-21 10:59 AM");
-        control<QLineEdit>(s, "Text6")->setText(number);
-        control<QPushButton>(s, "Command3")->setEnabled(true);
+        lookUp(number, s);
         control<QPushButton>(s, "Command3")->click();
         QCOMPARE(other.dialogs().texts(), QStringList({"YOU ARE NOT LOGIN PLEASE CLOSE WINDO AND LOGIN AGAIN"}));
         QCOMPARE(other.value("select status,description from complain"), QString("NEW|SPEED ISSUE"));
@@ -656,6 +832,56 @@ private slots:
         QCOMPARE(c<ResultGrid>("MSHFlexGrid1")->rows(), 2);
         QCOMPARE(screen->apAddress(), QString("10.1.1.2"));
         QCOMPARE(boxes(), QStringList());
+        // The cleared screen shows no customer and no complaint to write to.
+        c<QPlainTextEdit>("Text10")->setPlainText("x");
+        click("Command2");
+        click("Command5");
+        QCOMPARE(boxes(), QStringList({"NO COMPLAINT IS SHOWN. LOOK THE COMPLAINT UP BY ITS NUMBER OR SEARCH FOR ITS CUSTOMER FIRST; NOTHING WAS STORED",
+                                       "NO CUSTOMER IS SHOWN. SEARCH FOR THE CUSTOMER FIRST; NOTHING WAS STORED"}));
+        QCOMPARE(t->value("select description from complain where ID=" + number), QString("SPEED ISSUE"));
+    }
+
+    // The note's line breaks go into the history as CR LF, as the history's other texts
+    // keep theirs, however the note came into the box: typed with Enter, or pasted with
+    // any line ends.
+    void noteLineBreaksAreStoredAsCrLf_data()
+    {
+        QTest::addColumn<QStringList>("typedLines"); // typed, Enter between them; empty: `pasted` is put in whole
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("typed with Enter") << QStringList{"fe visited", "", "line cut"} << QString() << "fe visited\r\n\r\nline cut";
+        QTest::newRow("pasted, LF") << QStringList{} << "a\nb" << "a\r\nb";
+        QTest::newRow("pasted, CR LF") << QStringList{} << "a\r\nb\r\n\r\nc" << "a\r\nb\r\n\r\nc";
+        QTest::newRow("pasted, lone CR") << QStringList{} << "a\rb" << "a\r\nb";
+        QTest::newRow("one line") << QStringList{} << "one line" << "one line";
+    }
+    void noteLineBreaksAreStoredAsCrLf()
+    {
+        QFETCH(QStringList, typedLines);
+        QFETCH(QString, pasted);
+        QFETCH(QString, stored);
+        const QString number = addComplaint(*t, "k7t0001", "9-Dec-21 10:59 AM");
+        control<QAction>(&t->mainWindow(), "M3")->trigger();
+        QWidget* s = t->screen("Form3");
+        QVERIFY(s);
+        lookUp(number, s);
+        auto* note = control<QPlainTextEdit>(s, "Text10");
+        if (typedLines.isEmpty()) {
+            note->setPlainText(pasted);
+        } else {
+            note->setFocus();
+            QTRY_VERIFY(note->hasFocus());
+            for (int i = 0; i < typedLines.size(); ++i) {
+                if (i > 0) QTest::keyClick(note, Qt::Key_Return);
+                QTest::keyClicks(note, typedLines.at(i));
+            }
+        }
+        t->app().clock().set(at(11, 1));
+        control<QPushButton>(s, "Command2")->click();
+        QCOMPARE(boxes(), QStringList({"COMPLAINT UPDATED"}));
+        const QString history = "SPEED ISSUE@9-Dec-21 11:1 AM Update by: op1@Update: " + stored;
+        QCOMPARE(t->value("select description from complain where ID=" + number), history);
+        QCOMPARE(control<LongText>(s, "Label7")->text(), history);
     }
 
     void showOpenComplaintsLeavesForTheBoard()

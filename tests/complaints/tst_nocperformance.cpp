@@ -27,8 +27,9 @@ class NocPerformanceTest : public QObject {
     QWidget* report(const QString& from, const QString& to)
     {
         QWidget* board = t->open("Form4");
-        control<QLineEdit>(board, "Text7")->setText(from);
-        control<QLineEdit>(board, "Text5")->setText(to);
+        // A null bound leaves its box untouched.
+        if (!from.isNull()) control<QLineEdit>(board, "Text7")->setText(from);
+        if (!to.isNull()) control<QLineEdit>(board, "Text5")->setText(to);
         QTest::mouseClick(control<QPushButton>(board, "Command1"), Qt::LeftButton);
         return t->screen("Form6");
     }
@@ -95,7 +96,7 @@ private slots:
         QTest::addColumn<QString>("to");
         QTest::addColumn<QStringList>("named");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("untouched boxes") << "START DATE" << "END DATE" << QStringList{"START DATE BOX HOLDS \"START DATE\"", "END DATE BOX HOLDS \"END DATE\""} << "";
+        QTest::newRow("untouched boxes") << QString() << QString() << QStringList{"THE START DATE BOX IS EMPTY.", "THE END DATE BOX IS EMPTY."} << "";
         QTest::newRow("bad end") << "9-Dec-21 9:0 AM" << "tomorrow" << QStringList{"END DATE BOX HOLDS \"tomorrow\""} << "";
         QTest::newRow("impossible day") << "31-Feb-21 9:0 AM" << "9-Dec-21 9:0 AM" << QStringList{"START DATE BOX HOLDS \"31-Feb-21 9:0 AM\""} << "";
         QTest::newRow("day and month, no year") << "1-Jan-" << "9-Dec-21 6:0 PM" << QStringList{"START DATE BOX HOLDS \"1-Jan-\""} << "";
@@ -125,7 +126,7 @@ private slots:
         QCOMPARE(box.kind, MessageKind::Exclamation);
         QCOMPARE(box.title, QString("K7T NOC"));
         for (const QString& n : named) QVERIFY2(box.text.contains(n), qPrintable(box.text));
-        QCOMPARE(box.text.count("HOLDS"), named.size());
+        QCOMPARE(box.text.count("HOLDS") + box.text.count("IS EMPTY"), named.size());
     }
 
     void aFailingStatementLeavesNoFigureOfAnEarlierReport()

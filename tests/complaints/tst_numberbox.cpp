@@ -96,13 +96,15 @@ private slots:
         QVERIFY(!update->isEnabled());
         QVERIFY(!close->isEnabled());
 
-        // The lookup ends with the error; UPDATE stays as the closed complaint left it.
+        // The lookup ends with the error and shows no complaint; UPDATE stays as the
+        // closed complaint left it.
         typeAndLeave(screen, "Text6", "abc");
         QCOMPARE(t->dialogs().texts(), QStringList{conversionError("abc")});
         QVERIFY(!update->isEnabled());
-        QCOMPARE(control<QLineEdit>(screen, "Text7")->text(), QString("CLOSED ONE"));
+        QCOMPARE(control<QLineEdit>(screen, "Text7")->text(), QString());
 
-        // After a complaint was found, letters end the lookup and then every action on them.
+        // After a complaint was found, letters end the lookup; the actions then refuse,
+        // as no complaint is shown, and run no statement on the letters.
         typeAndLeave(screen, "Text6", open);
         QVERIFY(update->isEnabled());
         typeAndLeave(screen, "Text6", "1O");
@@ -110,7 +112,8 @@ private slots:
         update->click();
         QVERIFY(close->isEnabled());
         close->click();
-        QCOMPARE(t->dialogs().texts(), (QStringList{conversionError("abc"), conversionError("1O"), conversionError("1O"), conversionError("1O")}));
+        const QString refusal = "NO COMPLAINT IS SHOWN. LOOK THE COMPLAINT UP BY ITS NUMBER OR SEARCH FOR ITS CUSTOMER FIRST; NOTHING WAS STORED";
+        QCOMPARE(t->dialogs().texts(), (QStringList{conversionError("abc"), conversionError("1O"), refusal, refusal}));
         QCOMPARE(t->value("select status, description from complain where ID=" + open), QString("OPEN|FIRST"));
     }
 
@@ -120,10 +123,12 @@ private slots:
         QVERIFY(board);
         typeAndLeave(board, "Text1", open);
         QCOMPARE(control<QLabel>(board, "Label3")->text(), QString("OPEN ONE"));
+        // Letters end the lookup with the error; the details show no complaint.
         typeAndLeave(board, "Text1", "OPEN ONE");
         QCOMPARE(t->dialogs().texts(), QStringList{conversionError("OPEN ONE")});
-        QCOMPARE(control<QLabel>(board, "Label3")->text(), QString("OPEN ONE"));
-        QCOMPARE(control<LongText>(board, "Text6")->text(), QString("FIRST"));
+        QCOMPARE(control<QLabel>(board, "Label3")->text(), QString());
+        QCOMPARE(control<LongText>(board, "Text6")->text(), QString());
+        QCOMPARE(control<QLineEdit>(board, "Text1")->text(), QString("OPEN ONE"));
     }
 };
 

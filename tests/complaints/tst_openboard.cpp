@@ -1,12 +1,16 @@
 // The open-complaint board: the list and its counter, the filters, the lookups, BACK
 // and the export, driven on the real screen over a real database.
 #include "screens/ScreenCatalog.h"
+#include "shell/MainWindow.h"
 #include "widgets/LongText.h"
 #include "widgets/ResultGrid.h"
 #include "support/ComplaintRows.h"
 #include "support/ScreenFixture.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -67,17 +71,23 @@ private slots:
         QCOMPARE(control<QLabel>(board, "Label10")->text(), QString("OPEN FAULT: 4"));
         QCOMPARE(grid->columnWidth(0), 800 / 15);
         QCOMPARE(grid->columnWidth(11), 3000 / 15);
-        // Sorted lists, initial texts.
+        // Sorted lists; the boxes' prompts are placeholders, the boxes empty.
         auto* status = control<QComboBox>(board, "Combo2");
         QCOMPARE(items(status), QStringList({"ALL", "CLOSED", "NEW", "OPEN", "OPEN-FE", "VOIP"}));
-        QCOMPARE(status->currentText(), QString("SELECT STATUS"));
         QCOMPARE(items(control<QComboBox>(board, "Combo1")), QStringList({"GUJARAT", "KARNATAKA", "MAHARASHTRA"}));
-        QCOMPARE(control<QComboBox>(board, "Combo1")->currentText(), QString("SELECT CIRCLE"));
         QCOMPARE(items(control<QComboBox>(board, "Combo6")), QStringList({"FTTH", "BBOWIFI", "AF", "MTNL"}));
-        QCOMPARE(control<QComboBox>(board, "Combo6")->currentText(), QString("SERVICE"));
         QCOMPARE(items(control<QComboBox>(board, "Combo3")), QStringList({"OPEN", "OPEN-FE", "SITE-DOWN"}));
-        QCOMPARE(control<QLineEdit>(board, "Text7")->text(), QString("START DATE"));
-        QCOMPARE(control<QLineEdit>(board, "Text5")->text(), QString("END DATE"));
+        const QList<QPair<const char*, QString>> prompts = {{"Combo2", "SELECT STATUS"},   {"Combo1", "SELECT CIRCLE"}, {"Combo5", "Combo5"},
+                                                            {"Combo6", "SERVICE"},         {"Combo4", "SELECT ENGINEER"}, {"Combo3", "SELECT STATUS"}};
+        for (const auto& [name, prompt] : prompts) {
+            auto* box = control<QComboBox>(board, name);
+            QCOMPARE(box->currentText(), QString());
+            QCOMPARE(box->lineEdit()->placeholderText(), prompt);
+        }
+        for (const auto& [name, prompt] : QList<QPair<const char*, QString>>{{"Text7", "START DATE"}, {"Text5", "END DATE"}, {"Text4", "Text4"}}) {
+            QCOMPARE(control<QLineEdit>(board, name)->text(), QString());
+            QCOMPARE(control<QLineEdit>(board, name)->placeholderText(), prompt);
+        }
         // Opening it again brings the same board.
         QCOMPARE(openBoard(), board);
     }
@@ -112,7 +122,7 @@ private slots:
         QStringList clusters = items(ssa);
         clusters.sort();
         QCOMPARE(clusters, QStringList({"NASHIK", "PUNE"}));
-        QCOMPARE(ssa->currentText(), QString("Combo5"));
+        QCOMPARE(ssa->currentText(), QString());
 
         // The SSA filter goes with the circle box's text.
         choose(ssa, "PUNE");
@@ -160,19 +170,115 @@ private slots:
         QCOMPARE(control<LongText>(board, "Text6")->text(), QString("OPEN PUNE HISTORY"));
         QCOMPARE(control<QLineEdit>(board, "Text3")->text(), QString());
 
-        // A number that does not exist leaves the details as they were.
-        number->setText("99999");
-        leave(number);
-        QCOMPARE(control<QLabel>(board, "Label3")->text(), QString("OPEN PUNE"));
-
         // By user: every complaint of the customer, the last one returned stays,
-        // closed or not; the history box is not touched.
+        // closed or not, with its own history.
         user->setText("u2");
         leave(user);
         QCOMPARE(number->text(), ids["CLOSED PUNE"]);
         QCOMPARE(control<QComboBox>(board, "Combo3")->currentText(), QString("CLOSED"));
         QCOMPARE(control<QLabel>(board, "Label3")->text(), QString("CLOSED PUNE"));
-        QCOMPARE(control<LongText>(board, "Text6")->text(), QString("OPEN PUNE HISTORY"));
+        QCOMPARE(control<LongText>(board, "Text6")->text(), QString("CLOSED PUNE HISTORY"));
+        QVERIFY(t->dialogs().boxes().isEmpty());
+    }
+
+    // The details show the complaint the last lookup found and nothing of the one
+    // before: a lookup that finds nothing empties them (the typed box keeps its text),
+    // one that finds another complaint replaces every box. Opened the operator's way:
+    // COMPLAIN from the menu, then SHOW OPEN COMPLAIN.
+    void detailsReplaceOrClear_data()
+    {
+        QTest::addColumn<QString>("box");    // the lookup box typed into
+        QTest::addColumn<QString>("second"); // what is typed the second time
+        QTest::addColumn<QString>("shown");  // the complaint shown then, empty for none
+        QTest::newRow("number, then none") << "Text1" << "99999" << "";
+        QTest::newRow("number, then another") << "Text1" << "@FE SURAT" << "FE SURAT";
+        QTest::newRow("user, then nobody") << "Text2" << "nobody" << "";
+        QTest::newRow("user, then another") << "Text2" << "u4" << "FE SURAT";
+    }
+    void detailsReplaceOrClear()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, second);
+        QFETCH(QString, shown);
+        t->exec("update complain set fe='', [fe mob]='' where name='FE SURAT'"); // no engineer to show
+        control<QAction>(&t->mainWindow(), "M3")->trigger();
+        QVERIFY(t->screen("Form3"));
+        control<QPushButton>(t->screen("Form3"), "Command7")->click();
+        QTRY_VERIFY(t->screen("Form4"));
+        QWidget* board = t->screen("Form4");
+        auto* lookupBox = control<QLineEdit>(board, qPrintable(box));
+        lookupBox->setText(box == "Text1" ? ids["OPEN NASHIK"] : "u3");
+        leave(lookupBox);
+        control<QLineEdit>(board, "Text3")->setText("action for NASHIK");
+        QCOMPARE(control<QLabel>(board, "Label3")->text(), QString("OPEN NASHIK"));
+
+        const QString typed = second.startsWith('@') ? ids[second.mid(1)] : second;
+        lookupBox->setText(typed);
+        leave(lookupBox);
+        const auto details = [&] {
+            QStringList d;
+            for (const char* name : {"Text1", "Text2", "Text4", "Text3"}) d << control<QLineEdit>(board, name)->text();
+            for (const char* name : {"Combo3", "Combo4"}) d << control<QComboBox>(board, name)->currentText();
+            for (const char* name : {"Label3", "Label4"}) d << control<QLabel>(board, name)->text();
+            d << control<LongText>(board, "Text6")->text();
+            return d;
+        };
+        QStringList expected;
+        if (shown.isEmpty())
+            expected = {box == "Text1" ? typed : "", box == "Text2" ? typed : "", "", "", "", "", "", "", ""};
+        else
+            expected = {ids[shown], "u4", "", "", "OPEN-FE", "", shown, "9100000001", shown + " HISTORY"};
+        QCOMPARE(details(), expected);
+        QVERIFY(t->dialogs().boxes().isEmpty());
+    }
+
+    // The date boxes take a day from a calendar (the button at the box's end, or
+    // Alt+Down in the box): the start box the day's first minute, the end box its last,
+    // written as the report's statements carry dates; Escape leaves a box as it was.
+    void dateBoxesTakeADayFromACalendar()
+    {
+        test::ComplaintRow c;
+        for (const QString& issued : {"8-Dec-21 11:59 PM", "9-Dec-21 12:0 AM", "9-Dec-21 11:59 PM", "10-Dec-21 12:0 AM"}) {
+            c.issued = issued;
+            test::addComplaint(*t, c);
+        }
+        control<QAction>(&t->mainWindow(), "M3")->trigger();
+        control<QPushButton>(t->screen("Form3"), "Command7")->click();
+        QTRY_VERIFY(t->screen("Form4"));
+        QWidget* board = t->screen("Form4");
+        QApplication::setActiveWindow(board->window());
+        QTRY_VERIFY(board->window()->isActiveWindow());
+        const auto pick = [&](const char* name, QDate day, Qt::Key key) {
+            auto* box = control<QLineEdit>(board, name);
+            box->setFocus();
+            QTRY_VERIFY(box->hasFocus());
+            QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+            QCalendarWidget* calendar = nullptr;
+            QTRY_VERIFY((calendar = qobject_cast<QCalendarWidget*>(QApplication::activePopupWidget())));
+            calendar->setSelectedDate(day);
+            QTest::keyClick(calendar->findChild<QAbstractItemView*>(), key);
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        };
+        const auto shown = [&](const char* name) { return control<QLineEdit>(board, name)->text(); };
+        pick("Text7", QDate(2021, 12, 9), Qt::Key_Return);
+        QCOMPARE(shown("Text7"), QString("9-Dec-21 12:0 AM"));
+        pick("Text5", QDate(2021, 12, 9), Qt::Key_Return);
+        QCOMPARE(shown("Text5"), QString("9-Dec-21 11:59 PM"));
+        pick("Text5", QDate(2021, 12, 20), Qt::Key_Escape);
+        QCOMPARE(shown("Text5"), QString("9-Dec-21 11:59 PM"));
+        // The button at the box's end opens the same calendar.
+        auto* button = control<QAction>(control<QLineEdit>(board, "Text7"), "Text7Calendar");
+        button->trigger();
+        QTRY_VERIFY(qobject_cast<QCalendarWidget*>(QApplication::activePopupWidget()));
+        QCOMPARE(qobject_cast<QCalendarWidget*>(QApplication::activePopupWidget())->selectedDate(), QDate(2021, 12, 9));
+        QApplication::activePopupWidget()->close();
+
+        QTest::mouseClick(control<QPushButton>(board, "Command1"), Qt::LeftButton);
+        QWidget* report = t->screen("Form6");
+        QVERIFY(report);
+        // The whole day: the board's five complaints of 9 December 3:05 PM and the two
+        // at the day's ends, neither of the days around it.
+        QCOMPARE(control<QLabel>(report, "Label1")->text(), QString("TOTAL COMPLAIN LOGGED 7"));
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
 
@@ -233,7 +339,7 @@ private slots:
         QTRY_VERIFY(status->hasFocus());
         QTest::keyClick(status->lineEdit(), Qt::Key_Return);
         QTRY_VERIFY(control<QComboBox>(board, "Combo1")->hasFocus());
-        QCOMPARE(status->currentText(), QString("SELECT STATUS"));
+        QCOMPARE(status->currentText(), QString());
         QCOMPARE(grid->rows() - 1, 4); // no filter ran
         QCOMPARE(items(status), QStringList({"ALL", "CLOSED", "NEW", "OPEN", "OPEN-FE", "VOIP"}));
 

@@ -11,6 +11,7 @@ namespace k7t {
 
 void ComplaintScreen::updateCustomer()
 {
+    if (!customerShown("ZEZA")) return;
     const QString phone = ui_->Text4->text().trimmed();
     if (!phoneIsNumber(phone)) return;
     const bool stored = db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
@@ -28,6 +29,7 @@ void ComplaintScreen::updateCustomer()
 // the other finds the address taken since its check and names the new holder.
 void ComplaintScreen::updateVoiceIp()
 {
+    if (!customerShown("ZEZA")) return;
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
         const QString address = sql::text(ui_->Text20->text());
         const QString user = sql::text(ui_->Text1->text().trimmed());
@@ -104,6 +106,7 @@ void ComplaintScreen::showPolicyPage()
 // window closing changes nothing and shows nothing.
 void ComplaintScreen::fetchAp()
 {
+    if (!customerShown("K7T CRM")) return;
     const QString shownId = ui_->Text1->text();
     QString userId;
     const LoadResult page = loadCustomerPage("/ap.php", userId);

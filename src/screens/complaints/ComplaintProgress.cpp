@@ -2,6 +2,7 @@
 // closure with its notification, the date stamp, CLEAR and the way to the open board.
 #include "core/AppContext.h"
 #include "core/ComboLists.h"
+#include "core/GrowingHistory.h"
 #include "shell/Navigator.h"
 #include "core/SqlText.h"
 #include "gateways/GatewayAddress.h"
@@ -20,9 +21,10 @@ namespace k7t {
 // marks the complaint OPEN; WIRE DOWN also marks the customer's offline record.
 void ComplaintScreen::updateComplaint()
 {
+    if (!complaintShown("K7T")) return;
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
         const QString number = ui_->Text6->text();
-        const QString text = ui_->Text10->toPlainText();
+        const QString text = history::noteText(ui_->Text10->toPlainText());
         if (text.isEmpty()) {
             app_.dialogs().information("PLEASE FILL UPDATE", "K7T");
         } else {
@@ -48,6 +50,7 @@ void ComplaintScreen::updateComplaint()
 // announces the closure to the notification service.
 void ComplaintScreen::closeComplaint()
 {
+    if (!complaintShown("K7T")) return;
     const QString number = ui_->Text6->text();
     bool closed = false;
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
@@ -105,9 +108,12 @@ void ComplaintScreen::stampDate()
 }
 
 // Empties the card and the complaint section; lists, the status label, the port and
-// ONU boxes, the grid and the buttons stay as they are.
+// ONU boxes, the grid and the buttons stay as they are. The screen then shows no
+// customer and no complaint to write to.
 void ComplaintScreen::clearScreen()
 {
+    customer_ = {};
+    complaint_ = {};
     for (QLineEdit* box : {ui_->Text1, ui_->Text2, ui_->Text4, ui_->Text12, ui_->Text13, ui_->Text6, ui_->Text7, ui_->Text9, ui_->Text5,
                            ui_->Text8, ui_->Text14, ui_->Text16, ui_->Text17, ui_->Text3, ui_->Text18, ui_->Text20, ui_->Text15})
         box->clear();

@@ -139,46 +139,73 @@ void ComplaintScreen::complaintEngineerChosen()
 }
 
 // Finds the customer by user ID, telephone number, BA or mobile (a mobile finds only
-// active customers) and fills the card, the engineer, the AP state, the open
-// complaint, the history grid and the ONU MAC.
+// active customers) and shows the card, the engineer, the AP state, the open
+// complaint, the history grid and the ONU MAC of that customer, or nothing.
 void ComplaintScreen::searchUser()
 {
     combo::clearList(ui_->Combo7);
     apAddress_.clear();
-    const QString q = sql::text(ui_->Text1->text().toLower());
-    db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        const complaint::Customer customer = complaint::readCustomer(
-            *db_, "select * from cdata where id = '" + q + "' OR indicator='" + q + "' OR BA='" + q + "'OR MOBILE='" + q + "' and status='active'");
-        if (customer.found) showCustomer(customer);
-
-        for (const complaint::Engineer& engineer : complaint::fieldEngineers(*db_, ui_->Combo4->currentText(), ui_->Combo5->currentText())) {
-            ui_->Text12->setText(engineer.name.trimmed());
-            ui_->Text13->setText(engineer.mobile.trimmed());
-            combo::addItem(ui_->Combo7, engineer.name, true);
-        }
-
-        QString live;
-        for (RowSet rs = db_->execute("SELECT IP,LIVE FROM af_site WHERE site='" + sql::text(ui_->Text18->text()) + "'"); !rs.atEnd(); rs.next()) {
-            apAddress_ = rs.trimmed("IP");
-            live = rs.trimmed("LIVE");
-        }
-        QPalette palette = ui_->Text18->palette();
-        palette.setColor(QPalette::Base, live == QLatin1String("UP") ? Qt::green : Qt::red);
-        ui_->Text18->setPalette(palette);
-
-        const complaint::Stored open = complaint::read(*db_, openComplaintOf(ui_->Text1->text()));
-        if (open.found) showComplaint(open, Shown::BySearch);
-
-        showHistoryOf(ui_->Text1->text());
-
-        const QString user = sql::text(ui_->Text1->text());
-        for (RowSet rs = db_->execute("select * from olt WHERE ID= '" + user + "'"); !rs.atEnd(); rs.next()) ui_->Text21->setText(rs.value("MAC"));
+    const QString typed = ui_->Text1->text();
+    SearchResult found;
+    const bool done = db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
+        found = findCustomer(typed);
+        showSearch(found);
     });
+    if (!done) showSearch({}); // a search that failed found nothing
 }
 
-// The customer card. Setting a list box's text runs none of its choices.
+// The statements of a search, each with the values the card shows of the customer found.
+ComplaintScreen::SearchResult ComplaintScreen::findCustomer(const QString& typed)
+{
+    SearchResult found;
+    const QString q = sql::text(typed.toLower());
+    found.customer = complaint::readCustomer(
+        *db_, "select * from cdata where id = '" + q + "' OR indicator='" + q + "' OR BA='" + q + "'OR MOBILE='" + q + "' and status='active'");
+    if (!found.customer.found) return found;
+    const complaint::Customer& c = found.customer;
+    found.engineers = complaint::fieldEngineers(*db_, c.circle.trimmed(), c.cluster.trimmed());
+    for (RowSet rs = db_->execute("SELECT IP,LIVE FROM af_site WHERE site='" + sql::text(c.ap.trimmed()) + "'"); !rs.atEnd(); rs.next()) {
+        found.apAddress = rs.trimmed("IP");
+        found.siteState = rs.trimmed("LIVE");
+    }
+    found.open = complaint::read(*db_, openComplaintOf(c.id.trimmed()));
+    for (RowSet rs = db_->execute("select * from olt WHERE ID= '" + sql::text(c.id.trimmed()) + "'"); !rs.atEnd(); rs.next())
+        found.onuMac = rs.value("MAC");
+    return found;
+}
+
+void ComplaintScreen::showSearch(const SearchResult& found)
+{
+    showCustomer(found.customer);
+    // The last engineer stays in the boxes; every one is in the list.
+    ui_->Text12->clear();
+    ui_->Text13->clear();
+    combo::clearList(ui_->Combo7);
+    combo::setText(ui_->Combo7, {});
+    for (const complaint::Engineer& engineer : found.engineers) {
+        ui_->Text12->setText(engineer.name.trimmed());
+        ui_->Text13->setText(engineer.mobile.trimmed());
+        combo::addItem(ui_->Combo7, engineer.name, true);
+    }
+    apAddress_ = found.apAddress;
+    if (found.customer.found) {
+        QPalette palette = ui_->Text18->palette();
+        palette.setColor(QPalette::Base, found.siteState == QLatin1String("UP") ? Qt::green : Qt::red);
+        ui_->Text18->setPalette(palette);
+    } else {
+        ui_->Text18->setPalette(QPalette()); // no site, no state
+    }
+    showComplaint(found.open, Shown::BySearch);
+    ui_->Text21->setText(found.onuMac);
+    if (found.customer.found) showHistoryOf(ui_->Text1->text());
+    else ui_->MSHFlexGrid1->clearGrid();
+}
+
+// The customer card; the empty customer empties it and leaves the search text as typed.
+// Setting a list box's text runs none of its choices.
 void ComplaintScreen::showCustomer(const complaint::Customer& c)
 {
+    customer_ = c;
     ui_->Text2->setText(c.name.trimmed());
     combo::setText(ui_->Combo5, c.cluster.trimmed());
     ui_->Text4->setText(c.mobile.trimmed());
@@ -190,14 +217,15 @@ void ComplaintScreen::showCustomer(const complaint::Customer& c)
     ui_->Text16->setText(c.cba.trimmed());
     ui_->Text17->setText(c.email.trimmed());
     combo::setText(ui_->Combo6, c.paid.trimmed());
-    ui_->Text1->setText(c.id.trimmed());
+    if (c.found) ui_->Text1->setText(c.id.trimmed());
     ui_->Text18->setText(c.ap.trimmed());
     ui_->Text19->setText(c.port.trimmed());
     ui_->Text20->setText(c.voiceIp.trimmed());
 }
 
 // The complaint section. The three ways here show a complaint differently, each on
-// purpose; the differences are all below.
+// purpose; the differences are all below. The empty complaint (the search or the lookup
+// found none) empties the section.
 void ComplaintScreen::showComplaint(const complaint::Stored& c, Shown how)
 {
     // Intended: the lookup by number shows the values trimmed, the search and Submit as stored.
@@ -211,17 +239,23 @@ void ComplaintScreen::showComplaint(const complaint::Stored& c, Shown how)
     ui_->Label7->setText(c.description.trimmed());
     combo::setText(ui_->Combo3, shown(c.fe));
     ui_->Text5->setText(shown(c.feMobile));
-    ui_->Text8->setText(shown(c.address));
+    // The address box is the card's as well: without a complaint it shows the
+    // customer's address again (once a complaint had put its own there).
+    if (c.found) ui_->Text8->setText(shown(c.address));
+    else if (complaint_.found) ui_->Text8->setText(customer_.address.trimmed());
     ui_->Text14->setText(shown(c.issueDate));
-    // Intended: Submit leaves the customer ID box and the status label alone.
-    if (how == Shown::BySubmit) return;
-    ui_->Text15->setText(shown(c.userId));
-    ui_->Label34->setText(c.status);
-    // Intended: only the lookup by number moves the circle and SSA to the complaint's.
-    if (how == Shown::ByLookup) {
-        combo::setText(ui_->Combo4, c.circle);
-        combo::setText(ui_->Combo5, c.ssa);
+    if (how != Shown::BySubmit) {
+        // Intended: Submit leaves the customer ID box and the status label alone.
+        ui_->Text15->setText(shown(c.userId));
+        ui_->Label34->setText(c.status);
+        // Intended: only the lookup by number moves the circle and SSA to the complaint's.
+        if (how == Shown::ByLookup && c.found) {
+            combo::setText(ui_->Combo4, c.circle);
+            combo::setText(ui_->Combo5, c.ssa);
+        }
     }
+    complaint_ = c;
+    shownNumber_ = ui_->Text6->text();
 }
 
 // The customer's complaints in the grid, newest first.
@@ -232,13 +266,13 @@ void ComplaintScreen::showHistoryOf(const QString& userId)
 }
 
 // Runs each time the complaint number box is left; the customer card stays as it is.
+// A number that finds no complaint, or that the lookup cannot read, empties the section.
 void ComplaintScreen::lookUpComplaint()
 {
     combo::clearList(ui_->Combo3);
     ui_->Command3->setEnabled(true);
-    db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        const complaint::Stored found = complaint::read(*db_, "select * from complain WHERE ID= '" + sql::text(ui_->Text6->text()) + "'");
-        if (found.found) showComplaint(found, Shown::ByLookup);
+    const bool done = db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
+        showComplaint(complaint::read(*db_, "select * from complain WHERE ID= '" + sql::text(ui_->Text6->text()) + "'"), Shown::ByLookup);
         showHistoryOf(ui_->Text15->text());
         for (const complaint::Engineer& engineer : complaint::fieldEngineers(*db_, ui_->Combo4->currentText(), ui_->Combo5->currentText()))
             combo::addItem(ui_->Combo3, engineer.name, true);
@@ -246,6 +280,34 @@ void ComplaintScreen::lookUpComplaint()
         ui_->Command2->setEnabled(open);
         ui_->Command3->setEnabled(open);
     });
+    if (!done) {
+        showComplaint({}, Shown::ByLookup);
+        ui_->MSHFlexGrid1->clearGrid();
+    }
+}
+
+namespace {
+
+const QString kNoCustomer = QStringLiteral("NO CUSTOMER IS SHOWN. SEARCH FOR THE CUSTOMER FIRST; NOTHING WAS STORED");
+const QString kNoComplaint =
+    QStringLiteral("NO COMPLAINT IS SHOWN. LOOK THE COMPLAINT UP BY ITS NUMBER OR SEARCH FOR ITS CUSTOMER FIRST; NOTHING WAS STORED");
+
+} // namespace
+
+bool ComplaintScreen::customerShown(const QString& title)
+{
+    if (customer_.found) return true;
+    app_.dialogs().information(kNoCustomer, title);
+    ui_->Text1->setFocus();
+    return false;
+}
+
+bool ComplaintScreen::complaintShown(const QString& title)
+{
+    if (complaint_.found && ui_->Text6->text() == shownNumber_) return true;
+    app_.dialogs().information(kNoComplaint, title);
+    ui_->Text6->setFocus();
+    return false;
 }
 
 // The phone goes into the customer record as a number, so it must be one.
@@ -259,6 +321,7 @@ bool ComplaintScreen::phoneIsNumber(const QString& phone)
 
 void ComplaintScreen::submitComplaint()
 {
+    if (!customerShown("ZEZA")) return;
     QString number;
     bool stored = false;
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {

@@ -1,20 +1,18 @@
 #pragma once
 // The complaint screen (Form3): finds a customer, registers a complaint, works it with
 // a growing history until it is closed, and carries a few tools on the customer card.
+#include "screens/complaints/ComplaintRecords.h"
+
 #include <QUrl>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 namespace Ui { class ComplaintScreen; }
 
 class QTimer;
 
 namespace k7t {
-
-namespace complaint {
-struct Customer;
-struct Stored;
-} // namespace complaint
 
 class AppContext;
 class Connection;
@@ -45,10 +43,31 @@ private:
     void lookUpComplaint();
     void submitComplaint();
     void showHistoryOf(const QString& userId);
+    // What a customer search finds: the customer and, for a customer found, the field
+    // engineers of the customer's circle and SSA, the AP's address and state, the open
+    // complaint and the ONU's MAC. A search that finds no customer finds nothing else.
+    struct SearchResult {
+        complaint::Customer customer;
+        std::vector<complaint::Engineer> engineers;
+        QString apAddress;
+        QString siteState;
+        complaint::Stored open;
+        QString onuMac;
+    };
+    SearchResult findCustomer(const QString& typed);
+    // Shows what a search found and only that: every field an earlier search or lookup
+    // filled is replaced, or emptied when this search found nothing for it.
+    void showSearch(const SearchResult& found);
     // How a complaint came to the complaint section.
     enum class Shown { BySearch, ByLookup, BySubmit };
     void showCustomer(const complaint::Customer& customer);
+    // Shows the complaint; the empty complaint (none found) empties the section.
     void showComplaint(const complaint::Stored& complaint, Shown how);
+    // The write actions act only on a record the screen shows: a customer found by the
+    // last search, a complaint found by the last search or lookup whose number is still
+    // in the number box. Otherwise they refuse, saying so under `title`.
+    bool customerShown(const QString& title);
+    bool complaintShown(const QString& title);
 
     // Update and closure
     void updateComplaint();
@@ -74,6 +93,9 @@ private:
     QTimer* timer_ = nullptr;
     bool closing_ = false; // a screen going away looks nothing up when its number box loses the focus
     QString apAddress_;
+    complaint::Customer customer_; // the customer on the card; not found when none
+    complaint::Stored complaint_;  // the complaint in the section; not found when none
+    QString shownNumber_;          // the number box's text when the complaint was shown
     // What the Status and AP labels read last: the customer's ID and NAS address. An
     // action reads them once, at its start.
     QString pageUserId_;

@@ -11,6 +11,10 @@
 #include "screens/reports/GridExport.h"
 #include "ui_OpenComplaintBoard.h"
 
+#include <QAction>
+#include <QCalendarWidget>
+#include <QStyle>
+
 
 namespace k7t {
 
@@ -39,6 +43,9 @@ OpenComplaintBoard::OpenComplaintBoard(AppContext& app, Navigator& navigator, QW
     FieldKeys::onFocusLost(ui_->Text2, [this] { lookupUser(); });
     FieldKeys::onDoubleClick(ui_->Text7, [this] { stampNow(ui_->Text7); });
     FieldKeys::onDoubleClick(ui_->Text5, [this] { stampNow(ui_->Text5); });
+    // A day chosen from the calendar is the whole day: from its first minute to its last.
+    addCalendar(ui_->Text7, QTime(0, 0));
+    addCalendar(ui_->Text5, QTime(23, 59));
     load();
 }
 
@@ -46,15 +53,10 @@ OpenComplaintBoard::~OpenComplaintBoard() = default;
 
 void OpenComplaintBoard::load()
 {
-    combo::setText(ui_->Combo6, "SERVICE");
+    // The boxes start empty, their prompts ("SELECT STATUS", ...) shown as placeholders.
     combo::addItems(ui_->Combo6, {"FTTH", "BBOWIFI", "AF", "MTNL"});
-    combo::setText(ui_->Combo3, "SELECT STATUS");
     combo::addItems(ui_->Combo3, {"OPEN", "OPEN-FE", "SITE-DOWN"});
-    combo::setText(ui_->Combo2, "SELECT STATUS");
     combo::addItems(ui_->Combo2, {"ALL", "CLOSED", "OPEN", "NEW", "VOIP", "OPEN-FE"}, true);
-    combo::setText(ui_->Combo1, "SELECT CIRCLE");
-    combo::setText(ui_->Combo5, "Combo5");
-    combo::setText(ui_->Combo4, "SELECT ENGINEER");
 
     // ID, name, mobile, issue date, description, status, (close date keeps its width),
     // ssa, fe, fe mob, pending, address, user id, circle.
@@ -107,23 +109,27 @@ void OpenComplaintBoard::chooseService()
 
 void OpenComplaintBoard::lookupNumber()
 {
+    complaint::Stored c;
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        const complaint::Stored c = complaint::read(*db_, "select * from complain WHERE ID= '" + sql::text(ui_->Text1->text()) + "'");
-        if (c.found) showComplaint(c, Lookup::ByNumber);
+        c = complaint::read(*db_, "select * from complain WHERE ID= '" + sql::text(ui_->Text1->text()) + "'");
     });
+    showComplaint(c, Lookup::ByNumber);
 }
 
 // Every complaint of the customer, closed ones included: the last one returned stays.
 void OpenComplaintBoard::lookupUser()
 {
+    complaint::Stored c;
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        const complaint::Stored c = complaint::read(*db_, "select * from complain WHERE [User ID]= '" + sql::text(ui_->Text2->text()) + "'");
-        if (c.found) showComplaint(c, Lookup::ByUser);
+        c = complaint::read(*db_, "select * from complain WHERE [User ID]= '" + sql::text(ui_->Text2->text()) + "'");
     });
+    showComplaint(c, Lookup::ByUser);
 }
 
-// The detail boxes. The two lookups show a complaint differently, each on purpose;
-// the differences are all below.
+// The detail boxes show the complaint a lookup found and only that: nothing found (or
+// a lookup that failed) empties them, and the box the operator typed into keeps the
+// typed text. The two lookups show a complaint differently, each on purpose; the
+// differences are all below.
 void OpenComplaintBoard::showComplaint(const complaint::Stored& c, Lookup by)
 {
     // Intended: the lookup by number shows every value trimmed, the one by user some as stored.
@@ -133,16 +139,53 @@ void OpenComplaintBoard::showComplaint(const complaint::Stored& c, Lookup by)
     combo::setText(ui_->Combo4, shown(c.fe));
     ui_->Text4->setText(shown(c.feMobile));
     ui_->Label4->setText(shown(c.mobile));
-    if (by == Lookup::ByUser) {
-        ui_->Text1->setText(c.id.trimmed());
-        return; // intended: the lookup by user leaves the history and the action box alone
-    }
-    ui_->Text2->setText(c.userId.trimmed());
+    if (by == Lookup::ByUser) ui_->Text1->setText(c.id.trimmed());
+    else ui_->Text2->setText(c.userId.trimmed());
+    // The history and the action box belong to the complaint shown, whichever lookup found it.
     ui_->Text6->setText(c.description.trimmed());
     ui_->Text3->clear();
 }
 
 void OpenComplaintBoard::stampNow(QLineEdit* box) { box->setText(sql::stampText(app_.clock().now())); }
+
+// The button at the end of a date box, or Alt+Down or F4 in the box, opens a calendar;
+// the day chosen there goes into the box in the pattern the statements carry, at `time`
+// of that day. Typing and the double click for now stay as they are.
+void OpenComplaintBoard::addCalendar(QLineEdit* box, QTime time)
+{
+    QAction* open = box->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    open->setObjectName(box->objectName() + "Calendar");
+    open->setText(QStringLiteral("CHOOSE A DAY"));
+    open->setToolTip(QStringLiteral("CHOOSE A DAY (ALT+DOWN)"));
+    open->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Down), QKeySequence(Qt::Key_F4)});
+    open->setShortcutContext(Qt::WidgetShortcut);
+    connect(open, &QAction::triggered, this, [this, box, time] { showCalendar(box, time); });
+}
+
+// The calendar drops down under the box, on the day the box holds (today when it holds
+// none). A click or Enter chooses a day; Escape or a click elsewhere leaves the box as it was.
+void OpenComplaintBoard::showCalendar(QLineEdit* box, QTime time)
+{
+    auto* calendar = new QCalendarWidget(box);
+    calendar->setObjectName(box->objectName() + "Days");
+    calendar->setWindowFlags(Qt::Popup);
+    calendar->setAttribute(Qt::WA_DeleteOnClose);
+    calendar->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    calendar->setGridVisible(true);
+    const auto held = sql::parseDateTime(box->text());
+    calendar->setSelectedDate(held ? held->date() : app_.clock().now().date());
+    const auto choose = [box, calendar, time](QDate day) {
+        box->setText(sql::stampText(QDateTime(day, time)));
+        calendar->close();
+        box->setFocus(Qt::PopupFocusReason);
+    };
+    connect(calendar, &QCalendarWidget::clicked, box, choose);
+    connect(calendar, &QCalendarWidget::activated, box, choose);
+    calendar->adjustSize();
+    calendar->move(box->mapToGlobal(QPoint(0, box->height())));
+    calendar->show();
+    calendar->setFocus(Qt::PopupFocusReason);
+}
 
 // The report over the period in the two date boxes. Bounds that are no date and time
 // would be compared as plain text and give figures that mean nothing, so they are
@@ -152,10 +195,16 @@ void OpenComplaintBoard::nocPerformance()
     const QString from = ui_->Text7->text();
     const QString to = ui_->Text5->text();
     QStringList bad;
-    if (!sql::parseDateTime(from)) bad << QStringLiteral("THE START DATE BOX HOLDS \"%1\", WHICH IS NOT A DATE AND TIME.").arg(from);
-    if (!sql::parseDateTime(to)) bad << QStringLiteral("THE END DATE BOX HOLDS \"%1\", WHICH IS NOT A DATE AND TIME.").arg(to);
+    const auto check = [&bad](const QString& caption, const QString& value) {
+        if (value.isEmpty()) bad << QStringLiteral("THE %1 BOX IS EMPTY.").arg(caption);
+        else if (!sql::parseDateTime(value)) bad << QStringLiteral("THE %1 BOX HOLDS \"%2\", WHICH IS NOT A DATE AND TIME.").arg(caption, value);
+    };
+    check(QStringLiteral("START DATE"), from);
+    check(QStringLiteral("END DATE"), to);
     if (!bad.isEmpty()) {
-        bad << QStringLiteral("DOUBLE-CLICK A DATE BOX FOR NOW, OR TYPE A DATE AND TIME LIKE %1. NO REPORT WAS MADE.").arg(sql::stampText(app_.clock().now()));
+        bad << QStringLiteral("CHOOSE A DAY FROM A DATE BOX'S CALENDAR (ALT+DOWN), DOUBLE-CLICK THE BOX FOR NOW, OR TYPE A DATE AND TIME LIKE %1. "
+                              "NO REPORT WAS MADE.")
+                   .arg(sql::stampText(app_.clock().now()));
         app_.dialogs().exclamation(bad.join('\n'), QStringLiteral("K7T NOC"));
         return;
     }

@@ -3,6 +3,7 @@
 // first, narrowed by circle, SSA, status or service; a complaint looked up by its
 // number or its customer; the way to the NOC performance report and to the export.
 // The board writes nothing to the database.
+#include <QTime>
 #include <QWidget>
 #include <memory>
 
@@ -39,6 +40,8 @@ private:
     enum class Lookup { ByNumber, ByUser };
     void showComplaint(const complaint::Stored& complaint, Lookup by);
     void stampNow(QLineEdit* box);
+    void addCalendar(QLineEdit* box, QTime time);
+    void showCalendar(QLineEdit* box, QTime time);
     void nocPerformance();
     void exportList();
     void back();
