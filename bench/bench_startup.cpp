@@ -8,8 +8,9 @@
 //
 // It runs on the display it is given; with none it runs itself again under xvfb-run, so
 // the windows are really mapped on an X server. The program's settings point at an
-// embedded database in a temporary folder; the program's first start creates it, and
-// that start is timed apart (FIRST_START_MS on stderr).
+// embedded database in a temporary folder, made with its schema by k7t-admin (the
+// program never makes one); the first start, which brings the programs into the cache,
+// is timed apart (FIRST_START_MS on stderr).
 //
 // Usage: bench_startup [starts of each, default 15]
 #include "PeakMemory.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -112,13 +114,19 @@ int main(int argc, char* argv[])
     const QStringList appArgs{QStringLiteral("--settings"), settings};
     const QString bare = QStringLiteral(K7T_BARE_WINDOW_EXE);
 
-    // The first start creates the database; it also brings both programs into the cache.
+    // The database, as an installation makes it (k7t-admin is built beside the program).
+    const QString admin = QFileInfo(app).dir().filePath(QStringLiteral("k7t-admin"));
+    if (QProcess::execute(admin, {QStringLiteral("--settings"), settings, QStringLiteral("init")}) != 0) {
+        std::fprintf(stderr, "%s init failed\n", qPrintable(admin));
+        return 1;
+    }
+    // The first start brings both programs into the cache.
     const double first = timeStart(app, appArgs, environment);
     if (first < 0 || !QFile::exists(database) || timeStart(bare, {}, environment) < 0) {
         std::fprintf(stderr, "a program did not show its window\n");
         return 1;
     }
-    std::fprintf(stderr, "FIRST_START_MS=%.1f (creates the database)\n", first);
+    std::fprintf(stderr, "FIRST_START_MS=%.1f\n", first);
 
     std::vector<double> appMs, bareMs;
     for (int i = 0; i < starts; ++i) {

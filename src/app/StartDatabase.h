@@ -1,10 +1,10 @@
 #pragma once
 // The database the program starts on. An embedded file on a network share is refused
-// and the program does not start; a new embedded file is made with its schema, and a
-// failure to make it is shown (the login then finds no database).
+// and the program does not start. The program never makes a database: a file that is
+// missing or no database is named with the reason at the login (k7t-admin makes new
+// files; scripts/run makes the demo's).
 #include "core/AppContext.h"
 #include "core/NetworkShare.h"
-#include "core/Schema.h"
 
 namespace k7t {
 
@@ -15,9 +15,6 @@ inline bool startDatabase(AppContext& app)
         app.dialogs().exclamation(refused);
         return false;
     }
-    const QString error = Schema::ensureEmbedded(app.database());
-    if (!error.isEmpty())
-        app.dialogs().exclamation(QStringLiteral("The database %1 could not be created: %2").arg(app.database().sqliteFile, error));
     return true;
 }
 

@@ -147,17 +147,29 @@ public:
     void open(Connection::Missing missing) override
     {
         const bool create = missing == Connection::Missing::Create;
-        if (!create && !QFileInfo::exists(config_.sqliteFile)) // the schema is made by Schema::ensureEmbedded
-            throw ActionError{SQLITE_CANTOPEN, QStringLiteral("unable to open database file %1").arg(config_.sqliteFile)};
+        // The program never makes a database: a file that is missing, a folder or a file
+        // of something else is named with the reason (new files come from k7t-admin).
+        const QFileInfo file(config_.sqliteFile);
+        const auto refuse = [&](int code, const QString& why) {
+            throw ActionError{code, QStringLiteral("unable to open database file %1: %2").arg(config_.sqliteFile, why)};
+        };
+        if (!create && !file.exists()) refuse(SQLITE_CANTOPEN, QStringLiteral("no such file"));
+        if (file.isDir()) refuse(SQLITE_CANTOPEN, QStringLiteral("it is a folder, not a file"));
+        if (file.exists() && !file.isReadable()) refuse(SQLITE_CANTOPEN, QStringLiteral("the file cannot be read (no permission)"));
         // A connection is used by one thread at a time: no lock around each call of the
         // library (reading a hundred thousand rows makes millions of them).
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
         sqlite3* h = nullptr;
-        const int rc = sqlite3_open_v2(config_.sqliteFile.toUtf8().constData(), &h, flags, nullptr);
+        int rc = sqlite3_open_v2(config_.sqliteFile.toUtf8().constData(), &h, flags, nullptr);
+        // The library reads the file only at the first statement: the list of tables is
+        // read now (the first statement would read it anyway), so that a file that is no
+        // database fails the open, not some statement after it.
+        if (rc == SQLITE_OK) rc = sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
-            const ActionError e = errorOf(h, rc, QStringLiteral("Error opening database"));
+            const QString why = QString::fromUtf8(sqlite3_errmsg(h));
+            const int code = sqlite3_extended_errcode(h);
             sqlite3_close(h);
-            throw e;
+            refuse(code ? code : rc, why);
         }
         sqlite3_extended_result_codes(h, 1);
         sqlite3_busy_timeout(h, 10000); // several programs share the file

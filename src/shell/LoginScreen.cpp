@@ -20,8 +20,9 @@ LoginScreen::LoginScreen(AppContext& app, QWidget* parent)
 
 LoginScreen::~LoginScreen() = default;
 
-// Errors are ignored step by step. A database that cannot be reached is said so, with
-// where it was looked for and the driver's reason: it is not a wrong password.
+// Errors are ignored step by step. A database that cannot be reached or read is said
+// so, with where it was looked for and the driver's reason (a database file that is
+// missing, a folder or no database): it is not a wrong password.
 void LoginScreen::login()
 {
     const QString ip = app_.workstation().ipAddress();
@@ -29,6 +30,7 @@ void LoginScreen::login()
     QString sessionMac;
     bool success = false;
     db_->run(Connection::Style::IgnoreErrors, app_.dialogs(), [&] {
+        const std::optional<ActionError> notOpened = db_->isOpen() ? std::nullopt : db_->lastError(); // the reason, before the select's own
         RowSet rs = db_->execute("select * from CRM where CRM_ID='" + sql::text(ui_->Text1->text()) + "' and PASSWORD='"
                                  + sql::text(ui_->Text2->text()) + "'");
         for (; !rs.atEnd(); rs.next()) {
@@ -36,10 +38,14 @@ void LoginScreen::login()
             name = op.name;
             sessionMac = op.sessionMac;
         }
-        if (name.isEmpty() && !db_->isOpen()) {
+        // A database that opens but cannot answer (a file without the program's tables)
+        // is said so too.
+        if (name.isEmpty() && (!db_->isOpen() || db_->lastError())) {
             const DatabaseConfig& where = db_->config();
             const QString place = where.backend == DatabaseConfig::Backend::Odbc ? "server " + where.server : "file " + where.sqliteFile;
-            app_.dialogs().plain("THE DATABASE CANNOT BE REACHED (" + place + "): " + (db_->lastError() ? db_->lastError()->text : QString()));
+            const std::optional<ActionError> why = notOpened ? notOpened : db_->lastError();
+            app_.dialogs().plain(QString(db_->isOpen() ? "THE DATABASE CANNOT BE READ (" : "THE DATABASE CANNOT BE REACHED (") + place
+                                 + "): " + (why ? why->text : QString()));
             return;
         }
         if (name.isEmpty()) {

@@ -165,7 +165,7 @@ private slots:
         QVERIFY(!c.run(Connection::Style::ReportErrors, t.dialogs(), [&] { reachedEnd = false; }));
         QVERIFY(reachedEnd);
         QCOMPARE(t.dialogs().boxes().size(), 1);
-        QCOMPARE(t.dialogs().last().text, "Error 14: unable to open database file " + gone.sqliteFile);
+        QCOMPARE(t.dialogs().last().text, "Error 14: unable to open database file " + gone.sqliteFile + ": no such file");
         QVERIFY(!QFile::exists(gone.sqliteFile));
     }
 

@@ -100,7 +100,8 @@ private slots:
         t.app().setDatabase(embeddedAt(t, file));
         QVERIFY(startDatabase(t.app()));
         QVERIFY(t.dialogs().boxes().isEmpty());
-        QVERIFY(QFileInfo::exists(file));
+        // A missing file is not made: the login names it.
+        QVERIFY(!QFileInfo::exists(file));
     }
 };
 
