@@ -68,7 +68,7 @@ namespace k7t {
     X(QString, winboxPath, WinboxPath, "c:\\winbox.exe")                                           \
     X(QString, winboxUser, WinboxUser, "admin")                                                    \
     X(QString, winboxPassword, WinboxPassword, "58314720695")                                      \
-    X(QString, exportFolder, ExportFolder, "") /* grid exports; empty: the temporary folder */     \
+    X(QString, exportFolder, ExportFolder, "") /* grid exports; empty: the documents folder */     \
     X(QString, routerNocTechPassword, RouterNocTechPassword, "q7t@mxle") /* router script */       \
     X(QString, routerAdminPassword, RouterAdminPassword, "r@tkl3vn")
 

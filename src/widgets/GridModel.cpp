@@ -1,10 +1,12 @@
 #include "widgets/GridModel.h"
 
 #include "core/Database.h"
+#include "core/SqlText.h"
 
 #include <QCollator>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace k7t {
@@ -83,6 +85,25 @@ void GridModel::sortRows()
     }
     if (numbers.size() == size_t(count)) {
         sortBy([&](int a, int b) { return numbers[size_t(a)] < numbers[size_t(b)]; });
+        return;
+    }
+    // Dates and times in any pattern the program writes or the server reads back
+    // ("4-Jan-23 9:5 PM", "4-Jan-23", "01/04/2023 9:5 PM", "1/4/2023 9:05:00 PM", ISO)
+    // by the instant they name: "10/1/2023" after "9/30/2023".
+    std::vector<qint64> instants;
+    instants.reserve(size_t(count));
+    for (int row = 1; row < store_.rows(); ++row) {
+        const QByteArrayView cell = store_.cell(row, sortColumn_);
+        if (cell.trimmed().isEmpty()) {
+            instants.push_back(std::numeric_limits<qint64>::min());
+            continue;
+        }
+        const std::optional<qint64> instant = sql::parseInstant(cell.data(), int(cell.size()));
+        if (!instant) break;
+        instants.push_back(*instant);
+    }
+    if (instants.size() == size_t(count)) {
+        sortBy([&](int a, int b) { return instants[size_t(a)] < instants[size_t(b)]; });
         return;
     }
     QCollator collator;

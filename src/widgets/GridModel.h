@@ -27,7 +27,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     // Numbers by their value when every cell of the column is a number (or empty),
-    // otherwise texts as the operator's language orders them; -1: as bound.
+    // dates by the instant they name when every cell is a date (or empty), otherwise
+    // texts as the operator's language orders them; -1: as bound.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     int sortColumn() const { return sortColumn_; }
 

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMetaMethod>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -84,29 +85,27 @@ void ResultGrid::bind(RowSet& rows)
     // The same columns bound again keep the widths the operator gave them.
     if (!hadRows || model_->headings() != before) {
         fitColumns();
-        applyWidths();
     } else if (reset) {
         for (int c = 0; c < shown.size(); ++c) setColumnWidth(c, shown[c]);
     }
 }
 
-// Each column as wide as its heading and the first rows' cells, up to forty characters;
-// the widths given by the screen stand.
+// Each column as wide as its heading and the cells of the first screenful of rows, up
+// to forty characters; a width given by the screen is the least it starts with.
 void ResultGrid::fitColumns()
 {
-    const int widest = 40 * fontMetrics().averageCharWidth();
-    for (int c = 0; c < model_->columnCount(); ++c) {
-        if (widths_.contains(c)) continue;
-        resizeColumnToContents(c);
-        if (columnWidth(c) > widest) setColumnWidth(c, widest);
-    }
+    // The rows a screen can show at most, the rows in view first.
+    const int rowHeight = qMax(1, verticalHeader()->defaultSectionSize());
+    const QScreen* shownOn = screen();
+    horizontalHeader()->setResizeContentsPrecision(qMax(kMeasuredRows, shownOn ? shownOn->availableGeometry().height() / rowHeight : 0));
+    for (int c = 0; c < model_->columnCount(); ++c) fitColumn(c);
 }
 
-// Widths given by the screen hold for every result bound later, as on the old grid.
-void ResultGrid::applyWidths()
+void ResultGrid::fitColumn(int col)
 {
-    for (auto it = widths_.cbegin(); it != widths_.cend(); ++it)
-        if (it.key() < model_->columnCount()) setColumnWidth(it.key(), it.value());
+    const int widest = 40 * fontMetrics().averageCharWidth();
+    resizeColumnToContents(col);
+    setColumnWidth(col, qMax(qMin(columnWidth(col), widest), widths_.value(col, 0)));
 }
 
 void ResultGrid::clearGrid() { model_->clear(); }
@@ -120,7 +119,7 @@ QString ResultGrid::textAt(int row, int col) const { return model_->text(row, co
 void ResultGrid::setColumnWidthTwips(int col, int twips)
 {
     widths_.insert(col, twips / 15);
-    applyWidths();
+    if (col < model_->columnCount()) fitColumn(col);
 }
 
 QString ResultGrid::tabText() const { return model_->tabText(); }

@@ -3,15 +3,17 @@
 // the column names as its headings, which stay in view while the rows scroll, and one
 // line per row. For its callers the headings are row 0: rows() counts them, textAt(0, c)
 // is a column's name, and tabText() and the export start with them. The rows after it
-// are the rows as shown: clicking a heading sorts them by that column (a second click
-// the other way round, a third as bound), and textAt(), tabText() and the export follow.
+// are the rows as shown: clicking a heading sorts them by that column (numbers by their
+// value, dates by the day and time they name, other texts as texts; a second click the
+// other way round, a third as bound), and textAt(), tabText() and the export follow.
 // The cells are kept in one compact store (one text and offsets), so a grid of a
 // hundred thousand complaints stays small and quick.
 //
-// Columns are sized to their headings and first rows when a result of other columns is
-// bound; the operator drags them wider or narrower, or double-clicks a heading's edge to
-// fit the rows in view. Ctrl+C copies the chosen cells; the context menu offers Copy and
-// Export (exportRequested(), which the screen answers with its export).
+// Columns are sized to their headings and the first screenful of rows when a result of
+// other columns is bound, at least as wide as the screen gave them; the operator drags
+// them wider or narrower, or double-clicks a heading's edge to fit the rows in view.
+// Ctrl+C copies the chosen cells; the context menu offers Copy and Export
+// (exportRequested(), which the screen answers with its export).
 #include <QHash>
 #include <QTableView>
 
@@ -34,7 +36,9 @@ public:
     int rows() const;                 // counts the header row
     int cols() const;
     QString textAt(int row, int col) const; // row 0 = the header row, then the rows as shown
-    void setColumnWidthTwips(int col, int twips); // pixels = twips / 15
+    // The least width the column starts with, pixels = twips / 15: wider where its
+    // heading or its first screenful of cells need it.
+    void setColumnWidthTwips(int col, int twips);
     // The whole grid, header row first, rows as shown: cells joined by tab, rows by line breaks.
     QString tabText() const;
     // The chosen cells (the current one when none is chosen), rows and columns in the
@@ -43,7 +47,8 @@ public:
     QString chosenText() const;
     void copyChosen() const; // chosenText() to the clipboard
 
-    // Rows whose cells size the columns of a new result.
+    // Rows whose cells size the columns of a new result, at least: as many as the
+    // screen can show, when more.
     static constexpr int kMeasuredRows = 40;
 
 signals:
@@ -55,11 +60,11 @@ protected:
     void connectNotify(const QMetaMethod& signal) override;
 
 private:
-    void applyWidths();
     void fitColumns();
+    void fitColumn(int col);
     GridModel* model_;
     QAction* export_;
-    QHash<int, int> widths_; // column -> pixels
+    QHash<int, int> widths_; // column -> the least pixels it starts with
 };
 
 } // namespace k7t

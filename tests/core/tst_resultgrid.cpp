@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -102,6 +103,19 @@ class ResultGridTest : public QObject {
         c.open();
         RowSet rs = c.execute(generated(count));
         grid.bind(rs);
+    }
+
+    // The grid shown with the rows of `statement`, the heading of `col` clicked `clicks` times.
+    void showSorted(ResultGrid& grid, const QString& statement, int col, int clicks)
+    {
+        grid.resize(400, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        Connection c(t.app().database());
+        c.open();
+        RowSet rs = c.execute(statement);
+        grid.bind(rs);
+        for (int i = 0; i < clicks; ++i) clickHeading(grid, col);
     }
 
 private slots:
@@ -385,17 +399,13 @@ private slots:
         QFETCH(int, clicks);
         QFETCH(QStringList, shown);
         ResultGrid grid;
-        grid.resize(400, 200);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
-        Connection c(t.app().database());
-        c.open();
         // The ties (100, b, x) tell the order they were bound in: row numbers in column 3.
-        RowSet rs = c.execute("select '10' as num, 'b' as txt, '10' as mixed, '1' as nr union all select '9', 'a10', 'x', '2'"
-                              " union all select '100', 'c', '9', '3' union all select '', 'b', 'x', '4'"
-                              " union all select '100', 'a9', '10', '5'");
-        grid.bind(rs);
-        for (int i = 0; i < clicks; ++i) clickHeading(grid, col);
+        showSorted(grid,
+                   "select '10' as num, 'b' as txt, '10' as mixed, '1' as nr union all select '9', 'a10', 'x', '2'"
+                   " union all select '100', 'c', '9', '3' union all select '', 'b', 'x', '4'"
+                   " union all select '100', 'a9', '10', '5'",
+                   col, clicks);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(columnOf(grid, col), shown);
         QCOMPARE(grid.rows(), 6);
         QCOMPARE(grid.textAt(0, col), QStringList({"num", "txt", "mixed"})[col]);
@@ -411,6 +421,53 @@ private slots:
                 }
         QCOMPARE(grid.tabText(), lines.join('\n'));
         for (int r = 1; r < grid.rows(); ++r) QCOMPARE(grid.model()->data(grid.model()->index(r - 1, col)).toString(), grid.textAt(r, col));
+    }
+
+    // A column of dates sorts by the day and time each names, in every form the grids
+    // show: the program's own patterns, the server's text of a date-time value and ISO,
+    // mixed in one column too; empty cells first. A column with a text that is no date
+    // sorts as text.
+    void sortsDatesByTheirDay_data()
+    {
+        QTest::addColumn<QStringList>("bound");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QStringList>("shown");
+        const QStringList monthFirst{"9/30/2023", "10/1/2023", "", "1/15/2024", "9/4/2023"};
+        QTest::newRow("m/d/yyyy") << monthFirst << 1 << QStringList{"", "9/4/2023", "9/30/2023", "10/1/2023", "1/15/2024"};
+        QTest::newRow("m/d/yyyy, the other way") << monthFirst << 2 << QStringList{"1/15/2024", "10/1/2023", "9/30/2023", "9/4/2023", ""};
+        QTest::newRow("d-mmm-yy h:m AM/PM") << QStringList{"4-Jan-23 9:5 PM", "4-Jan-23 10:15 AM", "12-Dec-22 11:59 PM", "4-Jan-23 12:30 AM", "10-Jan-23 1:0 AM"}
+                                            << 1
+                                            << QStringList{"12-Dec-22 11:59 PM", "4-Jan-23 12:30 AM", "4-Jan-23 10:15 AM", "4-Jan-23 9:5 PM", "10-Jan-23 1:0 AM"};
+        QTest::newRow("d-mmm-yy") << QStringList{"1-Feb-23", "31-Jan-23", "9-Jan-23", "10-Jan-23", "2-Aug-22"} << 1
+                                  << QStringList{"2-Aug-22", "9-Jan-23", "10-Jan-23", "31-Jan-23", "1-Feb-23"};
+        QTest::newRow("MM/DD/yyyy h:m AM/PM") << QStringList{"01/04/2023 9:5 PM", "01/04/2023 10:0 AM", "12/31/2022 11:0 PM", "11/02/2022 1:0 PM", "01/04/2023 12:0 PM"}
+                                              << 1
+                                              << QStringList{"11/02/2022 1:0 PM", "12/31/2022 11:0 PM", "01/04/2023 10:0 AM", "01/04/2023 12:0 PM", "01/04/2023 9:5 PM"};
+        QTest::newRow("the server's text") << QStringList{"1/4/2023 9:05:00 PM", "10/1/2022 12:00:00 AM", "1/4/2023 10:00:00 AM", "9/30/2022 11:00:00 PM", ""}
+                                           << 1
+                                           << QStringList{"", "9/30/2022 11:00:00 PM", "10/1/2022 12:00:00 AM", "1/4/2023 10:00:00 AM", "1/4/2023 9:05:00 PM"};
+        QTest::newRow("ISO") << QStringList{"2023-01-04 00:00:01", "2022-12-31 23:59:59", "2023-10-01 00:00:01", "2023-09-30 23:59:59", "2023-01-04 23:59:59"}
+                             << 1
+                             << QStringList{"2022-12-31 23:59:59", "2023-01-04 00:00:01", "2023-01-04 23:59:59", "2023-09-30 23:59:59", "2023-10-01 00:00:01"};
+        QTest::newRow("forms mixed") << QStringList{"5-Jan-23", "1/4/2023 9:00:00 PM", "2023-01-04 08:00:00", "01/04/2023 9:5 AM", "3-Jan-23 11:59 PM"} << 1
+                                     << QStringList{"3-Jan-23 11:59 PM", "2023-01-04 08:00:00", "01/04/2023 9:5 AM", "1/4/2023 9:00:00 PM", "5-Jan-23"};
+        QTest::newRow("a text among dates: as text") << QStringList(monthFirst).replaceInStrings(QRegularExpression("^$"), "NA") << 1
+                                                     << QStringList{"1/15/2024", "10/1/2023", "9/30/2023", "9/4/2023", "NA"};
+    }
+
+    void sortsDatesByTheirDay()
+    {
+        QFETCH(QStringList, bound);
+        QFETCH(int, clicks);
+        QFETCH(QStringList, shown);
+        ResultGrid grid;
+        QStringList selects;
+        for (qsizetype i = 0; i < bound.size(); ++i) selects << QString("select '%1' as [issue date], '%2' as nr").arg(bound[i]).arg(i + 1);
+        showSorted(grid, selects.join(" union all "), 0, clicks);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(columnOf(grid, 0), shown);
+        // Whole rows move.
+        for (int r = 1; r < grid.rows(); ++r) QCOMPARE(grid.textAt(r, 0), bound[grid.textAt(r, 1).toInt() - 1]);
     }
 
     // Ctrl+C puts the chosen cells on the clipboard, rows and columns in the order shown:
@@ -531,6 +588,36 @@ private slots:
         QVERIFY(grid.columnWidth(0) < metrics.horizontalAdvance("9876543210"));
         QTest::mouseDClick(headings->viewport(), Qt::LeftButton, {}, QPoint(edge, headings->height() / 2));
         QVERIFY(grid.columnWidth(0) > metrics.horizontalAdvance("9876543210"));
+    }
+
+    // A width the screen gives is the least a column starts with: a heading or a cell of
+    // the first screenful that needs more widens it (the open-complaint board's "issue
+    // date" at 1200 twips, its dates wider). Cells far below the first screenful do not.
+    void givenWidthsAreTheLeast()
+    {
+        ResultGrid grid;
+        grid.resize(600, 300);
+        grid.setColumnWidthTwips(0, 1200); // 80 pixels
+        grid.setColumnWidthTwips(1, 300);  // 20 pixels
+        grid.setColumnWidthTwips(2, 1500); // 100 pixels, more than the column needs
+        Connection c(t.app().database());
+        c.open();
+        // Row 30 (in the first screenful) holds the longest date; row 900 a text far wider.
+        RowSet rs = c.execute("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000)"
+                              " select case when i = 30 then '30-Sep-23 12:59 PM' else '1-Jan-23 1:0 AM' end as [issue date],"
+                              " 'OPEN' as [status of the complaint], 'x' as given,"
+                              " case when i = 900 then '" + QString(120, QChar(u'W')) + "' else 'y' end as [later] from n");
+        grid.bind(rs);
+        const QFontMetrics metrics = grid.fontMetrics();
+        QVERIFY2(grid.columnWidth(0) > metrics.horizontalAdvance("30-Sep-23 12:59 PM"), qPrintable(QString::number(grid.columnWidth(0))));
+        QVERIFY2(grid.columnWidth(1) > metrics.horizontalAdvance("status of the complaint"), qPrintable(QString::number(grid.columnWidth(1))));
+        QCOMPARE(grid.columnWidth(2), 100);
+        QVERIFY(grid.columnWidth(3) < metrics.horizontalAdvance(QString(120, QChar(u'W'))) / 2);
+        // Given after the rows are bound: the same.
+        grid.setColumnWidthTwips(0, 150);
+        QVERIFY(grid.columnWidth(0) > metrics.horizontalAdvance("30-Sep-23 12:59 PM"));
+        grid.setColumnWidthTwips(0, 6000);
+        QCOMPARE(grid.columnWidth(0), 400);
     }
 
     // A sorting holds for the same columns bound again; other columns come as bound.

@@ -14,6 +14,10 @@
 #include <QItemSelectionModel>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QFileInfo>
+#include <QDir>
 #include <QTimer>
 
 using namespace k7t;
@@ -175,6 +179,80 @@ private slots:
         const QString xml = sheetXml(t->app().desktop().openedUrls().first().toLocalFile());
         QVERIFY(xml.contains(QString("<t>row %1</t>").arg(count)));
         QVERIFY(xml.indexOf("<t>nr</t>") < xml.indexOf("<t>row 1</t>"));
+    }
+
+    // The workbook goes into the folder ExportFolder names (made when missing), as it is
+    // named, with nothing else left there; two exports in the same second get two names.
+    void exportsGoIntoTheSettingsFolder()
+    {
+        const QString folder = t->dir() + "/sheets/noc desk";
+        t->app().settings().set(Setting::ExportFolder, folder);
+        QVERIFY(exportGrid(t->app(), *grid));
+        QVERIFY(exportGrid(t->app(), *grid));
+        const auto urls = t->app().desktop().openedUrls();
+        QCOMPARE(urls.size(), 2);
+        QCOMPARE(urls.at(0).toLocalFile(), folder + "/K7T 2023-01-04 21-15-00.xlsx");
+        QCOMPARE(urls.at(1).toLocalFile(), folder + "/K7T 2023-01-04 21-15-00 (2).xlsx");
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList({"K7T 2023-01-04 21-15-00 (2).xlsx", "K7T 2023-01-04 21-15-00.xlsx"}));
+        QVERIFY(sheetXml(urls.at(0).toLocalFile()).contains("<t>Engineer</t>"));
+    }
+
+    // Without the setting, workbooks go into the operator's documents folder, never a
+    // temporary one.
+    void theDocumentsFolderWithoutTheSetting()
+    {
+        const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+        const auto back = qScopeGuard([&] {
+            qputenv("HOME", home);
+            if (config.isNull()) qunsetenv("XDG_CONFIG_HOME");
+            else qputenv("XDG_CONFIG_HOME", config);
+        });
+        const QString operatorHome = t->dir() + "/home/op1";
+        QVERIFY(QDir().mkpath(operatorHome));
+        qputenv("HOME", QFile::encodeName(operatorHome));
+        qunsetenv("XDG_CONFIG_HOME");
+        t->app().settings().set(Setting::ExportFolder, "");
+        QCOMPARE(exportFolder(t->app().settings()), operatorHome + "/Documents");
+        QVERIFY(exportGrid(t->app(), *grid));
+        const QString file = t->app().desktop().openedUrls().first().toLocalFile();
+        QCOMPARE(QFileInfo(file).absolutePath(), operatorHome + "/Documents");
+        QVERIFY(sheetXml(file).contains("<t>Engineer</t>"));
+    }
+
+    // CANCEL on the progress of a large export stops it half-way: no workbook is opened,
+    // nothing is told, and no file is left, neither whole nor half written.
+    void cancelLeavesNoFile()
+    {
+        Connection c(t->app().database());
+        c.open();
+        RowSet rs = c.execute(QString("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
+                                      " select i as nr, 'row ' || i as label from n")
+                                  .arg(3 * kProgressRows));
+        grid->bind(rs);
+        grid->show();
+        int cancelledAt = -1;
+        QTimer look;
+        connect(&look, &QTimer::timeout, this, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* p = qobject_cast<QProgressDialog*>(w);
+                if (!p || !p->isVisible() || p->value() < kProgressRows || cancelledAt >= 0) continue;
+                cancelledAt = p->value();
+                QPushButton* cancel = p->findChild<QPushButton*>();
+                QVERIFY(cancel);
+                QCOMPARE(cancel->text(), QString("CANCEL"));
+                cancel->click();
+            }
+        });
+        look.start(0);
+        QVERIFY(!exportGrid(t->app(), *grid));
+        look.stop();
+        QVERIFY2(cancelledAt >= kProgressRows && cancelledAt < 3 * kProgressRows, qPrintable(QString::number(cancelledAt)));
+        QVERIFY(t->app().desktop().openedUrls().isEmpty());
+        QVERIFY(t->dialogs().boxes().isEmpty());
+        QCOMPARE(QDir(t->exportFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        // The grid can still be pasted.
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith("nr\tlabel\n1\trow 1\n"));
     }
 
     // Every screen's grid has a name of its own for screen readers, and its context

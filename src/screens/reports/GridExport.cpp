@@ -5,10 +5,11 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QProgressDialog>
-#include <QTemporaryDir>
+#include <QStandardPaths>
 #include <QUrl>
 #include <memory>
 #include <xlsxwriter.h>
@@ -22,6 +23,9 @@ constexpr int kCellLimit = 32767;
 // Rows written between two looks at the window.
 constexpr int kProgressStep = 1000;
 
+// Where a workbook is written until it is whole.
+QString partialOf(const QString& file) { return file + QStringLiteral(".part"); }
+
 // Small whole numbers (counts, complaint numbers) land as numbers, as a paste would
 // make them; anything else, phone numbers and codes with leading zeros included, as text.
 bool isCount(const QString& v)
@@ -32,28 +36,23 @@ bool isCount(const QString& v)
     return true;
 }
 
-// A new folder for one export, under ExportFolder or the system's temporary folder.
-QString newExportFolder(AppContext& app, QString* error)
+// A file name in `folder` that nothing holds yet, neither whole nor partly written:
+// "K7T 2023-01-04 21-15-00.xlsx", then "K7T 2023-01-04 21-15-00 (2).xlsx" and so on.
+QString freeName(const QDir& folder, const QString& stem)
 {
-    const QString base = app.settings().exportFolder().isEmpty() ? QDir::tempPath() : app.settings().exportFolder();
-    if (!QDir().mkpath(base)) {
-        *error = QStringLiteral("the folder %1 cannot be created").arg(QDir::toNativeSeparators(base));
-        return {};
+    for (int n = 1;; ++n) {
+        const QString name = folder.filePath(n == 1 ? stem + QStringLiteral(".xlsx") : QStringLiteral("%1 (%2).xlsx").arg(stem).arg(n));
+        if (!QFileInfo::exists(name) && !QFileInfo::exists(partialOf(name))) return name;
     }
-    QTemporaryDir dir(QDir(base).filePath(QStringLiteral("k7t-export-XXXXXX")));
-    if (!dir.isValid()) {
-        *error = dir.errorString();
-        return {};
-    }
-    dir.setAutoRemove(false); // the spreadsheet application reads it after we are gone
-    return dir.path();
 }
 
 } // namespace
 
-QString writeWorkbook(const ResultGrid& grid, const QString& file, const std::function<void(int)>& progress)
+QString writeWorkbook(const ResultGrid& grid, const QString& file, const std::function<bool(int)>& progress, bool* stopped)
 {
-    const QByteArray path = QFile::encodeName(file);
+    if (stopped) *stopped = false;
+    const QString partial = partialOf(file);
+    const QByteArray path = QFile::encodeName(partial);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE; // rows go out as they are written
     lxw_workbook* book = workbook_new_opt(path.constData(), &options);
@@ -63,8 +62,12 @@ QString writeWorkbook(const ResultGrid& grid, const QString& file, const std::fu
     format_set_bold(heading);
 
     lxw_error error = LXW_NO_ERROR;
-    for (int r = 0; r < grid.rows() && error == LXW_NO_ERROR; ++r) {
-        if (progress && r % kProgressStep == 0) progress(r);
+    bool stop = false;
+    for (int r = 0; r < grid.rows() && error == LXW_NO_ERROR && !stop; ++r) {
+        if (progress && r % kProgressStep == 0 && !progress(r)) {
+            stop = true;
+            break;
+        }
         for (int c = 0; c < grid.cols() && error == LXW_NO_ERROR; ++c) {
             const QString v = grid.textAt(r, c);
             if (v.isEmpty()) continue;
@@ -76,9 +79,19 @@ QString writeWorkbook(const ResultGrid& grid, const QString& file, const std::fu
             }
         }
     }
-    const lxw_error closed = workbook_close(book);
+    const lxw_error closed = workbook_close(book); // also frees the workbook of a stopped writing
     if (error == LXW_NO_ERROR) error = closed;
-    return error == LXW_NO_ERROR ? QString() : QString::fromUtf8(lxw_strerror(error));
+    QString failure = error == LXW_NO_ERROR ? QString() : QString::fromUtf8(lxw_strerror(error));
+    if (failure.isEmpty() && !stop && !QFile::rename(partial, file))
+        failure = QStringLiteral("%1 cannot be written").arg(QDir::toNativeSeparators(file));
+    if (stop || !failure.isEmpty()) QFile::remove(partial);
+    if (stopped) *stopped = stop;
+    return failure;
+}
+
+QString exportFolder(const Settings& settings)
+{
+    return settings.exportFolder().isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : settings.exportFolder();
 }
 
 bool exportGrid(AppContext& app, const ResultGrid& grid)
@@ -90,20 +103,24 @@ bool exportGrid(AppContext& app, const ResultGrid& grid)
                                       QItemSelectionModel::ClearAndSelect);
     }
     // A large grid shows how far it is, and the window is repainted meanwhile; the
-    // dialog is modal, so the grid is not touched while it goes out.
+    // dialog is modal, so the grid is not touched while it goes out. Cancel stops the
+    // writing and leaves no file.
     std::unique_ptr<QProgressDialog> shown;
     if (grid.rows() - 1 >= kProgressRows) {
-        shown = std::make_unique<QProgressDialog>(QStringLiteral("EXPORTING %1 ROWS …").arg(grid.rows() - 1), QString(), 0, grid.rows(), grid.window());
+        shown = std::make_unique<QProgressDialog>(QStringLiteral("EXPORTING %1 ROWS …").arg(grid.rows() - 1), QStringLiteral("CANCEL"), 0,
+                                                  grid.rows(), grid.window());
         shown->setObjectName("exportProgress");
         shown->setWindowModality(Qt::WindowModal);
         shown->setMinimumDuration(0);
-        shown->setCancelButton(nullptr);
+        shown->setAutoReset(false);
         shown->setValue(0);
         shown->show();
         QCoreApplication::processEvents(); // shown before the clipboard is filled
     }
     const auto progress = [&](int row) {
-        if (shown) shown->setValue(row); // takes the events waiting, the modal dialog's way
+        if (!shown) return true;
+        shown->setValue(row); // takes the events waiting, the modal dialog's way
+        return !shown->wasCanceled();
     };
     // The clipboard first: even when no workbook can be shown, the grid can be pasted.
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -111,11 +128,17 @@ bool exportGrid(AppContext& app, const ResultGrid& grid)
     clipboard->setText(grid.tabText());
 
     QString error;
-    const QString folder = newExportFolder(app, &error);
-    const QString file = folder.isEmpty() ? QString()
-        : QDir(folder).filePath(QStringLiteral("K7T %1.xlsx").arg(app.clock().now().toString(QStringLiteral("yyyy-MM-dd hh-mm-ss"))));
-    if (error.isEmpty()) error = writeWorkbook(grid, file, progress);
+    const QString folder = exportFolder(app.settings());
+    QString file;
+    bool cancelled = false;
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        error = QStringLiteral("the folder %1 cannot be created").arg(QDir::toNativeSeparators(folder));
+    } else {
+        file = freeName(QDir(folder), QStringLiteral("K7T %1").arg(app.clock().now().toString(QStringLiteral("yyyy-MM-dd hh-mm-ss"))));
+        error = writeWorkbook(grid, file, progress, &cancelled);
+    }
     shown.reset();
+    if (cancelled) return false; // the operator's own choice: nothing to tell
     if (!error.isEmpty()) {
         app.dialogs().exclamation(QStringLiteral("THE SPREADSHEET COULD NOT BE WRITTEN (%1). THE GRID IS ON THE CLIPBOARD.").arg(error));
         return false;
