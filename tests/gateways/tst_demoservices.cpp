@@ -56,6 +56,7 @@ private slots:
         env.insert("K7T_BUILD_DIR", QFileInfo(K7T_NOC_SIM_EXE).absoluteDir().absoluteFilePath("../.."));
         services.setProcessEnvironment(env);
         services.setProcessChannelMode(QProcess::ForwardedChannels);
+        test::endsWithTheTest(services, test::Ending::Terminate); // the script then stops what it started
         services.start("bash", {K7T_SOURCE_DIR "/scripts/demo-services", ini.fileName(), state()});
         QVERIFY(services.waitForStarted(30000));
         const QDeadlineTimer deadline(60000);

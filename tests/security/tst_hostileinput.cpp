@@ -15,11 +15,14 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <optional>
 
 using namespace k7t;
 
@@ -68,39 +71,56 @@ const QMap<QString, QString> kNumberBoxes = {
 class HostileInputTest : public QObject {
     Q_OBJECT
 
+    QTemporaryDir dir_;
     test::NocSim sim_;
     test::SmtpSink smtp_;
     std::unique_ptr<test::ScreenFixture> t;
 
+    // Every table's rows, read on one connection (one per table would read the
+    // database's schema anew for each).
     Snapshot snapshot()
     {
         Snapshot s;
-        for (const QString& table : t->rows("select name from sqlite_master where type='table' and name not like 'sqlite%' order by name")) {
-            Rows rows;
-            for (const QString& row : t->rows("select * from [" + table + "]")) ++rows[row];
-            s.insert(table, rows);
-        }
+        Connection c(t->app().database());
+        const auto failure = c.attempt([&] {
+            QStringList tables;
+            for (RowSet rs = c.execute("select name from sqlite_master where type='table' and name not like 'sqlite%' order by name"); !rs.atEnd(); rs.next())
+                tables << rs.value(0);
+            for (const QString& table : tables) {
+                Rows rows;
+                for (RowSet rs = c.execute("select * from [" + table + "]"); !rs.atEnd(); rs.next()) {
+                    QStringList values;
+                    for (int i = 0; i < rs.columnCount(); ++i) values << rs.value(i);
+                    ++rows[values.join('|')];
+                }
+                s.insert(table, rows);
+            }
+        });
+        if (failure) QTest::qFail(qPrintable("snapshot: " + failure->shown()), __FILE__, __LINE__);
         return s;
     }
 
     // Every editable field of the screen holds `text`; the texts they hold (a field
-    // with a length limit holds the start of it). `kept` keeps what it holds.
+    // with a length limit holds the start of it). `kept` keeps what it holds. A field
+    // that holds the text already (typed for the action before, and left as it was) is
+    // not typed into again: the long text would only be laid out again, box by box,
+    // which takes most of the time of the whole test.
     static QStringList typeEverywhere(QWidget* screen, const QString& text, const QWidget* kept = nullptr)
     {
         QStringList held;
         for (QLineEdit* e : screen->findChildren<QLineEdit*>()) {
             if (e->isReadOnly() || qobject_cast<QComboBox*>(e->parentWidget()) || e == kept) continue;
-            e->setText(text);
+            if (e->text() != text.left(e->maxLength())) e->setText(text);
             held << e->text();
         }
         for (QPlainTextEdit* e : screen->findChildren<QPlainTextEdit*>()) {
             if (e->isReadOnly()) continue;
-            e->setPlainText(text);
+            if (e->toPlainText() != text) e->setPlainText(text);
             held << e->toPlainText();
         }
         for (QComboBox* c : screen->findChildren<QComboBox*>()) {
             if (!c->isEditable() || !c->isEnabled()) continue;
-            c->setEditText(text);
+            if (c->currentText() != text.left(c->lineEdit() ? c->lineEdit()->maxLength() : text.size())) c->setEditText(text);
             held << c->currentText();
         }
         held.removeAll(QString());
@@ -196,7 +216,19 @@ class HostileInputTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(sim_.start(), qPrintable(sim_.errorText()));
+        // The simulator's own data, with the registration portal's "please wait" page
+        // held for a moment rather than the demo's second and a half: the page is still
+        // waited out, once in every row of cases.
+        QFile shipped(K7T_SOURCE_DIR "/tools/noc-sim/noc-sim-data.json");
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QJsonObject data = QJsonDocument::fromJson(shipped.readAll()).object();
+        QVERIFY(data.contains("portalDelayMs"));
+        data.insert("portalDelayMs", 100);
+        QFile quick(dir_.filePath("noc-sim-data.json"));
+        QVERIFY(quick.open(QIODevice::WriteOnly));
+        quick.write(QJsonDocument(data).toJson());
+        quick.close();
+        QVERIFY2(sim_.start(quick.fileName()), qPrintable(sim_.errorText()));
         QVERIFY2(smtp_.start(), qPrintable(smtp_.errorText()));
     }
 
@@ -246,8 +278,15 @@ private slots:
             for (QLineEdit* e : screen->findChildren<QLineEdit*>())
                 if (!e->objectName().isEmpty() && !e->isReadOnly()) actions << "leave:" + e->objectName();
 
+            // The database as the action before left it: the next action's "before",
+            // unless the screen was opened anew or made usable by a look-up since. What
+            // typing changed in between counts to the next action, checked as strictly.
+            std::optional<Snapshot> known;
             for (const QString& action : actions) {
-                if (!screen) screen = t->open(form);
+                if (!screen) {
+                    screen = t->open(form);
+                    known.reset();
+                }
                 QVERIFY2(screen, qPrintable(form));
                 const QString what = form + " " + action;
                 QStringList typed = typeEverywhere(screen, text);
@@ -256,17 +295,19 @@ private slots:
                 auto* button = screen->findChild<QAbstractButton*>(action);
                 if (button && !button->isEnabled()) {
                     typed = enable(screen, what, text, typed);
+                    known.reset();
                     if (QTest::currentTestFailed()) return;
                     QVERIFY2(button->isEnabled(), qPrintable(what + ": still disabled after the operator's step"));
                 }
-                const Snapshot before = snapshot();
+                const Snapshot before = known ? *known : snapshot();
                 sim_.clearLog();
                 if (button) {
                     if (button->isVisibleTo(screen)) button->click();
                 } else {
                     run(screen, action);
                 }
-                checkRows(before, snapshot(), typed, what);
+                known = snapshot();
+                checkRows(before, *known, typed, what);
                 if (QTest::currentTestFailed()) return;
                 checkRequests(what);
                 if (QTest::currentTestFailed()) return;

@@ -13,7 +13,31 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
+
 namespace k7t::test {
+
+void endsWithTheTest(QProcess& process, Ending ending)
+{
+#ifdef Q_OS_LINUX
+    // In the new process, before the service's program runs: the signal comes when the
+    // thread that started it (the test's main thread) ends; a test that ended before
+    // this line took effect ends it at once.
+    const pid_t test = getpid();
+    const int signal = ending == Ending::Kill ? SIGKILL : SIGTERM;
+    process.setChildProcessModifier([test, signal] {
+        prctl(PR_SET_PDEATHSIG, signal);
+        if (getppid() != test) _exit(1);
+    });
+#else
+    Q_UNUSED(process);
+    Q_UNUSED(ending);
+#endif
+}
 
 namespace {
 
@@ -61,6 +85,7 @@ bool NocSim::start(const QString& dataFile)
 
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    endsWithTheTest(*process_);
     process_->start(program, args);
     if (!process_->waitForStarted(kStartSeconds * 1000)) {
         error_ = "noc-sim did not start: " + process_->errorString();

@@ -122,4 +122,12 @@ QList<QJsonObject> readRequestLog(const QString& file);
 // A loopback port where nothing listens now: a connection to it is refused.
 int freePort();
 
+// A service `process` starts ends with the test's process, however that ends: its own
+// end, a crash, an abort (Qt Test's watchdog) or a kill. Called before the start. On
+// Linux the system kills the service when the test's process is gone (Terminate: asks it
+// to end, for a script that then stops what it started); elsewhere the service ends with
+// its owner's destructor only.
+enum class Ending { Kill, Terminate };
+void endsWithTheTest(QProcess& process, Ending ending = Ending::Kill);
+
 } // namespace k7t::test

@@ -71,6 +71,7 @@ bool SmtpSink::start(Offer offer, int delayMs, int port)
         port_ = port > 0 ? port : freePort();
         process_ = std::make_unique<QProcess>();
         process_->setProcessChannelMode(QProcess::ForwardedChannels);
+        endsWithTheTest(*process_);
         QStringList arguments{kServer, "--port", QString::number(port_), "--maildir", maildir};
         if (offer == Offer::AuthWithoutTls) arguments << "--auth";
         if (delayMs > 0) arguments << "--delay-ms" << QString::number(delayMs);
