@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <memory>
 
 using namespace k7t;
 using k7t::test::TestApp;
@@ -25,7 +26,12 @@ QString writeFile(const TestApp& t, const QString& name, const QByteArray& text)
 
 class AdminTest : public QObject {
     Q_OBJECT
+
+    std::unique_ptr<TestApp> demo_; // the demo data whose references are checked
+
 private slots:
+    void cleanupTestCase() { demo_.reset(); }
+
     void csvRecords()
     {
         QList<admin::CsvRecord> r;
@@ -141,6 +147,68 @@ private slots:
         QVERIFY(t.value("select count(*) from BTS where SITE_NAME='NA'").toInt() > 0);
         // Stamps written by the seed read back as date-times.
         QCOMPARE(t.value("select count(*) from complain where [issue date] between '2022-01-01 00:00:01' and '2023-01-04 23:59:59'"), QString("120"));
+    }
+
+    // Every demo row that names another names one that exists: a customer's site,
+    // circle, SSA, cluster and voice provider; a complaint's customer (as the customer
+    // record has them), place and field engineer; a VLAN pair's site (with its outer
+    // VLAN) and the customer it is given to; the equipment of each site, found by the
+    // tunnel ID that is the site's outer VLAN. Each row counts the rows whose reference
+    // finds nothing.
+    void demoRowsReferToRowsThatExist_data()
+    {
+        QTest::addColumn<QString>("orphans");
+        const QString customerPlace = "select count(*) from cdata c where not exists (select 1 from af_site s where s.site=c.AP and s.circle=c.circle "
+                                      "and s.ssa=c.ssa and s.SERVICE=c.SERVICE)";
+        QTest::newRow("customer's site") << customerPlace;
+        QTest::newRow("customer's circle") << "select count(*) from cdata c where not exists (select 1 from circle x where x.circle=c.circle)";
+        QTest::newRow("customer's SSA") << "select count(*) from cdata c where not exists (select 1 from ssa x where x.SSA=c.ssa and x.circle=c.circle)";
+        QTest::newRow("customer's cluster") << "select count(*) from cdata c where not exists (select 1 from FE f where f.circle=c.circle and f.CLUSTER=c.CLUSTER)";
+        QTest::newRow("customer's voice provider")
+            << "select count(*) from cdata c where not exists (select 1 from NGN n where n.circle=c.circle and c.nas_ip=n.sip_domain || '/' || n.voip_vlan)";
+        QTest::newRow("customer's VLAN pair")
+            << "select count(*) from cdata c where (select count(*) from OLT o where o.ID=c.id and o.SITE=c.AP and o.circle=c.circle and o.SSA=c.ssa "
+               "and o.SERVICE=c.SERVICE and o.MAC<>'NA') <> 1";
+        QTest::newRow("pair's customer") << "select count(*) from OLT o where o.ID<>'NA' and not exists (select 1 from cdata c where c.id=o.ID)";
+        QTest::newRow("pair's site and outer VLAN")
+            << "select count(*) from OLT o where not exists (select 1 from af_site s where s.site=o.SITE and s.circle=o.circle and s.ssa=o.SSA "
+               "and s.SERVICE=o.SERVICE and s.VLAN=o.OUT_VLAN)";
+        QTest::newRow("complaint's customer")
+            << "select count(*) from complain k where not exists (select 1 from cdata c where c.id=k.[user id] and c.name=k.name and c.mobile=k.mobile "
+               "and c.address=k.address and c.circle=k.circle and c.AP=k.ap and c.SERVICE=k.srv and c.CLUSTER=k.ssa)";
+        QTest::newRow("complaint's site") << "select count(*) from complain k where not exists (select 1 from af_site s where s.site=k.ap and s.circle=k.circle)";
+        QTest::newRow("complaint's SSA") << "select count(*) from complain k where not exists (select 1 from ssa x where x.SSA=k.ssa and x.circle=k.circle)";
+        QTest::newRow("complaint's engineer")
+            << "select count(*) from complain k where not exists (select 1 from FE f where f.circle=k.circle and f.CLUSTER=k.ssa and f.name=k.fe "
+               "and f.mobile=k.[fe mob])";
+        QTest::newRow("site's SSA") << "select count(*) from af_site s where not exists (select 1 from ssa x where x.SSA=s.ssa and x.circle=s.circle)";
+        QTest::newRow("site's equipment by its outer VLAN")
+            << "select count(*) from af_site s where not exists (select 1 from BTS b where b.ID=s.VLAN and b.SITE_NAME=s.site and b.IP=s.ip "
+               "and b.circle=s.circle and b.SSA=s.ssa)";
+        QTest::newRow("equipment's site") << "select count(*) from BTS b where b.SITE_NAME<>'NA' and not exists (select 1 from af_site s where s.site=b.SITE_NAME)";
+        QTest::newRow("equipment's SSA") << "select count(*) from BTS b where not exists (select 1 from ssa x where x.SSA=b.SSA and x.circle=b.circle)";
+        QTest::newRow("one equipment per tunnel ID") << "select count(*) from (select ID from BTS group by ID having count(*) > 1)";
+        QTest::newRow("outage's site")
+            << "select count(*) from olt_status o where not exists (select 1 from af_site s where s.site=o.equipment and s.ip=o.IP and s.circle=o.circle "
+               "and s.ssa=o.ssa)";
+        QTest::newRow("offline customer") << "select count(*) from offline_user u where not exists (select 1 from cdata c where c.id=u.id)";
+        QTest::newRow("voice address's BNG")
+            << "select count(*) from VOIP v where not exists (select 1 from BTS b where b.BNG=v.BNG and b.circle=v.CIRCLE)";
+    }
+    void demoRowsReferToRowsThatExist()
+    {
+        QFETCH(QString, orphans);
+        if (!demo_) {
+            // Seeded once for every row.
+            demo_ = std::make_unique<TestApp>();
+            admin::SeedOptions o;
+            o.customers = 150;
+            o.complaints = 200; // more than the customers: some have several
+            o.openComplaints = 20;
+            o.now = QDateTime(QDate(2023, 1, 4), QTime(21, 15));
+            QCOMPARE(admin::seedDemo(demo_->app().database(), o), QString());
+        }
+        QCOMPARE(demo_->value(orphans), QString("0"));
     }
 
     // A database with operators is in use or seeded already: no demo operator with its

@@ -6,6 +6,7 @@
 #include "core/SqlText.h"
 
 #include <QDir>
+#include <QHash>
 
 namespace k7t::admin {
 
@@ -25,13 +26,36 @@ const char* kFirstNames[] = {"RAHUL", "PRIYA", "AMIT", "SNEHA", "VIKRAM", "ANITA
 const char* kLastNames[] = {"PATIL", "SHAH", "RAO", "DESAI", "KULKARNI", "MEHTA", "IYER", "JOSHI", "NAIK", "D'SOUZA"};
 const char* kCategories[] = {"NO DIAL TONE", "LINK DOWN", "SLOW SPEED", "WIFI ISSUE", "LOS RED LIGHT", "WIRE DOWN"};
 const char* kRfos[] = {"POWER FAILURE", "FIBER CUT", "EQUIPMENT FAULT", "ZEZA MEDIA DOWN", "PLANNED MAINTENANCE"};
+const char* kProviders[] = {"ZTE", "UTSTER", "CDOT"};
+constexpr int kFreePairsPerSite = 60;
 
-// A customer as the complaints generated for them name it.
+// A customer as the complaints generated for them name it, with the field engineer
+// of their cluster.
 struct Customer {
-    QString id, name, mobile, address, circle, ssa, site, service;
+    QString id, name, mobile, address, circle, ssa, site, service, fe, feMobile;
+};
+
+// A field engineer of the FE table.
+struct Engineer {
+    QString name, mobile;
 };
 
 QString siteName(const QString& ssa, const char* kind, int n) { return QStringLiteral("%1-%2-%3").arg(ssa, kind).arg(n, 2, 10, QLatin1Char('0')); }
+
+// The SIP domain of a voice provider in a circle, as the NGN table holds it.
+QString sipDomain(const QString& provider, const QString& circle) { return QStringLiteral("%1.%2.ims.local").arg(provider.toLower(), circle.toLower()); }
+
+// The ONU of customer `n`, by its MAC address.
+QString onuMac(int n)
+{
+    return QStringLiteral("CC:2D:E0:%1:%2:%3")
+        .arg((n >> 16) & 0xff, 2, 16, QLatin1Char('0'))
+        .arg((n >> 8) & 0xff, 2, 16, QLatin1Char('0'))
+        .arg(n & 0xff, 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+QString customerId(int n) { return QStringLiteral("k7t%1").arg(n + 1, 7, 10, QLatin1Char('0')); }
 
 // The demo data, written on an open connection inside a transaction.
 void seed(Connection& c, const SeedOptions& o)
@@ -58,13 +82,13 @@ void seed(Connection& c, const SeedOptions& o)
     crm.run({"SECOND OPERATOR", "9000000002", "NOC", "demo456", "noc2@k7t.local", "NA", "INACTIVE", ""});
 
     for (const char* r : kRfos) rfo.run({r});
-    for (const char* p : {"ZTE", "UTSTER", "CDOT"})
-        for (const Circle& ci : kCircles)
-            ngn.run({p, ci.name, QStringLiteral("%1.%2.ims.local").arg(QString(p).toLower(), QString(ci.name).toLower()), "3000"});
+    for (const char* p : kProviders)
+        for (const Circle& ci : kCircles) ngn.run({p, ci.name, sipDomain(p, ci.name), "3000"});
 
     // Sites, pools and equipment: per SSA one OLT site and one air-fibre AP.
     struct Site { QString circle, ssa, name, service, ip; int vlan; };
     QList<Site> sites;
+    QHash<QString, Engineer> clusterEngineer; // the first FE of each cluster
     int circleNo = 0, engineerNo = 0;
     for (const Circle& ci : kCircles) {
         ++circleNo;
@@ -82,7 +106,9 @@ void seed(Connection& c, const SeedOptions& o)
             for (int e = 1; e <= 2; ++e) {
                 ++engineerNo;
                 const QString phone = QStringLiteral("97%1").arg(10000000 + engineerNo, 8, 10, QLatin1Char('0'));
-                fe.run({ci.name, S, S, QStringLiteral("%1 %2").arg(kFirstNames[engineerNo % 16], kLastNames[engineerNo % 9]), phone});
+                const QString name = QStringLiteral("%1 %2").arg(kFirstNames[engineerNo % 16], kLastNames[engineerNo % 9]);
+                fe.run({ci.name, S, S, name, phone});
+                if (e == 1) clusterEngineer.insert(S, {name, phone});
                 engineer.run({QStringLiteral("ENGINEER %1").arg(engineerNo), phone, S});
             }
             const int vlanBase = 100 * (circleNo * 10 + ssaNo);
@@ -92,20 +118,32 @@ void seed(Connection& c, const SeedOptions& o)
                 voip.run({ci.name, v % 2 ? "FTTH" : "AF", "BNG-" + S, QStringLiteral("172.%1.%2.%3").arg(16 + circleNo).arg(ssaNo).arg(v + 10), "NA"});
         }
     }
+    // Customers: half FTTH, half AF, spread over the sites in turn (customer n on site
+    // n modulo the number of sites).
+    const int customers = qMax(0, o.customers);
     int siteNo = 0;
     for (const Site& s : sites) {
         ++siteNo;
         const bool up = siteNo % 5 != 0;
         afSite.run({s.circle, s.ssa, s.name, "ACTIVE", s.service, s.ip, QString::number(s.vlan), "0", up ? "UP" : "DOWN"});
-        for (int p = 1; p <= 60; ++p)
-            olt.run({s.circle, s.ssa, s.name, s.service, QString::number(s.vlan), QString::number(1000 + p), "NA", "NA",
-                 QStringLiteral("ZTEG%1%2").arg(siteNo, 2, 10, QLatin1Char('0')).arg(p, 4, 10, QLatin1Char('0'))});
-        bts.run({QStringLiteral("T%1").arg(siteNo, 4, 10, QLatin1Char('0')), s.circle, s.ssa, "K7T-" + s.name, "BNG-" + s.ssa, s.ip, s.name,
+        // The site's VLAN pairs: one given to each of its customers, as their
+        // registration gave it, and some free.
+        const int site = siteNo - 1;
+        const int bound = site < customers ? (customers - site + int(sites.size()) - 1) / int(sites.size()) : 0;
+        for (int p = 1; p <= bound + kFreePairsPerSite; ++p) {
+            const int customer = site + (p - 1) * int(sites.size());
+            const bool given = p <= bound;
+            olt.run({s.circle, s.ssa, s.name, s.service, QString::number(s.vlan), QString::number(1000 + p), given ? customerId(customer) : "NA",
+                     given ? onuMac(customer) : "NA", QStringLiteral("ZTEG%1%2").arg(siteNo, 2, 10, QLatin1Char('0')).arg(p, 4, 10, QLatin1Char('0'))});
+        }
+        // The site's equipment: its tunnel is the site's outer VLAN, so the fault desk
+        // finds the equipment by the VLAN its site card shows.
+        bts.run({QString::number(s.vlan), s.circle, s.ssa, "K7T-" + s.name, "BNG-" + s.ssa, s.ip, s.name,
              s.service == "FTTH" ? "OLT" : "AP SECTOR", "ACTIVE", s.service == "FTTH" ? "ONU/OLT" : "OCLAN",
              QStringLiteral("10.200.%1.1").arg(siteNo), "GE-0/1/" + QString::number(siteNo), "GE OPTICAL",
              s.service == "FTTH" ? "ZEZA FTTH" : "K7T WIRELESS P2P", "0", up ? "UP" : "DOWN"});
         // One free equipment row per site, for the equipment register.
-        bts.run({QStringLiteral("F%1").arg(siteNo, 4, 10, QLatin1Char('0')), s.circle, s.ssa, "", "BNG-" + s.ssa,
+        bts.run({QString::number(s.vlan + 10), s.circle, s.ssa, "", "BNG-" + s.ssa,
              QStringLiteral("10.250.%1.1").arg(siteNo), "NA", "AP SECTOR", "INACTIVE", "", "", "", "", "", "0", "DOWN"});
     }
 
@@ -118,13 +156,12 @@ void seed(Connection& c, const SeedOptions& o)
                 i % 3 == 2 ? kRfos[i % 5] : "", i % 3 == 2 ? "K7T" : "", s.ip, s.circle, s.ssa, s.name});
     }
 
-    // Customers: half FTTH, half AF, spread over the sites; one in ten inactive.
-    const int customers = qMax(0, o.customers);
+    // The customers' records; one in ten inactive.
     QList<Customer> keys;
     keys.reserve(customers);
     for (int n = 0; n < customers; ++n) {
         const Site& s = sites.at(n % sites.size());
-        const QString id = QStringLiteral("k7t%1").arg(n + 1, 7, 10, QLatin1Char('0'));
+        const QString id = customerId(n);
         const QString name = QStringLiteral("%1 %2").arg(kFirstNames[n % 16], kLastNames[(n / 16) % 10]);
         const QString mobile = QString::number(9100000000LL + n);
         const QString phone = QStringLiteral("0%1%2").arg(20 + (n % 50)).arg(26000000 + n);
@@ -132,11 +169,13 @@ void seed(Connection& c, const SeedOptions& o)
         const QString day = sql::dayText(o.now.addDays(-(n % 700)));
         const QString status = n % 10 == 9 ? "inactive" : "active";
         customer.run({id, name, s.ssa, mobile, address, s.circle, day, QString::number(8000000000LL + n), QString::number(7000000000LL + n),
-                  "ims.local/3000", "K7T_" + id + "/wifi" + QString::number(1000 + n % 9000), phone + "/" + QString::number(1000 + n % 9000),
+                  sipDomain(kProviders[n % 3], s.circle) + "/3000", "K7T_" + id + "/wifi" + QString::number(1000 + n % 9000),
+                  phone + "/" + QString::number(1000 + n % 9000),
                   phone.mid(1), id + "@mail.local", status, n % 4 ? "YES" : "NO", phone, "0",
                   QStringLiteral("%1 / %2").arg(s.name).arg(n % 64), n % 25 == 0 ? "Zeza_Susp" : "FTTH_100M", "0", "0", "", "0",
                   s.service, "0", s.name, phone, day, s.ssa});
-        keys.append({id, name, mobile, address, s.circle, s.ssa, s.name, s.service});
+        const Engineer& engineer = clusterEngineer[s.ssa];
+        keys.append({id, name, mobile, address, s.circle, s.ssa, s.name, s.service, engineer.name, engineer.mobile});
     }
 
     // Complaints: the first `open` ones stay open, one per customer; the rest are closed.
@@ -153,7 +192,7 @@ void seed(Connection& c, const SeedOptions& o)
         const QString history = QStringLiteral("%1@%2 Update by: %3@Update: CUSTOMER CONTACTED").arg(category, sql::stampText(issued.addSecs(1800)), kDemoOperatorName);
         complaint.run({k.name, k.mobile, sql::stampText(issued), history, isOpen ? (n % 2 ? "OPEN" : "NEW") : "CLOSED",
                        isOpen ? "4/4/1990 12:00:00 AM" : sql::stampText(issued.addSecs(3600LL * (pending + 1))), k.ssa,
-                       "FE " + k.ssa, "9800000000", QString::number(pending), k.address, k.id, k.circle, k.site, kDemoOperatorName, category,
+                       k.fe, k.feMobile, QString::number(pending), k.address, k.id, k.circle, k.site, kDemoOperatorName, category,
                        k.service});
     }
     for (int n = 0; n < qMin(customers, 5); ++n) offline.run({keys.at(n).id, "LINK DOWN", n % 2 ? "CLOSED" : "OPEN"});
