@@ -49,8 +49,11 @@ void setText(QComboBox* box, const QString& text)
 {
     const QSignalBlocker quiet(box);
     if (box->isEditable()) {
-        box->setCurrentIndex(-1);
-        box->setEditText(text);
+        // A text of the list makes its item current: an editable box whose text matches
+        // an item other than the current one chooses that item when the focus leaves it,
+        // and the choice's action would run long after the text was set.
+        box->setCurrentIndex(box->findText(text));
+        if (box->currentText() != text) box->setEditText(text);
     } else {
         box->setCurrentIndex(box->findText(text));
     }

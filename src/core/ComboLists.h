@@ -13,7 +13,8 @@ void addItem(QComboBox* box, const QString& item, bool sorted = false);
 void addItems(QComboBox* box, const QStringList& items, bool sorted = false);
 // Empties the list and keeps the text.
 void clearList(QComboBox* box);
-// Sets the text shown, as typing it would, without a choice.
+// Sets the text shown, as typing it would, without a choice, then or when the focus
+// leaves the box.
 void setText(QComboBox* box, const QString& text);
 
 } // namespace k7t::combo

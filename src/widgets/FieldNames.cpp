@@ -18,6 +18,13 @@ QString captionText(const QString& caption)
     return read;
 }
 
+QString captionOf(const QWidget* field)
+{
+    for (const QLabel* label : field->window()->findChildren<QLabel*>())
+        if (label->buddy() == field) return captionText(label->text());
+    return field->accessibleName();
+}
+
 void nameFieldsByLabels(QWidget* screen)
 {
     for (const QLabel* label : screen->findChildren<QLabel*>()) {

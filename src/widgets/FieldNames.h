@@ -15,4 +15,8 @@ void nameFieldsByLabels(QWidget* screen);
 // "&"), without surrounding blanks and the colon that ends it ("SSA :" reads "SSA").
 QString captionText(const QString& caption);
 
+// The caption of the label that names `field` (its buddy) in the field's window, as
+// it is read; the field's accessible name when no label names it.
+QString captionOf(const QWidget* field);
+
 } // namespace k7t

@@ -7,7 +7,9 @@
 #include "support/NocSim.h"
 #include "support/ScreenFixture.h"
 #include "support/TestMain.h"
+#include "shell/MainWindow.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -145,6 +147,57 @@ private slots:
         control<QPushButton>(faults, "Command1")->click();
         QTRY_COMPARE(smtp_.messages().size(), mailsBefore + 3);
         QVERIFY2(smtp_.messages().last().to.contains("new.bb@zeza.local"), qPrintable(smtp_.messages().last().to.join(",")));
+    }
+
+    // EQUIPMENT DETAILS, opened from the fault screen's caption, shows the equipment the
+    // screen shows: the site's equipment once chosen, the fault's once a fault is
+    // loaded, and none once another site is chosen.
+    void equipmentDetailsShowTheChosenEquipment()
+    {
+        control<QAction>(&t->mainWindow(), "m7")->trigger();
+        QWidget* faults = t->screen("Form8");
+        QVERIFY(faults);
+        chooseFirst(faults, {"Combo1", "Combo2", "Combo3", "Combo4"});
+        const QString circle = control<QComboBox>(faults, "Combo1")->currentText();
+        const QString ssa = control<QComboBox>(faults, "Combo2")->currentText();
+        const QString site = control<QComboBox>(faults, "Combo3")->currentText();
+        const QString tunnelLine = control<QLabel>(faults, "Label3")->text();
+        QVERIFY2(tunnelLine.startsWith("OUTER VLAN : "), qPrintable(tunnelLine));
+        const QString vlan = tunnelLine.mid(QString("OUTER VLAN : ").size());
+        const QString ip = control<QLabel>(faults, "Label2")->text().mid(QString("IP: ").size());
+        const QString bng = t->value("select BNG from BTS where SITE_NAME='" + site + "'");
+        QVERIFY(!bng.isEmpty());
+
+        const auto details = [&] {
+            QTest::mouseClick(control<QLabel>(faults, "Label8"), Qt::LeftButton);
+            QWidget* w = t->screen("Form12");
+            return w ? QStringList({control<QLineEdit>(w, "Text1")->text(), control<QLineEdit>(w, "Text2")->text(),
+                                    control<QComboBox>(w, "Combo1")->currentText(), control<QComboBox>(w, "Combo2")->currentText(),
+                                    control<QComboBox>(w, "Combo3")->currentText(), control<QComboBox>(w, "Combo4")->currentText()})
+                     : QStringList({"no EQUIPMENT DETAILS"});
+        };
+        const QStringList equipment = {vlan, site, circle, ssa, bng, ip};
+        QCOMPARE(details(), equipment);
+
+        // A fault opened on it and loaded by its number: its equipment's card, and the same details.
+        test::choose(control<QComboBox>(faults, "Combo5"), "SITE DOWN");
+        t->dialogs().answerNext(false);
+        control<QPushButton>(faults, "Command1")->click();
+        const QString number = t->value("select max([fault id]) from BTS_FAULT");
+        QCOMPARE(t->value("select ID from BTS_FAULT where [fault id]=" + number), vlan);
+        auto* ft = control<QLineEdit>(faults, "Text1");
+        ft->setFocus();
+        ft->setText(number);
+        test::leave(ft);
+        QCOMPARE(control<QLabel>(faults, "Label3")->text(), "TUNNEL ID : " + vlan);
+        QCOMPARE(control<QLabel>(faults, "Label1")->text(), "BNG: " + bng);
+        QCOMPARE(control<QComboBox>(faults, "Combo4")->currentText(), "K7T-" + site);
+        QCOMPARE(details(), equipment);
+
+        // Another site, no equipment chosen: the details show none.
+        auto* sites = control<QComboBox>(faults, "Combo3");
+        test::choose(sites, sites->itemText(sites->count() - 1));
+        QCOMPARE(details(), QStringList(6));
     }
 };
 

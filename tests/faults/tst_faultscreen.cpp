@@ -11,7 +11,9 @@
 #include "support/QueryPlans.h"
 #include "support/ScreenFixture.h"
 #include "support/TestMain.h"
+#include "shell/MainWindow.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -38,6 +40,7 @@ const QString kUpdateCc = "upd1@k7t.test;upd2@k7t.test;upd3@k7t.test";
 const QString kPhones = "020-1111/020-2222/020-3333";
 const QString kSms = "/api/swsendSingle.asp";
 const QString kWhatsApp = "/instance000000/sendMessage";
+const QString kNoFault = "NO FAULT LOADED: ENTER THE FT NUMBER OF THE FAULT AND LEAVE THE BOX TO LOAD IT; NOTHING WAS WRITTEN";
 
 QDateTime at(int hour, int minute) { return QDateTime(QDate(2023, 1, 4), QTime(hour, minute)); }
 
@@ -112,7 +115,11 @@ private slots:
         desk::addFault(*t, "PUNE", "PUNE-OLT-01", "3-Jan-23 8:10 PM", "302", "CLOSED");
         sim.clearLog();
         mailsBefore = smtp.messages().size();
-        screen = t->open("Form8");
+        // As the operator opens it: the main window's menu item.
+        QAction* item = control<QAction>(&t->mainWindow(), "m7");
+        QCOMPARE(item->text(), QString("BTS FAULT"));
+        item->trigger();
+        screen = t->screen("Form8");
         QVERIFY(screen);
     }
     void cleanup() { t.reset(); }
@@ -128,7 +135,9 @@ private slots:
         QCOMPARE(grid()->textAt(0, 0), QString("fault id"));
         QCOMPARE(column(3), QStringList({"PUNE-AP-01", "NASHIK-AP-01"}));
         QCOMPARE(label("Label9")->text(), QString("OPEN FAULT: 2"));
-        QCOMPARE(c<QLineEdit>("Text1")->text(), QString("ENTER FT"));
+        // The prompt is the box's placeholder, never its text.
+        QCOMPARE(c<QLineEdit>("Text1")->text(), QString());
+        QCOMPARE(c<QLineEdit>("Text1")->placeholderText(), QString("ENTER FT"));
         QCOMPARE(label("Label3")->text(), QString("TUNNEL ID: 0"));
         QCOMPARE(tunnelColour(), QColor(0xff, 0, 0));
         QVERIFY(c<QPlainTextEdit>("Text3")->isReadOnly());
@@ -197,26 +206,132 @@ private slots:
         QCOMPARE(label("Label2")->text(), QString("IP: 10.5.5.1"));
         QCOMPARE(tunnelColour(), QColor(0, 0xff, 0));
 
-        // A number of no fault changes nothing; a text that is no number is refused.
-        load("999");
-        QCOMPARE(label("Label3")->text(), QString("TUNNEL ID : T100"));
-        QVERIFY(t->dialogs().texts().isEmpty());
-        load("12a");
-        QCOMPARE(t->dialogs().texts(), QStringList({"FT NUMBER MUST BE A NUMBER (DIGITS ONLY)"}));
-        QCOMPARE(label("Label3")->text(), QString("TUNNEL ID : T100"));
+        QCOMPARE(label("Label10")->text(), QString("25"));
+        QCOMPARE(tunnelColour(), QColor(0, 0xff, 0));
 
-        // A fault whose equipment is not in BTS leaves the card and turns the line red.
+        // The focus passing through the selectors chooses nothing: the fault stays.
+        QVERIFY(QTest::qWaitForWindowActive(screen->window()));
+        for (const char* box : {"Combo1", "Combo2", "Combo3", "Combo4"}) {
+            combo(box)->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(combo(box)->hasFocus());
+        }
+        c<QPlainTextEdit>("Text2")->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(c<QPlainTextEdit>("Text2")->hasFocus());
+        QCOMPARE(c<QLineEdit>("Text1")->text() + "|" + combo("Combo2")->currentText() + "|" + label("Label3")->text(), pune + "|PUNE|TUNNEL ID : T100");
+        QCOMPARE(c<QPlainTextEdit>("Text3")->toPlainText(), QString("4-Jan-23 8:00 PM FAULT OPEN BY: OLD OPERATOR\nFAULT: SITE DOWN"));
+
+        // A fault whose equipment is not in BTS shows no card of another equipment;
+        // the line turns red.
         const QString orphan = desk::addFault(*t, "PUNE", "PUNE-OLT-01", "4-Jan-23 8:20 PM", "T999");
         load(orphan);
         QCOMPARE(label("Label3")->text(), QString("TUNNEL ID : T999"));
-        QCOMPARE(label("Label1")->text(), QString("BNG: BNG-PUNE"));
-        QCOMPARE(combo("Combo4")->currentText(), QString("SSID-100"));
+        QCOMPARE(combo("Combo3")->currentText(), QString("PUNE-OLT-01"));
+        QCOMPARE(label("Label1")->text(), QString());
+        QCOMPARE(label("Label2")->text(), QString());
+        QCOMPARE(combo("Combo4")->currentText(), QString());
         QCOMPARE(tunnelColour(), QColor(0xff, 0, 0));
 
-        // A click into the number box empties it and the history.
+        // A click into the number box empties it and the history: no fault is loaded,
+        // and UPDATE FT writes nothing.
         QTest::mouseClick(c<QLineEdit>("Text1"), Qt::LeftButton);
         QCOMPARE(c<QLineEdit>("Text1")->text(), QString());
         QCOMPARE(c<QPlainTextEdit>("Text3")->toPlainText(), QString());
+        c<QPlainTextEdit>("Text2")->setPlainText("NOTE");
+        const QString before = t->rows("select * from BTS_FAULT").join('\n');
+        click("Command2");
+        QCOMPARE(t->dialogs().texts(), QStringList({kNoFault}));
+        QCOMPARE(t->rows("select * from BTS_FAULT").join('\n'), before);
+    }
+
+    // After every load the screen shows what that load found and nothing of the record
+    // before: fault A loaded, then a number of no fault, a text that is no number, fault
+    // B, or another circle, SSA, site or equipment chosen. UPDATE FT and CLOSE FT then
+    // touch no row of A: they refuse while no fault is loaded, or act on B.
+    void aLoadShowsOnlyWhatItFound_data()
+    {
+        QTest::addColumn<QString>("then");  // what the operator does after loading A
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("shown"); // circle, SSA, site, equipment, the card's four lines, FT number, history
+        QTest::addColumn<QStringList>("boxes"); // the messages of loading
+        QTest::addColumn<bool>("writesB");
+        const QStringList nothing(10);
+        auto typed = [&](const QString& number) {
+            QStringList l = nothing;
+            l[8] = number;
+            return l;
+        };
+        QTest::newRow("A, then a number of no fault") << "load" << "999" << typed("999") << QStringList() << false;
+        QTest::newRow("A, then a text that is no number") << "load" << "12a" << typed("12a") << QStringList({"FT NUMBER MUST BE A NUMBER (DIGITS ONLY)"})
+                                                          << false;
+        QTest::newRow("A, then B") << "load" << "B"
+                                   << QStringList({"MAHARASHTRA", "NASHIK", "NASHIK-AP-01", "SSID-200", "BNG: BNG-NSK", "IP: 10.5.6.1", "TUNNEL ID : T200",
+                                                   "12", "B", "4-Jan-23 8:10 PM FAULT OPEN BY: OLD OPERATOR\nFAULT: B"})
+                                   << QStringList() << true;
+        QTest::newRow("A, then another circle") << "Combo1" << "GUJARAT" << QStringList({"GUJARAT", "", "", "", "", "", "", "", "", ""}) << QStringList()
+                                                << false;
+        QTest::newRow("A, then another SSA") << "Combo2" << "NASHIK" << QStringList({"MAHARASHTRA", "NASHIK", "", "", "", "", "", "", "", ""})
+                                             << QStringList() << false;
+        QTest::newRow("A, then another site") << "Combo3" << "PUNE-OLT-01" << QStringList({"MAHARASHTRA", "PUNE", "PUNE-OLT-01", "", "", "", "", "", "", ""})
+                                              << QStringList() << false;
+        QTest::newRow("A, then its site's equipment")
+            << "Combo4" << "PUNE-AP-01"
+            << QStringList({"MAHARASHTRA", "PUNE", "PUNE-AP-01", "PUNE-AP-01", "SERVICE: AF", "IP: 10.1.1.2", "OUTER VLAN : 301", "25 ", "", ""})
+            << QStringList() << false;
+    }
+    void aLoadShowsOnlyWhatItFound()
+    {
+        QFETCH(QString, then);
+        QFETCH(QString, value);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, boxes);
+        QFETCH(bool, writesB);
+        const QString a = t->value("select [fault id] from BTS_FAULT where ID='T100'");
+        const QString b = desk::addFault(*t, "NASHIK", "NASHIK-AP-01", "4-Jan-23 8:10 PM", "T200", "OPEN",
+                                         "4-Jan-23 8:10 PM FAULT OPEN BY: OLD OPERATOR\r\nFAULT: B");
+        t->exec("update BTS_FAULT set [USER]='12' where [fault id]=" + b);
+        // The lists as far as A's equipment, then A loaded over them.
+        chooseEquipment();
+        load(a);
+        QCOMPARE(label("Label3")->text(), QString("TUNNEL ID : T100"));
+        QCOMPARE(c<QPlainTextEdit>("Text3")->toPlainText(), QString("4-Jan-23 8:00 PM FAULT OPEN BY: OLD OPERATOR\nFAULT: SITE DOWN"));
+        t->dialogs().clear();
+
+        if (then == "load") load(value == "B" ? b : value);
+        else test::choose(combo(qPrintable(then)), value);
+        if (value == "B") shown[8] = b;
+        const QStringList onScreen = {combo("Combo1")->currentText(), combo("Combo2")->currentText(), combo("Combo3")->currentText(),
+                                      combo("Combo4")->currentText(), label("Label1")->text(),       label("Label2")->text(),
+                                      label("Label3")->text(),        label("Label10")->text(),      c<QLineEdit>("Text1")->text(),
+                                      c<QPlainTextEdit>("Text3")->toPlainText()};
+        QCOMPARE(onScreen, shown);
+        QCOMPARE(t->dialogs().texts(), boxes);
+        QCOMPARE(tunnelColour(), shown[6].isEmpty() || then == "load" ? QColor(0xff, 0, 0) : QColor(0, 0xff, 0));
+
+        // The writes: an update, then a closing, each with its Yes ready.
+        t->dialogs().clear();
+        const QString row = "select FAULT,STATUS,[DOWN TIME],[CLOSE DATE] from BTS_FAULT where [fault id]=";
+        const QString aBefore = t->value(row + a);
+        const QString bBefore = t->value(row + b);
+        c<QPlainTextEdit>("Text2")->setPlainText("NOT FOR A");
+        t->app().clock().set(at(21, 30));
+        for (const char* button : {"Command2", "Command4"}) {
+            t->dialogs().answerNext(true);
+            click(button);
+        }
+        QCOMPARE(t->value(row + a), aBefore);
+        if (writesB) {
+            QCOMPARE(t->dialogs().texts(), QStringList({"SEND REMINDER TO ZEZA", "ARE YOU SURE TO CLOSE"}));
+            QCOMPARE(t->value(row + b), "4-Jan-23 8:10 PM FAULT OPEN BY: OLD OPERATOR\r\nFAULT: B"
+                                        "\r\n01/04/2023 9:30 PM UPDATE BY NOC OPERATOR\r\nUPDATE: NOT FOR A"
+                                        "\r\n01/04/2023 9:30 PM CLOSED BY NOC OPERATOR\r\nUPDATE: NOT FOR A|CLOSED|1|4-Jan-23 9:30 PM");
+            QVERIFY(!sim.requestsTo(kSms).isEmpty());
+        } else {
+            // CLOSE FT wants a number first.
+            QCOMPARE(t->dialogs().texts(), QStringList({kNoFault, shown[8] == "999" ? kNoFault : "PLEASE ENTER FT NUMBER AND RESOLUTION"}));
+            QCOMPARE(t->value(row + b), bBefore);
+            QVERIFY(sim.requests().isEmpty());
+            QVERIFY(mails().isEmpty());
+        }
     }
 
     // An operator without a mouse: Tab to each list, its first letters to choose, Enter
@@ -321,7 +436,11 @@ private slots:
             for (const char* box : {"Combo1", "Combo2", "Combo3", "Combo4"}) combo(box)->setEditText("X");
         } else {
             chooseEquipment();
-            if (empty == "Label3") test::choose(combo("Combo3"), "PUNE-AP-01"); // the card is emptied, the equipment box keeps its text
+            if (empty == "Label3") {
+                // The card is emptied with the site; the equipment typed, not chosen.
+                test::choose(combo("Combo3"), "PUNE-AP-01");
+                combo("Combo4")->setEditText("PUNE-AP-01");
+            }
             else if (empty != "Combo5") combo(empty.toLatin1().constData())->setEditText(QString());
         }
         if (empty != "Combo5") test::choose(combo("Combo5"), "SITE DOWN");
@@ -545,7 +664,8 @@ private slots:
         const QStringList enter = {"PLEASE ENTER FT NUMBER AND RESOLUTION"};
         QTest::newRow("no resolution") << "T100" << "" << true << enter;
         QTest::newRow("no number") << "" << "DONE" << true << enter;
-        QTest::newRow("the box's prompt") << "ENTER FT" << "DONE" << true << enter;
+        QTest::newRow("the box's prompt typed") << "ENTER FT" << "DONE" << true << enter;
+        QTest::newRow("a number typed, not loaded") << "typed" << "DONE" << true << QStringList({kNoFault});
         QTest::newRow("No to the question") << "T100" << "DONE" << false << QStringList({"ARE YOU SURE TO CLOSE"});
     }
     void closingRefusals()
@@ -555,7 +675,9 @@ private slots:
         QFETCH(bool, yes);
         QFETCH(QStringList, boxes);
         const QString before = t->value("select FAULT,STATUS from BTS_FAULT where ID='T100'");
-        c<QLineEdit>("Text1")->setText(number == "T100" ? t->value("select [fault id] from BTS_FAULT where ID='T100'") : number);
+        const QString t100 = t->value("select [fault id] from BTS_FAULT where ID='T100'");
+        if (number == "T100") load(t100);
+        else c<QLineEdit>("Text1")->setText(number == "typed" ? t100 : number);
         c<QPlainTextEdit>("Text2")->setPlainText(resolution);
         t->dialogs().answerNext(yes);
         click("Command4");
@@ -615,6 +737,64 @@ private slots:
         auto text = [&](const char* form, const char* name) { return control<QLineEdit>(t->screen(form), name)->text(); };
         QCOMPARE(text("Form10", "Text1") + "|" + text("Form10", "Text2"), QString("MAHARASHTRA|RAVI HEAD"));
         QCOMPARE(text("Form11", "Text2") + "|" + text("Form11", "Text3"), QString("PUNE|ANIL FE"));
+    }
+
+    // Placeholders are never values. Opened with nothing chosen, the screen and the
+    // registers its captions open hold no text in any box: a prompt is a placeholder,
+    // shown greyed. Their actions pressed with every box untouched store no
+    // placeholder in any column; where a value is needed they refuse, naming its field.
+    void untouchedActionsStoreNoPlaceholder()
+    {
+        for (const char* caption : {"Label5", "Label6", "Label8"}) QTest::mouseClick(label(caption), Qt::LeftButton);
+        const QList<QPair<const char*, QString>> screens = {
+            {"Form8", "PLEASE FILL ALL THE DATA"},
+            {"Form10", "PLEASE ENTER ALL THE DATA: CIRCLE IS EMPTY"},
+            {"Form11", "PLEASE ENTER ALL THE DATA: CIRCLE IS EMPTY"},
+            {"Form12", "PLEASE CHOOSE THE EQUIPMENT: TUNNEL ID IS EMPTY; NOTHING WAS UPDATED"}};
+        QStringList placeholders;
+        for (const auto& [form, refusal] : screens) {
+            QWidget* w = t->screen(form);
+            QVERIFY2(w, form);
+            for (const QLineEdit* box : w->findChildren<QLineEdit*>()) {
+                QVERIFY2(box->text().isEmpty(), qPrintable(QString(form) + " " + box->objectName() + " shows " + box->text()));
+                if (!box->placeholderText().isEmpty()) placeholders << box->placeholderText();
+            }
+            for (const QPlainTextEdit* box : w->findChildren<QPlainTextEdit*>()) {
+                QVERIFY2(box->toPlainText().isEmpty(), qPrintable(QString(form) + " " + box->objectName()));
+                if (!box->placeholderText().isEmpty()) placeholders << box->placeholderText();
+            }
+            for (const QComboBox* box : w->findChildren<QComboBox*>())
+                if (!box->placeholderText().isEmpty()) placeholders << box->placeholderText();
+        }
+        QVERIFY(placeholders.contains("ENTER FT"));
+
+        const QStringList tables = {"BTS_FAULT", "BTS", "circle", "ssa"};
+        const auto everything = [&] {
+            QStringList rows;
+            for (const QString& table : tables) rows << t->rows("select * from " + table);
+            return rows;
+        };
+        const QStringList before = everything();
+        for (const auto& [form, refusal] : screens) {
+            t->dialogs().clear();
+            control<QPushButton>(t->screen(form), "Command1")->click();
+            QCOMPARE(t->dialogs().texts(), QStringList({refusal}));
+        }
+        t->dialogs().clear();
+        click("Command2");
+        click("Command4");
+        QCOMPARE(t->dialogs().texts(), QStringList({kNoFault, "PLEASE ENTER FT NUMBER AND RESOLUTION"}));
+        QCOMPARE(everything(), before);
+
+        // A fault opened with the number box untouched: no column holds a prompt.
+        chooseEquipment();
+        test::choose(combo("Combo5"), "SITE DOWN");
+        t->dialogs().answerNext(true);
+        click("Command1");
+        QCOMPARE(everything().size(), before.size() + 1);
+        for (const QString& row : everything())
+            for (const QString& value : row.split('|'))
+                for (const QString& placeholder : placeholders) QVERIFY2(!value.contains(placeholder), qPrintable(row));
     }
 };
 

@@ -124,9 +124,10 @@ private slots:
         for (int n = 1; n <= 7; ++n) shown << text(w, n);
         QCOMPARE(shown, QStringList({"MAHARASHTRA", "CBH MH", "9820000001", "cbh.mh@k7t.local", "CGM MH", "9420000001", "cgm.mh@zeza.local"}));
         QVERIFY(control<QLineEdit>(w, "Text1")->isReadOnly());
-        // A circle without a row leaves the fields as they were; a NULL shows as empty text.
+        // A circle without a row empties every field: nothing of the circle before
+        // stays to be written under another. A NULL shows as empty text.
         circleRegister("KARNATAKA");
-        QCOMPARE(text(w, 1), QString("MAHARASHTRA"));
+        for (int n = 1; n <= 7; ++n) QCOMPARE(text(w, n), QString());
         circleRegister("GUJARAT");
         QCOMPARE(text(w, 2), QString("CBH GJ"));
         QCOMPARE(text(w, 5), QString());
@@ -144,20 +145,29 @@ private slots:
         QCOMPARE(shown, QStringList({"WHATEVER THE FAULT SCREEN SHOWS", "PUNE", "FE PUNE", "9811000001", "9411000002", "sde.bb.pune@zeza.local",
                                      "9411000003", "sde.tx.pune@zeza.local", "9411000004", "gm.pune@zeza.local"}));
         QVERIFY(control<QLineEdit>(w, "Text2")->isReadOnly());
+        ssaRegister("MAHARASHTRA", "KOLHAPUR");
+        for (int n = 1; n <= 10; ++n) QCOMPARE(text(w, n), QString());
     }
 
-    // One empty field blocks the update before any question or statement.
+    // One empty field blocks the update before any question or statement; the message
+    // names the field by its caption.
     void emptyFieldRefusesTheUpdate_data()
     {
         QTest::addColumn<int>("which");
         QTest::addColumn<int>("empty");
+        QTest::addColumn<QString>("caption");
+        const QStringList circle = {"CIRCLE", "CGM K7T", "CGM K7T MOBILE", "CGM K7T EMAIL", "CGM ZEZA", "CGM ZEZA MOBILE", "CGM ZEZA EMAIL"};
+        const QStringList ssa = {"CIRCLE", "SSA", "K7T FE", "K7T FE MOBILE", "ZEZA SDE BB MOBILE", "ZEZA SDE BB EMAIL", "ZEZA SDE TX MOBILE",
+                                 "ZEZA SDE TX EMAIL", "ZEZA GM MOBILE", "ZEZA GM MAIL"};
         for (const Register* r : {&kCircle, &kSsa})
-            for (int n = 1; n <= r->fields; ++n) QTest::addRow("%s Text%d", r->form, n) << (r == &kCircle ? 0 : 1) << n;
+            for (int n = 1; n <= r->fields; ++n)
+                QTest::addRow("%s Text%d", r->form, n) << (r == &kCircle ? 0 : 1) << n << (r == &kCircle ? circle : ssa).at(n - 1);
     }
     void emptyFieldRefusesTheUpdate()
     {
         QFETCH(int, which);
         QFETCH(int, empty);
+        QFETCH(QString, caption);
         const Register& r = which == 0 ? kCircle : kSsa;
         const QString before = t->value(r.row);
         QWidget* w = open(r);
@@ -167,7 +177,7 @@ private slots:
         t->dialogs().answerNext(true);
         QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
         QCOMPARE(t->dialogs().boxes().size(), 1);
-        QCOMPARE(t->dialogs().last().text, QString("PLEASE ENTER ALL THE DATA"));
+        QCOMPARE(t->dialogs().last().text, "PLEASE ENTER ALL THE DATA: " + caption + " IS EMPTY");
         QCOMPARE(t->dialogs().last().title, QString("K7T NOC"));
         QCOMPARE(t->dialogs().last().kind, MessageKind::Information);
         QCOMPARE(t->value(r.row), before);
@@ -240,17 +250,22 @@ private slots:
         QCOMPARE(items(control<QComboBox>(w, "Combo4")), QStringList({"10.250.1.1"}));
     }
 
-    // Nothing is checked, and the message comes whether or not a row matched; No changes nothing.
+    // Only a tunnel ID is needed: without one no row can be meant and nothing is asked;
+    // with one the message comes whether or not a row matched. No changes nothing.
     void updateSiteAsksAndReportsAlways()
     {
         QWidget* w = t->open("Form12");
         const QString all = t->rows("select * from BTS").join('\n');
+        QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
+        QCOMPARE(t->dialogs().texts(), QStringList({"PLEASE CHOOSE THE EQUIPMENT: TUNNEL ID IS EMPTY; NOTHING WAS UPDATED"}));
+        t->dialogs().clear();
+        control<QLineEdit>(w, "Text1")->setText("T9999");
         t->dialogs().answerNext(false);
         QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
         QCOMPARE(t->dialogs().texts(), QStringList({"ARE YOU SURE TO UPDATE"}));
         t->dialogs().clear();
         t->dialogs().answerNext(true);
-        QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton); // no tunnel ID: no row matches
+        QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton); // no row has the ID
         QCOMPARE(t->dialogs().texts(), QStringList({"ARE YOU SURE TO UPDATE", "DATA UPDATED SUCCESSFULLY"}));
         QCOMPARE(t->rows("select * from BTS").join('\n'), all);
     }
@@ -276,9 +291,11 @@ private slots:
         QCOMPARE(combo(w, "Combo9"), QString("K7T WIRELESS P2P"));
         QCOMPARE(items(control<QComboBox>(w, "Combo2")), QStringList()); // lists are not refilled
 
-        // Without a row the fields stay; the same window is brought up again.
+        // Without a row every field is emptied, so UPDATE SITE cannot write the equipment
+        // shown before under another; the same window is brought up again.
         QCOMPARE(equipmentRegister("NO SUCH"), w);
-        QCOMPARE(text(w, 1), QString("T0002"));
+        for (int n = 1; n <= 6; ++n) QCOMPARE(text(w, n), QString());
+        for (const char* box : {"Combo1", "Combo2", "Combo3", "Combo4", "Combo5", "Combo6", "Combo7", "Combo8", "Combo9"}) QCOMPARE(combo(w, box), QString());
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
 };

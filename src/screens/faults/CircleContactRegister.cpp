@@ -22,17 +22,21 @@ CircleContactRegister::~CircleContactRegister() = default;
 // Errors are reported.
 void CircleContactRegister::showCircle(const QString& circle)
 {
-    db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        const faults::CircleContacts c = faults::readCircleContacts(*db_, "select * from CIRCLE where circle='" + sql::text(circle) + "'");
-        if (!c.found) return;
-        ui_->Text1->setText(circle);
-        ui_->Text2->setText(c.head.trimmed());
-        ui_->Text3->setText(c.headMobile.trimmed());
-        ui_->Text4->setText(c.headEmail.trimmed());
-        ui_->Text5->setText(c.cgm.trimmed());
-        ui_->Text6->setText(c.cgmMobile.trimmed());
-        ui_->Text7->setText(c.cgmEmail.trimmed());
-    });
+    faults::CircleContacts found;
+    db_->run(Connection::Style::ReportErrors, app_.dialogs(),
+             [&] { found = faults::readCircleContacts(*db_, "select * from CIRCLE where circle='" + sql::text(circle) + "'"); });
+    showRecord(found);
+}
+
+void CircleContactRegister::showRecord(const faults::CircleContacts& c)
+{
+    ui_->Text1->setText(c.circle.trimmed());
+    ui_->Text2->setText(c.head.trimmed());
+    ui_->Text3->setText(c.headMobile.trimmed());
+    ui_->Text4->setText(c.headEmail.trimmed());
+    ui_->Text5->setText(c.cgm.trimmed());
+    ui_->Text6->setText(c.cgmMobile.trimmed());
+    ui_->Text7->setText(c.cgmEmail.trimmed());
 }
 
 // A contact cannot be blanked here: every field must hold text.

@@ -9,6 +9,10 @@ namespace Ui { class CircleContactRegister; }
 
 namespace k7t {
 
+namespace faults {
+struct CircleContacts;
+} // namespace faults
+
 class AppContext;
 class Connection;
 
@@ -18,8 +22,8 @@ public:
     explicit CircleContactRegister(AppContext& app, QWidget* parent = nullptr);
     ~CircleContactRegister() override;
 
-    // Fills the fields from the row of `circle`. Without a row the fields keep what
-    // they showed.
+    // Fills the fields from the row of `circle`; without a row every field is emptied,
+    // so nothing of a circle shown before can be written under another.
     void showCircle(const QString& circle);
 
 public slots:
@@ -28,6 +32,8 @@ public slots:
     void fillFromFaultScreen(const QString& circle, const QString& ssa, const QString& tunnelId);
 
 private:
+    // Shows `contacts`, all of them; not found: every field empty.
+    void showRecord(const faults::CircleContacts& contacts);
     void update();
 
     AppContext& app_;

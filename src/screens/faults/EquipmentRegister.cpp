@@ -6,6 +6,7 @@
 #include "screens/faults/RegisterRecords.h"
 #include "screens/faults/RegisterUpdate.h"
 #include "ui_EquipmentRegister.h"
+#include "widgets/FieldNames.h"
 
 namespace k7t {
 
@@ -82,30 +83,41 @@ void EquipmentRegister::chooseIp()
 
 void EquipmentRegister::showEquipment(const QString& tunnelId)
 {
-    db_->run(Style::IgnoreErrors, app_.dialogs(), [&] {
-        const faults::Equipment e = faults::readEquipment(*db_, "select * from bts where id='" + sql::text(tunnelId) + "'");
-        if (!e.found) return;
-        ui_->Text1->setText(tunnelId);
-        combo::setText(ui_->Combo1, e.circle.trimmed());
-        combo::setText(ui_->Combo2, e.ssa.trimmed());
-        combo::setText(ui_->Combo3, e.bng.trimmed());
-        combo::setText(ui_->Combo4, e.ip.trimmed());
-        ui_->Text2->setText(e.siteName.trimmed());
-        ui_->Text3->setText(e.ssid.trimmed());
-        combo::setText(ui_->Combo5, e.type.trimmed());
-        combo::setText(ui_->Combo6, e.status.trimmed());
-        ui_->Text4->setText(e.users.trimmed());
-        combo::setText(ui_->Combo7, e.zezaEquipment.trimmed());
-        ui_->Text5->setText(e.zezaIp.trimmed());
-        ui_->Text6->setText(e.zezaPort.trimmed());
-        combo::setText(ui_->Combo8, e.zezaPortType.trimmed());
-        combo::setText(ui_->Combo9, e.media.trimmed());
-    });
+    faults::Equipment found;
+    if (!tunnelId.isEmpty())
+        db_->run(Style::IgnoreErrors, app_.dialogs(),
+                 [&] { found = faults::readEquipment(*db_, "select * from bts where id='" + sql::text(tunnelId) + "'"); });
+    if (found.found) found.id = tunnelId;
+    showRecord(found);
 }
 
-// Nothing is checked; circle, BNG and IP address are not written.
+void EquipmentRegister::showRecord(const faults::Equipment& e)
+{
+    ui_->Text1->setText(e.id);
+    combo::setText(ui_->Combo1, e.circle.trimmed());
+    combo::setText(ui_->Combo2, e.ssa.trimmed());
+    combo::setText(ui_->Combo3, e.bng.trimmed());
+    combo::setText(ui_->Combo4, e.ip.trimmed());
+    ui_->Text2->setText(e.siteName.trimmed());
+    ui_->Text3->setText(e.ssid.trimmed());
+    combo::setText(ui_->Combo5, e.type.trimmed());
+    combo::setText(ui_->Combo6, e.status.trimmed());
+    ui_->Text4->setText(e.users.trimmed());
+    combo::setText(ui_->Combo7, e.zezaEquipment.trimmed());
+    ui_->Text5->setText(e.zezaIp.trimmed());
+    ui_->Text6->setText(e.zezaPort.trimmed());
+    combo::setText(ui_->Combo8, e.zezaPortType.trimmed());
+    combo::setText(ui_->Combo9, e.media.trimmed());
+}
+
+// Nothing else is checked; circle, BNG and IP address are not written. Without a
+// tunnel ID no row can be meant, and saying it was updated would be untrue.
 void EquipmentRegister::update()
 {
+    if (ui_->Text1->text().trimmed().isEmpty()) {
+        app_.dialogs().information("PLEASE CHOOSE THE EQUIPMENT: " + captionOf(ui_->Text1) + " IS EMPTY; NOTHING WAS UPDATED", "K7T NOC");
+        return;
+    }
     const auto v = [](const QString& text) { return sql::text(text); };
     confirmUpdate(app_, *db_,
                   "UPDATE BTS SET SSA='" + v(ui_->Combo2->currentText()) + "',[user]='" + v(ui_->Text4->text()) + "',SITE_NAME='" + v(ui_->Text2->text())

@@ -10,6 +10,10 @@ namespace Ui { class EquipmentRegister; }
 
 namespace k7t {
 
+namespace faults {
+struct Equipment;
+} // namespace faults
+
 class AppContext;
 class Connection;
 
@@ -20,7 +24,8 @@ public:
     ~EquipmentRegister() override;
 
     // Fills the fields from the BTS row of `tunnelId`, lists untouched; without a row
-    // they keep what they showed. Errors are skipped step by step.
+    // (or without an ID) every field is emptied, so nothing of the equipment shown
+    // before can be written under another. Errors are skipped step by step.
     void showEquipment(const QString& tunnelId);
 
 public slots:
@@ -34,6 +39,8 @@ private:
     void chooseSsa();
     void chooseBng();
     void chooseIp();
+    // Shows `equipment`, all of it; not found: every field empty.
+    void showRecord(const faults::Equipment& equipment);
     void update();
 
     AppContext& app_;

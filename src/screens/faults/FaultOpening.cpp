@@ -37,7 +37,6 @@ void FaultScreen::openFault()
             app_.dialogs().information("NO EQUIPMENT CHOSEN: CHOOSE THE SITE'S EQUIPMENT OR LOAD A FAULT OF IT; NOTHING WAS STORED", "ZEZA");
             return;
         }
-        lastEquipmentId_ = id;
         const QString history = opened + " FAULT OPEN BY: " + operatorName() + "\r\n" + "FAULT: " + kind;
         QStringList values = {circle, ssa, site, history, opened, kNotClosed, "0", "OPEN", id, users};
         for (QString& v : values) v = sql::text(v);

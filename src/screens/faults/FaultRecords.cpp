@@ -17,7 +17,8 @@ Stored read(Connection& db, const QString& select)
                              .issueDate = rs.value("ISSUE DATE"),
                              .downTime = rs.value("DOWN TIME"),
                              .status = rs.value("STATUS"),
-                             .id = rs.value("ID")};
+                             .id = rs.value("ID"),
+                             .users = rs.value("USER")};
            })
         .value_or(Stored{});
 }

@@ -24,6 +24,7 @@ struct Stored {
     QString downTime;
     QString status;
     QString id; // the equipment's tunnel ID or outer VLAN
+    QString users; // [USER]: the users the fault affects
 };
 
 // The fault that `select` ("select * from bts_fault ...") gives; the last row wins.
@@ -62,6 +63,24 @@ QString equipmentId(const QString& tunnelLine);
 // The caption prefixes of the site card's tunnel line.
 inline const QString kOuterVlan = QStringLiteral("OUTER VLAN : ");
 inline const QString kTunnelId = QStringLiteral("TUNNEL ID : ");
+
+// What the fault screen shows of one record: the place in the selectors, the
+// equipment's card and the fault loaded. Every load shows one whole record: what it
+// found, and nothing of the record shown before. The empty record (nothing found)
+// clears every field.
+struct OnScreen {
+    QString circle;
+    QString ssa;
+    QString site;
+    QString equipment;   // the equipment box: the site's entry, or the SSID of a fault's equipment
+    QString serviceLine; // "SERVICE: ..." (a site's equipment) or "BNG: ..." (a fault's equipment)
+    QString ipLine;      // "IP: ..."
+    QString tunnelLine;  // kOuterVlan or kTunnelId and the ID
+    QString users;       // users on the site, or affected by the fault
+    QString state;       // LIVE of the equipment: "UP" shows the tunnel line green
+    QString number;      // the FT number of the fault loaded; empty when none is
+    QString history;     // the fault's history text
+};
 
 // Mail recipients of a fault notice: To the SDE BB, the SDE TX and the circle head;
 // Cc the GM and the configured copies (`copies`, addresses separated by ";"). Each

@@ -103,28 +103,34 @@ void FaultScreen::showEquipmentState()
     ui_->Label3->setPalette(palette);
 }
 
+// Each choice shows the place chosen so far and nothing of the record shown before:
+// no fault, no equipment card.
 void FaultScreen::circleChosen()
 {
-    const QString circle = sql::text(ui_->Combo1->currentText());
+    const QString circle = ui_->Combo1->currentText();
+    showRecord({.circle = circle});
     combo::clearList(ui_->Combo2);
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        combo::addItems(ui_->Combo2, trimmedValues(*db_, "select SSA from ssa where circle='" + circle + "'", "SSA"), true);
-        bindGrid("select * from BTS_FAULT where  CIRCLE= '" + circle + "' AND STATUS<>'CLOSED'");
+        combo::addItems(ui_->Combo2, trimmedValues(*db_, "select SSA from ssa where circle='" + sql::text(circle) + "'", "SSA"), true);
+        bindGrid("select * from BTS_FAULT where  CIRCLE= '" + sql::text(circle) + "' AND STATUS<>'CLOSED'");
     });
     countFaults();
 }
 
 void FaultScreen::ssaChosen()
 {
-    const QString circle = sql::text(ui_->Combo1->currentText());
-    const QString ssa = sql::text(ui_->Combo2->currentText());
+    const QString circle = ui_->Combo1->currentText();
+    const QString ssa = ui_->Combo2->currentText();
+    showRecord({.circle = circle, .ssa = ssa});
     combo::clearList(ui_->Combo3);
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        combo::addItems(
-            ui_->Combo3,
-            trimmedValues(*db_, "select distinct site from af_site where circle='" + circle + "' and ssa='" + ssa + "' and status<>'INACTIVE'", "site"),
-            true);
-        bindGrid("select * from BTS_FAULT where  SSA= '" + ssa + "' AND STATUS<>'CLOSED'");
+        combo::addItems(ui_->Combo3,
+                        trimmedValues(*db_,
+                                      "select distinct site from af_site where circle='" + sql::text(circle) + "' and ssa='" + sql::text(ssa)
+                                          + "' and status<>'INACTIVE'",
+                                      "site"),
+                        true);
+        bindGrid("select * from BTS_FAULT where  SSA= '" + sql::text(ssa) + "' AND STATUS<>'CLOSED'");
     });
     countFaults();
 }
@@ -132,85 +138,118 @@ void FaultScreen::ssaChosen()
 // One entry per active equipment row of the site, each showing the site's name.
 void FaultScreen::siteChosen()
 {
+    const fault::OnScreen place{.circle = ui_->Combo1->currentText(), .ssa = ui_->Combo2->currentText(), .site = ui_->Combo3->currentText()};
+    showRecord(place);
     combo::clearList(ui_->Combo4);
-    for (QLabel* line : {ui_->Label1, ui_->Label2, ui_->Label3}) line->clear();
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
         combo::addItems(ui_->Combo4,
                         trimmedValues(*db_,
-                                      "select site from af_site where circle='" + sql::text(ui_->Combo1->currentText()) + "' and ssa='"
-                                          + sql::text(ui_->Combo2->currentText()) + "'and site='" + sql::text(ui_->Combo3->currentText())
-                                          + "' and status='ACTIVE'",
+                                      "select site from af_site where circle='" + sql::text(place.circle) + "' and ssa='" + sql::text(place.ssa)
+                                          + "'and site='" + sql::text(place.site) + "' and status='ACTIVE'",
                                       "site"),
                         true);
     });
 }
 
-// The site card of the site chosen (the site box, not the equipment entry).
+// The site card of the site chosen (the site box, not the equipment entry); a site
+// without a row shows an empty card.
 void FaultScreen::equipmentChosen()
 {
+    fault::OnScreen shown{.circle = ui_->Combo1->currentText(),
+                          .ssa = ui_->Combo2->currentText(),
+                          .site = ui_->Combo3->currentText(),
+                          .equipment = ui_->Combo4->currentText()};
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        const auto equipment = fault::readSiteEquipment(*db_, "select * from af_site where circle='" + sql::text(ui_->Combo1->currentText())
-                                                                  + "' and ssa='" + sql::text(ui_->Combo2->currentText()) + "'and site='"
-                                                                  + sql::text(ui_->Combo3->currentText()) + "'");
+        const auto equipment = fault::readSiteEquipment(*db_, "select * from af_site where circle='" + sql::text(shown.circle) + "' and ssa='"
+                                                                  + sql::text(shown.ssa) + "'and site='" + sql::text(shown.site) + "'");
         if (!equipment) return;
-        ui_->Label1->setText("SERVICE: " + equipment->service.trimmed());
-        ui_->Label2->setText("IP: " + equipment->ip.trimmed());
-        ui_->Label3->setText(fault::kOuterVlan + equipment->vlan.trimmed());
-        ui_->Label10->setText(equipment->users);
-        equipmentState_ = equipment->live.trimmed();
+        shown.serviceLine = "SERVICE: " + equipment->service.trimmed();
+        shown.ipLine = "IP: " + equipment->ip.trimmed();
+        shown.tunnelLine = fault::kOuterVlan + equipment->vlan.trimmed();
+        shown.users = equipment->users;
+        shown.state = equipment->live.trimmed();
     });
-    showEquipmentState();
+    showRecord(shown);
 }
 
+// The number and the history go; the place and the card stay, to open a fault on.
 void FaultScreen::numberClicked()
 {
     ui_->Text1->clear();
     ui_->Text3->clear();
+    loaded_.clear();
 }
 
-// The fault of the number box: its place into the selectors (their lists stay), its
-// history, its equipment's card. A number that matches no fault changes nothing; a
-// text that is no number is looked up nowhere.
+// The fault of the number box, all of it: its place into the selectors (their lists
+// stay), its history, its equipment's card. A number of no fault, or a text that is
+// no number, clears the record shown before; the box keeps what was typed.
 void FaultScreen::loadFault()
 {
     const QString number = ui_->Text1->text();
-    if (!sql::isPlainNumber(number)) {
-        if (!number.isEmpty() && number != QLatin1String("ENTER FT")) app_.dialogs().information("FT NUMBER MUST BE A NUMBER (DIGITS ONLY)", "K7T NOC");
+    if (number.isEmpty()) {
+        if (!loaded_.isEmpty()) numberClicked();
         return;
     }
-    db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        const fault::Stored f = fault::read(*db_, "select * from bts_fault where [fault id]='" + number + "'");
-        if (!f.found) return;
-        combo::setText(ui_->Combo1, f.circle.trimmed());
-        combo::setText(ui_->Combo2, f.ssa.trimmed());
-        combo::setText(ui_->Combo3, f.siteName.trimmed());
-        ui_->Text3->setPlainText(f.history.trimmed());
-        ui_->Label3->setText(fault::kTunnelId + f.id.trimmed());
-        // The tunnel ID stands in for the state until its equipment is found.
-        equipmentState_ = f.id.trimmed();
-        if (const faults::Equipment equipment = faults::readEquipment(*db_, "select * from BTS where id='" + sql::text(equipmentState_) + "'");
-            equipment.found) {
-            equipmentState_ = equipment.live.trimmed();
-            combo::setText(ui_->Combo4, equipment.ssid.trimmed());
-            ui_->Label1->setText("BNG: " + equipment.bng.trimmed());
-            ui_->Label2->setText("IP: " + equipment.ip.trimmed());
-        }
-    });
+    fault::OnScreen shown;
+    if (!sql::isPlainNumber(number)) {
+        app_.dialogs().information("FT NUMBER MUST BE A NUMBER (DIGITS ONLY)", "K7T NOC");
+    } else {
+        db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
+            const fault::Stored f = fault::read(*db_, "select * from bts_fault where [fault id]='" + number + "'");
+            if (!f.found) return;
+            const QString id = f.id.trimmed();
+            const faults::Equipment equipment = faults::readEquipment(*db_, "select * from BTS where id='" + sql::text(id) + "'");
+            shown = {.circle = f.circle.trimmed(),
+                     .ssa = f.ssa.trimmed(),
+                     .site = f.siteName.trimmed(),
+                     .equipment = equipment.ssid.trimmed(),
+                     .serviceLine = equipment.found ? "BNG: " + equipment.bng.trimmed() : QString(),
+                     .ipLine = equipment.found ? "IP: " + equipment.ip.trimmed() : QString(),
+                     .tunnelLine = fault::kTunnelId + id,
+                     .users = f.users,
+                     .state = equipment.live.trimmed(),
+                     .number = f.number.trimmed(),
+                     .history = f.history.trimmed()};
+        });
+    }
+    showRecord(shown);
+    if (shown.number.isEmpty()) ui_->Text1->setText(number);
+}
+
+void FaultScreen::showRecord(const fault::OnScreen& record)
+{
+    combo::setText(ui_->Combo1, record.circle);
+    combo::setText(ui_->Combo2, record.ssa);
+    combo::setText(ui_->Combo3, record.site);
+    combo::setText(ui_->Combo4, record.equipment);
+    ui_->Label1->setText(record.serviceLine);
+    ui_->Label2->setText(record.ipLine);
+    ui_->Label3->setText(record.tunnelLine);
+    ui_->Label10->setText(record.users);
+    ui_->Text1->setText(record.number);
+    ui_->Text3->setPlainText(record.history);
+    loaded_ = record.number;
+    equipmentState_ = record.state;
     showEquipmentState();
 }
 
+bool FaultScreen::faultLoaded()
+{
+    if (!loaded_.isEmpty() && ui_->Text1->text() == loaded_) return true;
+    app_.dialogs().information("NO FAULT LOADED: ENTER THE FT NUMBER OF THE FAULT AND LEAVE THE BOX TO LOAD IT; NOTHING WAS WRITTEN", "K7T NOC");
+    return false;
+}
+
 // A register opened from a caption is filled with what the screen shows: the circle,
-// the SSA and the equipment ID of the tunnel line (the one taken last when the line
-// carries none). The register takes what it needs through its
+// the SSA and the equipment ID of the tunnel line (none when the line carries none:
+// the register then shows no equipment). The register takes what it needs through its
 // fillFromFaultScreen(circle, ssa, tunnelId).
 void FaultScreen::openRegister(const QString& form)
 {
-    const QString id = fault::equipmentId(ui_->Label3->text());
-    if (!id.isEmpty()) lastEquipmentId_ = id;
     QWidget* reg = navigator_.openScreen(form);
     if (!reg) return;
     QMetaObject::invokeMethod(reg, "fillFromFaultScreen", Qt::DirectConnection, Q_ARG(QString, ui_->Combo1->currentText()),
-                              Q_ARG(QString, ui_->Combo2->currentText()), Q_ARG(QString, lastEquipmentId_));
+                              Q_ARG(QString, ui_->Combo2->currentText()), Q_ARG(QString, fault::equipmentId(ui_->Label3->text())));
 }
 
 QString FaultScreen::operatorName()

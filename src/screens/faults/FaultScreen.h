@@ -12,6 +12,7 @@ namespace Ui { class FaultScreen; }
 namespace k7t {
 
 namespace fault {
+struct OnScreen;
 struct Stored;
 } // namespace fault
 
@@ -47,6 +48,12 @@ private:
     void siteChosen();
     void equipmentChosen();
     void numberClicked();
+    // Shows `record` in the selectors' texts (their lists stay), the site card, the
+    // number box and the history: all of it, and nothing of the record shown before.
+    void showRecord(const fault::OnScreen& record);
+    // True while the number box names the fault shown; otherwise tells the operator
+    // that no fault is loaded, and UPDATE FT and CLOSE FT write nothing.
+    bool faultLoaded();
     void bindGrid(const QString& select);
     void listOpenFaults(); // the grid only
     void countFaults();
@@ -76,7 +83,7 @@ private:
     bool closing_ = false;        // a screen going away looks nothing up when its number box loses the focus
     QString equipmentState_;      // LIVE of the last equipment chosen or fault loaded
     QString operator_;            // the operator's name found last
-    QString lastEquipmentId_;     // the equipment ID taken last from the tunnel line
+    QString loaded_;              // the FT number of the fault shown; empty when none is
     QString lastOpened_;
 };
 

@@ -25,10 +25,11 @@ void step(const std::function<void()>& work)
 
 } // namespace
 
-// Nothing is checked and no failure is shown: a number that matches no fault changes
-// no row, and the notices still go out.
+// Only the fault shown is updated; beyond that nothing is checked and no failure is
+// shown.
 void FaultScreen::updateFault()
 {
+    if (!faultLoaded()) return;
     const QString number = ui_->Text1->text();
     const QString update = note();
     const QString circle = ui_->Combo1->currentText();
@@ -87,6 +88,7 @@ void FaultScreen::closeFault()
             app_.dialogs().information("PLEASE ENTER FT NUMBER AND RESOLUTION", "K7T NOC");
             return;
         }
+        if (!faultLoaded()) return;
         if (!app_.dialogs().ask("ARE YOU SURE TO CLOSE", "K7T NOC")) return;
         const QString entry = historyEntry(" CLOSED BY ", resolution);
         const QString closed = sql::stampText(app_.clock().now());

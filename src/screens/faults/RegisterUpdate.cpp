@@ -1,6 +1,7 @@
 #include "screens/faults/RegisterUpdate.h"
 
 #include "core/AppContext.h"
+#include "widgets/FieldNames.h"
 
 #include <QLineEdit>
 
@@ -23,7 +24,7 @@ bool allFilled(AppContext& app, std::initializer_list<const QLineEdit*> fields)
 {
     for (const QLineEdit* field : fields) {
         if (!field->text().isEmpty()) continue;
-        app.dialogs().information("PLEASE ENTER ALL THE DATA", kTitle);
+        app.dialogs().information("PLEASE ENTER ALL THE DATA: " + captionOf(field) + " IS EMPTY", kTitle);
         return false;
     }
     return true;

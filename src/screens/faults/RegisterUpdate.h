@@ -18,7 +18,8 @@ class Connection;
 void confirmUpdate(AppContext& app, Connection& db, const QString& statement);
 
 // True when every one of `fields` holds text; otherwise the operator is told
-// "PLEASE ENTER ALL THE DATA", before any connection is made.
+// "PLEASE ENTER ALL THE DATA" and the caption of the first empty field, before any
+// connection is made.
 bool allFilled(AppContext& app, std::initializer_list<const QLineEdit*> fields);
 
 } // namespace k7t

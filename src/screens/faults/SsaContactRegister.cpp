@@ -22,20 +22,28 @@ SsaContactRegister::~SsaContactRegister() = default;
 // Errors are reported.
 void SsaContactRegister::showSsa(const QString& circle, const QString& ssa)
 {
-    db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        const faults::SsaContacts s = faults::readSsaContacts(*db_, "select * from SSA where SSA='" + sql::text(ssa) + "'");
-        if (!s.found) return;
-        ui_->Text1->setText(circle);
-        ui_->Text2->setText(ssa);
-        ui_->Text3->setText(s.fe.trimmed());
-        ui_->Text4->setText(s.feMobile.trimmed());
-        ui_->Text5->setText(s.sdeBbMobile.trimmed());
-        ui_->Text6->setText(s.sdeBbEmail.trimmed());
-        ui_->Text7->setText(s.sdeTxMobile.trimmed());
-        ui_->Text8->setText(s.sdeTxEmail.trimmed());
-        ui_->Text9->setText(s.gmMobile.trimmed());
-        ui_->Text10->setText(s.gmEmail.trimmed());
-    });
+    faults::SsaContacts found;
+    db_->run(Connection::Style::ReportErrors, app_.dialogs(),
+             [&] { found = faults::readSsaContacts(*db_, "select * from SSA where SSA='" + sql::text(ssa) + "'"); });
+    if (found.found) {
+        found.circle = circle;
+        found.ssa = ssa;
+    }
+    showRecord(found);
+}
+
+void SsaContactRegister::showRecord(const faults::SsaContacts& s)
+{
+    ui_->Text1->setText(s.circle);
+    ui_->Text2->setText(s.ssa);
+    ui_->Text3->setText(s.fe.trimmed());
+    ui_->Text4->setText(s.feMobile.trimmed());
+    ui_->Text5->setText(s.sdeBbMobile.trimmed());
+    ui_->Text6->setText(s.sdeBbEmail.trimmed());
+    ui_->Text7->setText(s.sdeTxMobile.trimmed());
+    ui_->Text8->setText(s.sdeTxEmail.trimmed());
+    ui_->Text9->setText(s.gmMobile.trimmed());
+    ui_->Text10->setText(s.gmEmail.trimmed());
 }
 
 // A contact cannot be blanked here: every field must hold text. The circle is not written.

@@ -9,6 +9,10 @@ namespace Ui { class SsaContactRegister; }
 
 namespace k7t {
 
+namespace faults {
+struct SsaContacts;
+} // namespace faults
+
 class AppContext;
 class Connection;
 
@@ -19,7 +23,8 @@ public:
     ~SsaContactRegister() override;
 
     // Fills the fields from the row of `ssa`; the circle box shows `circle` as given.
-    // Without a row the fields keep what they showed.
+    // Without a row every field is emptied, so nothing of an SSA shown before can be
+    // written under another.
     void showSsa(const QString& circle, const QString& ssa);
 
 public slots:
@@ -28,6 +33,8 @@ public slots:
     void fillFromFaultScreen(const QString& circle, const QString& ssa, const QString& tunnelId);
 
 private:
+    // Shows `contacts`, all of them; not found: every field empty.
+    void showRecord(const faults::SsaContacts& contacts);
     void update();
 
     AppContext& app_;
