@@ -75,28 +75,35 @@ class HostileInputTest : public QObject {
     test::NocSim sim_;
     test::SmtpSink smtp_;
     std::unique_ptr<test::ScreenFixture> t;
+    std::unique_ptr<Connection> reader_; // the snapshots' connection
 
-    // Every table's rows, read on one connection (one per table would read the
-    // database's schema anew for each).
+    // Every table's rows, read on one connection kept open for the whole row of cases:
+    // a connection per reading would read the database's schema anew each time. Each
+    // statement stands alone, so it sees what the actions have written.
     Snapshot snapshot()
     {
         Snapshot s;
-        Connection c(t->app().database());
-        const auto failure = c.attempt([&] {
+        if (!reader_) {
+            reader_ = std::make_unique<Connection>(t->app().database());
+            reader_->setStyle(Connection::Style::ReportErrors);
+        }
+        try {
+            reader_->open();
             QStringList tables;
-            for (RowSet rs = c.execute("select name from sqlite_master where type='table' and name not like 'sqlite%' order by name"); !rs.atEnd(); rs.next())
+            for (RowSet rs = reader_->execute("select name from sqlite_master where type='table' and name not like 'sqlite%' order by name"); !rs.atEnd(); rs.next())
                 tables << rs.value(0);
             for (const QString& table : tables) {
                 Rows rows;
-                for (RowSet rs = c.execute("select * from [" + table + "]"); !rs.atEnd(); rs.next()) {
+                for (RowSet rs = reader_->execute("select * from [" + table + "]"); !rs.atEnd(); rs.next()) {
                     QStringList values;
                     for (int i = 0; i < rs.columnCount(); ++i) values << rs.value(i);
                     ++rows[values.join('|')];
                 }
                 s.insert(table, rows);
             }
-        });
-        if (failure) QTest::qFail(qPrintable("snapshot: " + failure->shown()), __FILE__, __LINE__);
+        } catch (const ActionError& e) {
+            QTest::qFail(qPrintable("snapshot: " + e.shown()), __FILE__, __LINE__);
+        }
         return s;
     }
 
@@ -246,7 +253,11 @@ private slots:
         const QString error = admin::seedDemo(t->app().database(), seed);
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
-    void cleanup() { t.reset(); }
+    void cleanup()
+    {
+        reader_.reset();
+        t.reset();
+    }
 
     void everyScreenEveryAction_data()
     {
