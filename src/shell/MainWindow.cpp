@@ -12,7 +12,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
-#include <QShortcut>
+#include <QMenu>
 #include <QStatusBar>
 
 namespace k7t {
@@ -34,6 +34,7 @@ MainWindow::MainWindow(AppContext& app, ScreenCatalog screens, QWidget* parent)
       db_(app.connection())
 {
     ui_->setupUi(this);
+    readComboBoxesByName();
     setAttribute(Qt::WA_DeleteOnClose);
     setCentralWidget(ui_->mdiArea);
     for (QAction* item : ui_->M->actions()) {
@@ -41,7 +42,38 @@ MainWindow::MainWindow(AppContext& app, ScreenCatalog screens, QWidget* parent)
         item->setEnabled(screens_.contains(form));
         connect(item, &QAction::triggered, this, [this, form] { openScreen(form); });
     }
+    connect(ui_->windowMenu, &QMenu::aboutToShow, this, &MainWindow::listWindows);
     showWhereThisRuns();
+}
+
+// The WINDOW menu as it opens: the child screens in the order they opened, then the
+// windows of their own (of this session and of one before it); choosing one brings it
+// to the front.
+void MainWindow::listWindows()
+{
+    QMenu* menu = ui_->windowMenu;
+    menu->clear();
+    const auto add = [menu](const QWidget* window, bool active) {
+        QAction* item = menu->addAction(QString(window->windowTitle()).replace('&', QStringLiteral("&&")));
+        item->setCheckable(true);
+        item->setChecked(active);
+        return item;
+    };
+    for (QMdiSubWindow* sub : ui_->mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        connect(add(sub, sub == ui_->mdiArea->activeSubWindow()), &QAction::triggered, this, [this, sub = QPointer(sub)] {
+            if (!sub) return;
+            if (sub->isMinimized()) sub->showMaximized();
+            ui_->mdiArea->setActiveSubWindow(sub);
+        });
+    }
+    const QList<QWidget*> own = windowsOfTheirOwn();
+    if (!own.isEmpty() && !menu->isEmpty()) menu->addSeparator();
+    for (QWidget* window : own) {
+        connect(add(window, window->isActiveWindow()), &QAction::triggered, this, [this, window = QPointer(window)] {
+            if (window) showOwnWindow(window, this, app_.localFolder());
+        });
+    }
+    if (menu->isEmpty()) menu->addAction(QStringLiteral("NO SCREEN IS OPEN"))->setEnabled(false);
 }
 
 // Who works here, on which database, from which workstation; the notices waiting.
@@ -78,13 +110,8 @@ void MainWindow::adopt(const QString& form, QWidget* screen)
 QWidget* MainWindow::openScreen(const QString& form)
 {
     if (QWidget* existing = screen(form)) {
-        if (QMdiSubWindow* sub = subWindowOf(existing)) {
-            ui_->mdiArea->setActiveSubWindow(sub);
-        } else {
-            existing->show();
-            existing->raise();
-            existing->activateWindow();
-        }
+        if (QMdiSubWindow* sub = subWindowOf(existing)) ui_->mdiArea->setActiveSubWindow(sub);
+        else showOwnWindow(existing, this, app_.localFolder());
         return existing;
     }
     const auto entry = screens_.constFind(form);
@@ -101,17 +128,16 @@ QWidget* MainWindow::openScreen(const QString& form)
         connect(widget, &QObject::destroyed, sub, &QWidget::close);
         sub->showMaximized();
     } else {
-        // Escape closes a window of its own, as it closes a message box.
-        connect(new QShortcut(QKeySequence(Qt::Key_Escape), widget), &QShortcut::activated, widget, &QWidget::close);
-        restorePlace(widget, app_.localFolder());
-        widget->show();
+        showOwnWindow(widget, this, app_.localFolder());
     }
     return widget;
 }
 
-// Errors are reported; the window closes all the same.
+// Errors are reported; the window closes all the same. The windows of their own that
+// stay open write nothing more until an operator logs in again.
 void MainWindow::logout()
 {
+    app_.currentUser().endSession();
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
         const QString mac = app_.workstation().MACAddressWMI();
         db_->execute("update crm set status='INACTIVE',MAC='NA' WHERE MAC='" + sql::text(mac) + "'");

@@ -1,6 +1,7 @@
 #pragma once
-// The main window (MDIForm1): the one menu of the program and the frame of the child
-// screens. Closing it logs out every session of this workstation.
+// The main window (MDIForm1): the menu that opens the program's screens, the frame of
+// the child screens, and the WINDOW menu that finds every open screen again. Closing
+// it logs out every session of this workstation.
 #include "shell/Navigator.h"
 
 #include <QHash>
@@ -32,6 +33,7 @@ protected:
 private:
     void logout();
     void showWhereThisRuns();
+    void listWindows();
 
     AppContext& app_;
     std::unique_ptr<Ui::MainWindow> ui_;

@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "gateways/notify/Outbox.h"
 #include "shell/OutboxWindow.h"
+#include "widgets/WindowPlacement.h"
 
 namespace k7t {
 
@@ -38,9 +39,7 @@ void OutboxIndicator::openWindow()
         window_->setAttribute(Qt::WA_DeleteOnClose);
         connect(window_, &OutboxWindow::changed, this, &OutboxIndicator::refresh);
     }
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    showOwnWindow(window_, QWidget::window(), app_.localFolder());
 }
 
 } // namespace k7t

@@ -14,6 +14,8 @@ PasswordScreen::PasswordScreen(AppContext& app, QWidget* parent)
 {
     ui_->setupUi(this);
     FieldKeys::enterMovesNext({ui_->Text1, ui_->Text2, ui_->Text3, ui_->Text4});
+    // A window of its own: Escape closes it (and brings the login screen back).
+    FieldKeys::escapeCloses(this);
     connect(ui_->Command1, &QPushButton::clicked, this, &PasswordScreen::change);
 }
 

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 
 namespace k7t {
 
@@ -66,6 +67,14 @@ void FieldKeys::buttonsAnswerEnter(QWidget* window)
         filter->enterPresses_ = true;
         button->installEventFilter(filter);
     }
+}
+
+void FieldKeys::escapeCloses(QWidget* window)
+{
+    // Two shortcuts of one key in one window would each leave the key to the other.
+    for (const QShortcut* shortcut : window->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly))
+        if (shortcut->key() == QKeySequence(Qt::Key_Escape)) return;
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), window), &QShortcut::activated, window, &QWidget::close);
 }
 
 namespace {

@@ -24,6 +24,9 @@ public:
     static void onClick(QWidget* field, std::function<void()> action);
     // Enter on a focused button of `window` presses it, as Space does.
     static void buttonsAnswerEnter(QWidget* window);
+    // Escape closes `window`, a window of its own, as it closes a message box (once,
+    // however often this is asked).
+    static void escapeCloses(QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

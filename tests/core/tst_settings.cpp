@@ -135,8 +135,10 @@ private slots:
         QTest::addColumn<QString>("phones");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("cut"); // the line named in a warning, if any
-        QTest::newRow("quoted") << QByteArray("FaultOpenMailCc=\"a@x.in;b@y.in;c@z.in\"\n") << "a@x.in;b@y.in;c@z.in" << "" << "" << "";
-        QTest::newRow("bare ;") << QByteArray("[K7T]\nFaultOpenMailCc=a@x.in;b@y.in;c@z.in\n") << "a@x.in;b@y.in;c@z.in" << "" << "" << "";
+        // Blanks around each ";" and an empty place between two: read whole, the list
+        // would keep them; split at each ";", it comes out as three clean addresses.
+        QTest::newRow("quoted") << QByteArray("FaultOpenMailCc=\"a@x.in ; b@y.in;;c@z.in\"\n") << "a@x.in;b@y.in;c@z.in" << "" << "" << "";
+        QTest::newRow("bare ;") << QByteArray("[K7T]\nFaultOpenMailCc=a@x.in ;b@y.in; ;c@z.in\n") << "a@x.in;b@y.in;c@z.in" << "" << "" << "";
         QTest::newRow("commas") << QByteArray("FaultOpenMailCc = a@x.in, b@y.in,c@z.in\n") << "a@x.in;b@y.in;c@z.in" << "" << "" << "";
         QTest::newRow("byte-order mark, empty places") << QByteArray("\xEF\xBB\xBF" "FaultOpenMailCc=a@x.in;;b@y.in; c@z.in;\n")
                                                          << "a@x.in;b@y.in;c@z.in" << "" << "" << "";

@@ -1,17 +1,18 @@
-// What a screen reader and the eye get from every screen as it opens: each input the
-// operator types in or chooses from has a visible label whose buddy it is and is read
-// by that label's caption (a combo box not by the value it shows); the terse captions
-// explain themselves in a tooltip; and every caption stands out from the colour behind
-// it by a contrast ratio of at least 4.5:1.
-#include "screens/ScreenCatalog.h"
-#include "shell/LoginScreen.h"
-#include "shell/SessionFlow.h"
+// What a screen reader and the eye get from every screen, each opened as the operator
+// opens it from the menu of a running main window: each input the operator types in or
+// chooses from has a visible label whose buddy it is and is read by that label's
+// caption (a combo box not by the value it shows, the text box of an editable box not
+// without a name); a label that shows a value is read by its value and described by
+// its caption; the terse captions explain themselves in a tooltip; and every caption
+// stands out from the colour behind it by a contrast ratio of at least 4.5:1.
+#include "shell/OperatorWay.h"
 #include "widgets/LinkButton.h"
 #include "widgets/ResultGrid.h"
 #include "support/ScreenFixture.h"
 #include "support/TestMain.h"
 
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -84,6 +85,31 @@ QColor backgroundOf(const QWidget* w)
     return {};
 }
 
+// What assistive technology reads of a control.
+QString read(QObject* control, QAccessible::Text what)
+{
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(control);
+    return a ? a->text(what) : QString();
+}
+
+// Every part of the accessible tree below `node` that takes text or a choice, with
+// where it stands ("Combo2/QLineEdit").
+void inputsBelow(QAccessibleInterface* node, const QString& where, QList<QPair<QString, QAccessibleInterface*>>& out, int depth = 0)
+{
+    if (!node || depth > 40) return;
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface* child = node->child(i);
+        // A web page's own forms are the page's, not the screen's.
+        if (!child || child->state().invisible || (child->object() && child->object()->inherits("QWebEngineView"))) continue;
+        const QString name = child->object() ? child->object()->objectName() : QString();
+        const QString here = where + "/" + (name.isEmpty() && child->object() ? child->object()->metaObject()->className() : name);
+        const QAccessible::Role role = child->role();
+        if (role == QAccessible::EditableText || role == QAccessible::ComboBox || role == QAccessible::SpinBox) out << qMakePair(here, child);
+        // A list's items are its values, not inputs of their own.
+        if (role != QAccessible::List && role != QAccessible::Table && role != QAccessible::Tree) inputsBelow(child, here, out, depth + 1);
+    }
+}
+
 } // namespace
 
 class AccessibilityTest : public QObject {
@@ -92,13 +118,11 @@ class AccessibilityTest : public QObject {
     std::unique_ptr<test::ScreenFixture> t;
     std::unique_ptr<SessionFlow> flow;
 
-    // The screen as the program shows it: the login window, or from the menu.
+    // The screen as the operator opens it: the login window, or from the menu.
     QWidget* open(const QString& form)
     {
         t = std::make_unique<test::ScreenFixture>();
-        if (form != "Form13") return t->open(form);
-        flow = std::make_unique<SessionFlow>(t->app(), ScreenCatalog{});
-        return flow->showLogin();
+        return test::openAsOperator(*t, flow, form);
     }
 
     template <typename Check>
@@ -112,10 +136,7 @@ class AccessibilityTest : public QObject {
     static void everyScreen()
     {
         QTest::addColumn<QString>("form");
-        QStringList forms = programScreens().keys();
-        forms << "Form13";
-        forms.sort();
-        for (const QString& form : forms) QTest::newRow(qPrintable(form)) << form;
+        for (const QString& form : test::everyForm()) QTest::newRow(qPrintable(form)) << form;
     }
 
 private slots:
@@ -125,6 +146,7 @@ private slots:
         t.reset();
     }
 
+    // Each input is read by its label's caption, asked as a screen reader asks it.
     void everyInputIsLabelled_data() { everyScreen(); }
     void everyInputIsLabelled()
     {
@@ -135,20 +157,53 @@ private slots:
         QHash<QWidget*, QLabel*> labelOf;
         for (QLabel* label : screen->findChildren<QLabel*>())
             if (label->buddy() && label->isVisibleTo(screen)) labelOf.insert(label->buddy(), label);
+        int inputs = 0;
+        QStringList faults;
         overVisible(screen, [&](QWidget* w) {
             if (!isInput(w)) return;
+            ++inputs;
             const QString where = form + "/" + w->objectName();
-            // The name Windows' screen readers read; elsewhere they follow the label.
-            const QString name = w->accessibleName();
+            const QString name = read(w, QAccessible::Name);
             if (kUnlabelled.contains(where)) {
-                QVERIFY2(!labelOf.contains(w), qPrintable(where + " has a label now: take it off the list"));
-                QVERIFY2(!name.isEmpty(), qPrintable(where + " is read without a name"));
+                if (labelOf.contains(w)) faults << where + " has a label now: take it off the list";
+                if (name.isEmpty()) faults << where + " is read without a name";
                 return;
             }
             QLabel* label = labelOf.value(w);
-            QVERIFY2(label, qPrintable(where + " has no label whose buddy it is"));
-            QCOMPARE(name, spoken(label->text()));
+            if (!label) faults << where + " has no label whose buddy it is";
+            else if (name != spoken(label->text())) faults << QStringLiteral("%1 is read as \"%2\", not by its caption \"%3\"").arg(where, name, spoken(label->text()));
         });
+        // Nothing in the screen's accessible tree takes or shows text or a choice without
+        // a name: not the text box inside an editable box, not a read-only box.
+        QList<QPair<QString, QAccessibleInterface*>> parts;
+        inputsBelow(QAccessible::queryAccessibleInterface(screen), form, parts);
+        for (const auto& [where, part] : parts)
+            if (part->text(QAccessible::Name).isEmpty()) faults << where + " is read without a name";
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+        QVERIFY(inputs > 0 || form == "Form6");
+        QVERIFY(parts.size() >= inputs);
+    }
+
+    // A label that shows a value (the board's customer name and phone) is read by the
+    // value; the caption that names it describes it.
+    void valuesReadAsValues()
+    {
+        QStringList valueLabels;
+        for (const QString& form : test::everyForm()) {
+            QWidget* screen = open(form);
+            QVERIFY2(screen, qPrintable(form));
+            for (QLabel* caption : screen->findChildren<QLabel*>()) {
+                auto* value = qobject_cast<QLabel*>(caption->buddy());
+                if (!value) continue;
+                const QString where = form + "/" + value->objectName();
+                valueLabels << where;
+                value->setText("RAVI KUMAR 9100000001");
+                QCOMPARE(read(value, QAccessible::Name), QString("RAVI KUMAR 9100000001"));
+                QCOMPARE(read(value, QAccessible::Description), spoken(caption->text()));
+            }
+            cleanup();
+        }
+        QVERIFY2(valueLabels.contains("Form4/Label3") && valueLabels.contains("Form4/Label4"), qPrintable(valueLabels.join(", ")));
     }
 
     // A grid is read by a name of its own, not by its first cell.
@@ -160,7 +215,7 @@ private slots:
         QVERIFY(screen);
         overVisible(screen, [&](QWidget* w) {
             if (qobject_cast<ResultGrid*>(w))
-                QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(form + "/" + w->objectName() + " is read without a name"));
+                QVERIFY2(!read(w, QAccessible::Name).isEmpty(), qPrintable(form + "/" + w->objectName() + " is read without a name"));
         });
     }
 
@@ -205,7 +260,8 @@ private slots:
                                                   .arg(form, w->objectName(), caption(w), text.name(), behind.name())
                                                   .arg(ratio, 0, 'f', 2)));
         });
-        QVERIFY(captions > 0);
+        // The NOC performance window opened with the SLA screen's rows shows only its grid.
+        QVERIFY(captions > 0 || form == "Form6");
     }
 };
 

@@ -1,12 +1,13 @@
-// Keyboard work as desktop users expect it: a login typed and sent with Enter alone,
+// Keyboard work as desktop users expect it, on screens opened as the operator opens
+// them from the menu of a running main window: a login typed and sent with Enter alone,
 // Enter on a focused button, Tab out of a grid, captions that act as buttons reached
-// by Tab and pressed by Space or Enter, Escape closing a window of its own, Tab in
-// reading order on every screen, and focus frames shown after Enter.
+// by Tab and pressed by Space or Enter, Tab in reading order on every screen, focus
+// frames shown after Enter; and every window of its own opening over the main window,
+// found again from the WINDOW menu and closed by Escape.
 #include "faults/FaultDesk.h"
-#include "shell/LoginScreen.h"
-#include "shell/MainWindow.h"
-#include "shell/SessionFlow.h"
-#include "screens/ScreenCatalog.h"
+#include "shell/OperatorWay.h"
+#include "shell/OutboxIndicator.h"
+#include "support/ComplaintRows.h"
 #include "support/ScreenFixture.h"
 #include "support/TestMain.h"
 #include "widgets/ResultGrid.h"
@@ -14,6 +15,10 @@
 #include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStyleOption>
 #include <QScrollArea>
 #include <QLineEdit>
@@ -56,14 +61,20 @@ private slots:
         flow.mainWindow()->close();
     }
 
-    // Tab leaves the grid for the next control; the arrows still move between cells.
+    // Tab leaves the grid for the next control, from a cell amid the rows of the open
+    // complaints; the arrows still move between the cells.
     void tabLeavesAGrid()
     {
         test::ScreenFixture t;
-        QWidget* board = t.open("Form4");
+        for (const char* name : {"ASHA", "RAVI", "MEENA"}) test::addComplaint(t, {.name = name});
+        std::unique_ptr<SessionFlow> flow;
+        QWidget* board = test::openAsOperator(t, flow, "Form4");
+        QVERIFY(board);
         QVERIFY(QTest::qWaitForWindowActive(board->window()));
         auto* grid = control<ResultGrid>(board, "MSHFlexGrid1");
+        QTRY_VERIFY(grid->model()->rowCount() >= 3 && grid->model()->columnCount() >= 2);
         grid->setFocus(Qt::TabFocusReason);
+        grid->setCurrentIndex(grid->model()->index(0, 0));
         QCOMPARE(QApplication::focusWidget(), grid);
         key(Qt::Key_Tab);
         QVERIFY2(QApplication::focusWidget() != grid, "Tab stayed in the grid");
@@ -72,7 +83,7 @@ private slots:
         const QModelIndex before = grid->currentIndex();
         key(Qt::Key_Down);
         QCOMPARE(QApplication::focusWidget(), grid);
-        QVERIFY(grid->currentIndex() != before || grid->model()->rowCount() < 2);
+        QVERIFY(grid->currentIndex().row() == before.row() + 1);
     }
 
     // The fault screen's captions open their registers from the keyboard.
@@ -87,7 +98,9 @@ private slots:
         QFETCH(int, press);
         test::ScreenFixture t;
         test::faults::seed(t);
-        QWidget* faults = t.open("Form8");
+        std::unique_ptr<SessionFlow> flow;
+        QWidget* faults = test::openAsOperator(t, flow, "Form8");
+        QVERIFY(faults);
         QVERIFY(QTest::qWaitForWindowActive(faults->window()));
         auto* caption = control<QLabel>(faults, "Label6");
         QVERIFY(caption->focusPolicy() & Qt::TabFocus);
@@ -97,11 +110,13 @@ private slots:
         QVERIFY(t.screen("Form11"));
     }
 
-    // Enter on a focused button presses it; Escape closes a window of its own.
-    void enterPressesAButtonAndEscapeCloses()
+    // Enter on a focused button presses it.
+    void enterPressesAButton()
     {
         test::ScreenFixture t;
-        QWidget* vlan = t.open("Form17");
+        std::unique_ptr<SessionFlow> flow;
+        QWidget* vlan = test::openAsOperator(t, flow, "Form17");
+        QVERIFY(vlan);
         QVERIFY(QTest::qWaitForWindowActive(vlan));
         auto* button = vlan->findChild<QPushButton*>();
         QVERIFY(button);
@@ -110,9 +125,83 @@ private slots:
         button->setFocus(Qt::TabFocusReason);
         key(Qt::Key_Return);
         QCOMPARE(pressed, 1);
-        t.dialogs().clear();
-        QTest::keyClick(vlan, Qt::Key_Escape);
-        QTRY_VERIFY(!t.screen("Form17"));
+    }
+
+    // Every window of its own, opened the operator's way while the main window stands
+    // away from the corner of the screen: it opens over the main window (not in the
+    // corner under the title bar), the WINDOW menu lists it beside the child screens
+    // and brings it back to the front from behind another window, and Escape closes it.
+    void windowsOfTheirOwn_data()
+    {
+        QTest::addColumn<QString>("form"); // "" for the notices window
+        for (const QString& form : test::everyForm())
+            if (form != "Form13" && form != "Form14" && programScreens().value(form).kind == ScreenEntry::Kind::Separate)
+                QTest::newRow(qPrintable(form)) << form;
+        QTest::newRow("notices") << QString();
+    }
+    void windowsOfTheirOwn()
+    {
+        QFETCH(QString, form);
+        test::ScreenFixture t;
+        MainWindow& main = t.mainWindow();
+        main.setGeometry(160, 120, 600, 420);
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        std::unique_ptr<SessionFlow> flow;
+        QVERIFY(test::chooseMenuItem(main, "M", "COMPLAIN")); // a child screen to list beside it
+        const auto openIt = [&]() -> QWidget* {
+            if (!form.isEmpty()) return test::openAsOperator(t, flow, form);
+            auto* notices = main.findChild<OutboxIndicator*>("OutboxIndicator");
+            if (notices) notices->click();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "OutboxWindow" && w->isVisible()) return w;
+            return nullptr;
+        };
+        QWidget* window = openIt();
+        QVERIFY(window);
+        QVERIFY(window->isWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QRect frame = window->frameGeometry();
+        QVERIFY2(frame.topLeft() != QPoint(0, 0), "the window opened in the corner of the screen");
+        QVERIFY2(main.frameGeometry().contains(frame.center()),
+                 qPrintable(QStringLiteral("the window stands at %1,%2 %3x%4, not over the main window")
+                                .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+        // Centred on the main window, to its frame's width, where the screen has room.
+        const QPoint off = frame.center() - main.frameGeometry().center();
+        if (window->screen()->availableGeometry().contains(frame))
+            QVERIFY2(qAbs(off.x()) <= 4 && qAbs(off.y()) <= 4, qPrintable(QStringLiteral("%1,%2 off the main window's centre").arg(off.x()).arg(off.y())));
+
+        // Another window in front of it; the WINDOW menu lists both and brings it back.
+        QWidget* other = new QWidget;
+        other->setAttribute(Qt::WA_DeleteOnClose);
+        other->show();
+        other->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(other));
+        auto* windows = main.findChild<QMenu*>("windowMenu");
+        QVERIFY(windows);
+        QVERIFY(main.menuBar()->actions().contains(windows->menuAction()));
+        QCOMPARE(main.menuBar()->actions().indexOf(windows->menuAction()), 1); // beside OPEN
+        windows->popup(main.mapToGlobal(QPoint(10, 10)));
+        QTRY_VERIFY(windows->isVisible());
+        QStringList listed;
+        for (const QAction* item : windows->actions())
+            if (!item->isSeparator()) listed << item->text();
+        QVERIFY2(listed.contains(window->windowTitle()) && listed.contains(t.screen("Form3")->windowTitle()), qPrintable(listed.join(", ")));
+        windows->close();
+        QVERIFY(test::chooseMenuItem(main, "windowMenu", window->windowTitle()));
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        delete other;
+
+        // Moved by the operator and closed by Escape, it opens again where it was left.
+        const QPoint left = main.frameGeometry().topLeft() + QPoint(30, 20);
+        window->move(left);
+        QPointer<QWidget> gone(window);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY2(!gone || !gone->isVisible(), "Escape left the window open");
+        QTRY_VERIFY(!gone);
+        window = openIt();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->frameGeometry().topLeft(), left);
     }
 
     // Tab walks every screen in the order the operator reads it: down a column, then on
@@ -120,16 +209,15 @@ private slots:
     void tabOrderFollowsTheScreen_data()
     {
         QTest::addColumn<QString>("form");
-        QStringList forms = programScreens().keys();
-        forms.sort();
-        for (const QString& form : forms) QTest::newRow(qPrintable(form)) << form;
+        for (const QString& form : test::everyForm()) QTest::newRow(qPrintable(form)) << form;
     }
     void tabOrderFollowsTheScreen()
     {
         QFETCH(QString, form);
         test::ScreenFixture t;
         t.mainWindow().resize(1366, 768);
-        QWidget* screen = t.open(form);
+        std::unique_ptr<SessionFlow> flow;
+        QWidget* screen = test::openAsOperator(t, flow, form);
         QVERIFY(screen);
         QCoreApplication::processEvents();
         QList<QWidget*> stops;

@@ -218,8 +218,11 @@ private slots:
     {
         ScreenFixture t;
         MainWindow w(t.app(), twoScreens());
+        // OPEN, then the WINDOW menu of the open screens.
+        QStringList bar;
+        for (const QAction* menu : w.menuBar()->actions()) bar << menu->text();
+        QCOMPARE(bar, (QStringList{"OPEN", "&WINDOW"}));
         const QList<QMenu*> menus = w.menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
-        QCOMPARE(menus.size(), 1);
         QCOMPARE(menus.first()->objectName(), QString("M"));
         QCOMPARE(menus.first()->title(), QString("OPEN"));
         QStringList items;

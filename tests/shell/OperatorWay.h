@@ -1,0 +1,101 @@
+#pragma once
+// Every screen of the program opened as the operator opens it, in a running main window
+// with the program's screens: from the OPEN menu, or by the control of the screen that
+// leads to it (the board from the complaint screen, the registers from the fault
+// screen's captions, the NOC performance window from the SLA screen); the login screen
+// and the password change from the start of a session.
+#include "screens/ScreenCatalog.h"
+#include "shell/LoginScreen.h"
+#include "shell/MainWindow.h"
+#include "shell/SessionFlow.h"
+#include "support/ScreenFixture.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <memory>
+
+namespace k7t::test {
+
+// The OPEN menu's caption of each screen it opens.
+inline const QHash<QString, QString>& menuCaptions()
+{
+    static const QHash<QString, QString> captions = {
+        {"Form3", "COMPLAIN"}, {"Form1", "ADD CUSTOMER"}, {"Form7", "Add Engineer"}, {"Form5", "SLA"}, {"Form8", "BTS FAULT"},
+        {"Form15", "AP AND USER STATUS"}, {"Form9", "ONU CONFIGURATION"}, {"Form17", "OLT INNER VLAN"}, {"Form18", "VOICE IP"},
+    };
+    return captions;
+}
+
+// Chooses `caption` in the main window's menu `menu` ("M" is OPEN); false when it has no such item.
+inline bool chooseMenuItem(MainWindow& main, const char* menu, const QString& caption)
+{
+    auto* found = main.findChild<QMenu*>(QString::fromLatin1(menu));
+    if (!found) return false;
+    emit found->aboutToShow();
+    for (QAction* item : found->actions())
+        if (item->text() == caption && item->isEnabled()) {
+            item->trigger();
+            return true;
+        }
+    return false;
+}
+
+// Every screen the program has, the login screen (Form13) with them, sorted.
+inline QStringList everyForm()
+{
+    QStringList forms = programScreens().keys();
+    forms << "Form13";
+    forms.sort();
+    return forms;
+}
+
+// The screens that no menu item opens: the screen that leads there and its control
+// that the operator presses or clicks.
+struct Way {
+    QString from;
+    QString control;
+};
+inline const QHash<QString, Way>& waysThere()
+{
+    static const QHash<QString, Way> ways = {
+        {"Form4", {"Form3", "Command7"}},  // OPEN COMPLAINTS of the complaint screen
+        {"Form6", {"Form5", "Command3"}},  // the SLA screen's repeated outages
+        {"availabilityScreen", {"Form5", "availabilityButton"}},
+        {"Form10", {"Form8", "Label5"}},   // the fault screen's captions
+        {"Form11", {"Form8", "Label6"}},
+        {"Form12", {"Form8", "Label8"}},
+    };
+    return ways;
+}
+
+// Opens `form` the operator's way in `t`'s main window (`flow` holds the session of the
+// login and password screens); the screen, or null (and a failed test) when no way
+// leads there.
+inline QWidget* openAsOperator(ScreenFixture& t, std::unique_ptr<SessionFlow>& flow, const QString& form)
+{
+    if (form == "Form13" || form == "Form14") {
+        flow = std::make_unique<SessionFlow>(t.app(), programScreens());
+        LoginScreen* login = flow->showLogin();
+        if (form == "Form13") return login;
+        if (auto* change = login->findChild<QPushButton*>("Command2")) change->click();
+        return flow->passwordScreen();
+    }
+    MainWindow& main = t.mainWindow();
+    const auto via = [&](const QString& from) { return chooseMenuItem(main, "M", menuCaptions().value(from)) ? t.screen(from) : nullptr; };
+    if (menuCaptions().contains(form)) return via(form);
+    if (!waysThere().contains(form)) {
+        QTest::qFail(qPrintable("no way known to open " + form + " from the menu"), __FILE__, __LINE__);
+        return nullptr;
+    }
+    const Way way = waysThere().value(form);
+    QWidget* from = via(way.from);
+    QWidget* control = from ? from->findChild<QWidget*>(way.control) : nullptr;
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) button->click();
+    else if (control) QTest::mouseClick(control, Qt::LeftButton);
+    return t.screen(form);
+}
+
+} // namespace k7t::test
