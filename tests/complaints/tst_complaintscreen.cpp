@@ -514,17 +514,22 @@ private slots:
     void refusesIncompleteData_data()
     {
         QTest::addColumn<QString>("field");
-        for (const char* f : {"Text1", "Text2", "Text4", "Combo1", "Text12", "Text13", "Combo4", "Combo5"}) QTest::newRow(f) << f;
+        QTest::addColumn<QString>("caption");
+        const QList<QPair<const char*, QString>> fields = {{"Text1", "User Name"}, {"Text2", "Customer Name"}, {"Text4", "Phone"},
+                                                           {"Combo1", "Complain Desscription"}, {"Text12", "FE"}, {"Text13", "FE. Mob"},
+                                                           {"Combo4", "CIRCLE"}, {"Combo5", "SSA"}};
+        for (const auto& [f, caption] : fields) QTest::newRow(f) << f << caption;
     }
     void refusesIncompleteData()
     {
         QFETCH(QString, field);
+        QFETCH(QString, caption);
         search("k7t0003");
         combo("Combo1")->setEditText("DDOS");
         if (auto* box = qobject_cast<QComboBox*>(c<QWidget>(qPrintable(field)))) box->setEditText("");
         else c<QLineEdit>(qPrintable(field))->clear();
         click("Command1");
-        QCOMPARE(boxes(), QStringList({"PLEASE FILL ALL THE DATA"}));
+        QCOMPARE(boxes(), QStringList({"PLEASE FILL ALL THE DATA: " + caption}));
         QCOMPARE(t->dialogs().last().title, QString("ZEZA"));
         QCOMPARE(t->value("select count(*) from complain"), QString("0"));
     }

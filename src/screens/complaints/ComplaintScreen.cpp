@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/ComboLists.h"
 #include "widgets/FieldKeys.h"
+#include "widgets/FieldNames.h"
 #include "shell/Navigator.h"
 #include "core/SqlText.h"
 #include "screens/complaints/ComplaintRecords.h"
@@ -146,11 +147,7 @@ void ComplaintScreen::searchUser()
     combo::clearList(ui_->Combo7);
     apAddress_.clear();
     const QString typed = ui_->Text1->text();
-    SearchResult found;
-    const bool done = db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        found = findCustomer(typed);
-        showSearch(found);
-    });
+    const bool done = db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] { showSearch(findCustomer(typed)); });
     if (!done) showSearch({}); // a search that failed found nothing
 }
 
@@ -332,12 +329,19 @@ void ComplaintScreen::submitComplaint()
             app_.dialogs().information(" HAS ALREADY AN OPEN COMPLAIN", "ZEZA");
             return;
         }
-        for (const QString& field : {ui_->Text1->text(), ui_->Text2->text(), ui_->Text4->text(), ui_->Combo1->currentText(), ui_->Text12->text(),
-                                     ui_->Text13->text(), ui_->Combo4->currentText(), ui_->Combo5->currentText()}) {
-            if (field.isEmpty()) {
-                app_.dialogs().information("PLEASE FILL ALL THE DATA", "ZEZA");
-                return;
-            }
+        // Only the empty text counts as empty (blanks fill a field); the refusal names
+        // each empty field by its caption.
+        const auto textOf = [](QWidget* field) {
+            auto* list = qobject_cast<QComboBox*>(field);
+            return list ? list->currentText() : static_cast<QLineEdit*>(field)->text();
+        };
+        QStringList missing;
+        for (QWidget* field : std::initializer_list<QWidget*>{ui_->Text1, ui_->Text2, ui_->Text4, ui_->Combo1, ui_->Text12, ui_->Text13,
+                                                              ui_->Combo4, ui_->Combo5})
+            if (textOf(field).isEmpty()) missing << captionOf(field);
+        if (!missing.isEmpty()) {
+            app_.dialogs().information("PLEASE FILL ALL THE DATA: " + missing.join(", "), "ZEZA");
+            return;
         }
         const QString phone = ui_->Text4->text().trimmed();
         if (!phoneIsNumber(phone)) return;
