@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <memory>
 
 QT_BEGIN_NAMESPACE
@@ -85,6 +86,9 @@ QString shownAddress(const QUrl& url)
     return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment).toDisplayString();
 }
 
+// Why requests that waited for their turn were not sent.
+const QString kClosedFirst = QStringLiteral("NOT SENT, THE WINDOW WAS CLOSED WHILE THEY WAITED THEIR TURN: %1");
+
 // Several views of one screen may load at once; the cursor is busy while any does.
 const char kBusyViews[] = "k7tBusyViews";
 
@@ -135,9 +139,19 @@ QString pageText(QString innerText)
 }
 
 WebView::WebView(QWidget* parent)
-    : QWidget(parent), layout_(new QVBoxLayout(this)), notice_(new QLabel(this)), noAnswer_(new QTimer(this))
+    : QWidget(parent), layout_(new QVBoxLayout(this)), notice_(new QLabel(this)), noAnswer_(new QTimer(this)), waitingLine_(new QLabel(this))
 {
     layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    // Above the page, and over the loading line, which covers the whole view.
+    waitingLine_->setObjectName(QStringLiteral("waitingRequests"));
+    waitingLine_->setWordWrap(true);
+    waitingLine_->setAutoFillBackground(true);
+    waitingLine_->setBackgroundRole(QPalette::ToolTipBase);
+    waitingLine_->setForegroundRole(QPalette::ToolTipText);
+    waitingLine_->setMargin(4);
+    waitingLine_->hide();
+    layout_->addWidget(waitingLine_);
     notice_->setObjectName(QStringLiteral("pageNotice"));
     notice_->setAlignment(Qt::AlignCenter);
     notice_->setWordWrap(true);
@@ -155,6 +169,9 @@ WebView::WebView(QWidget* parent)
 WebView::~WebView()
 {
     setScreenBusy(false);
+    // A view goes with its window, whose closing has refused what waited; one that goes
+    // without being closed cannot tell the operator any more.
+    if (!waiting_.isEmpty()) qWarning("%s", qPrintable(kClosedFirst.arg(waitingRequests().join(QStringLiteral(", ")))));
     if (engine_) delete engine_->widget();
 }
 
@@ -173,17 +190,22 @@ void WebView::showLoading(const QUrl& url)
     notice_->setGeometry(rect());
     notice_->show();
     notice_->raise();
+    if (!waiting_.isEmpty()) waitingLine_->raise();
     noAnswer_->start(waitSeconds_ * 1000);
     setScreenBusy(true);
 }
 
+// The view is free again: the requests waiting for their turn go.
 void WebView::showNoAnswer()
 {
     noAnswer_->stop();
+    overdue_ = true;
     setScreenBusy(false);
     notice_->setText(QStringLiteral("NO ANSWER FROM %1 WITHIN %2 SECONDS").arg(shownAddress(noticeUrl_)).arg(waitSeconds_));
     notice_->show();
     notice_->raise();
+    if (!waiting_.isEmpty()) waitingLine_->raise();
+    sendWaiting();
 }
 
 void WebView::showPage()
@@ -212,6 +234,9 @@ WebEngineView* WebView::engine()
         static const WebEngineFactory create = loadEngine();
         engine_ = create(this);
         layout_->addWidget(engine_->widget());
+        // The browser came in over the lines that name the page and the waiting requests.
+        notice_->raise();
+        waitingLine_->raise();
         engine_->onLoad([this] { started(); }, [this](const LoadEnd& end) { finished(end); });
         engine_->onCertificateProblem([this](const CertificateProblem& problem) { return certificateProblem(problem); });
     }
@@ -243,12 +268,15 @@ void WebView::finished(const LoadEnd& end)
     // The end of a load that a newer one replaced: the newer one is still under way.
     if (!asked && engine_->isLoading()) return;
     busy_ = false;
+    overdue_ = false;
     lastEnd_ = end;
     lastEndAsked_ = asked;
     requested_.clear();
     noticeUrl_.clear();
     showPage();
     emit pageLoaded(end.ok);
+    // The next request goes from the event loop, outside the engine's call.
+    if (!waiting_.isEmpty()) QMetaObject::invokeMethod(this, &WebView::sendWaiting, Qt::QueuedConnection);
 }
 
 bool WebView::certificateProblem(const CertificateProblem& problem)
@@ -272,19 +300,103 @@ void WebView::start(const QUrl& url)
 {
     requested_ = url;
     busy_ = true;
+    overdue_ = false;
     loaded_ = true;
     showLoading(url);
+    // A view's first page starts its browser (the program's first, the web engine: seconds).
+    const bool first = !engine_;
+    if (first) notice_->repaint();
     engine()->load(url);
+    if (first) keepWindowState();
 }
 
-void WebView::load(const QUrl& url)
+// The browser draws through OpenGL. Its first page puts a widget that draws so into the
+// window, and Qt makes the window system's window anew for it, without the state of the
+// one before (Qt 6.4): a maximised main window would come back as a plain one. It is
+// given the state the window has.
+void WebView::keepWindowState()
 {
-    if (held_) {
-        deferred_ = url;
+    QWidget* top = window();
+    QWindow* handle = top->windowHandle();
+    if (handle && top->isVisible() && handle->windowStates() != top->windowState()) handle->setWindowStates(top->windowState());
+}
+
+void WebView::load(const QUrl& url, const QString& request)
+{
+    waiting_.append({url, request.isEmpty() ? shownAddress(url) : request});
+    if (requestsWait()) showWaiting();
+    else sendWaiting();
+}
+
+QStringList WebView::waitingRequests() const
+{
+    QStringList names;
+    for (const Request& r : waiting_) names << r.name;
+    return names;
+}
+
+void WebView::sendWaiting()
+{
+    if (waiting_.isEmpty() || requestsWait()) return;
+    if (LocalWait::closing(this)) {
+        refuseWaiting(kClosedFirst);
         return;
     }
-    start(url);
-    unread_ = true;
+    startNextWaiting();
+}
+
+void WebView::startNextWaiting()
+{
+    const Request next = waiting_.takeFirst();
+    showWaiting();
+    start(next.url);
+}
+
+// Each refused request ends as a failed load of its address, so whoever waits for its
+// page (a notification's outbox) knows it did not come.
+void WebView::refuseWaiting(const QString& why)
+{
+    if (waiting_.isEmpty()) return;
+    const QString text = why.arg(waitingRequests().join(QStringLiteral(", ")));
+    const QList<Request> refused = std::exchange(waiting_, {});
+    showWaiting();
+    if (dialogs_) dialogs_->exclamation(text, title_);
+    else qWarning("%s", qPrintable(text));
+    for (const Request& r : refused) {
+        lastEnd_ = {r.url, false, 0};
+        lastEndAsked_ = true;
+        emit pageLoaded(false);
+    }
+}
+
+void WebView::showWaiting()
+{
+    const bool waiting = !waiting_.isEmpty();
+    waitingLine_->setText(QStringLiteral("WAITING TO SEND: %1").arg(waitingRequests().join(QStringLiteral(", "))));
+    waitingLine_->setVisible(waiting);
+    if (waiting) waitingLine_->raise();
+    watchWindows(waiting);
+}
+
+// While requests wait, the closing of any window the view is in refuses them.
+void WebView::watchWindows(bool watch)
+{
+    if (watch == !watched_.isEmpty()) return;
+    if (watch) {
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+            w->installEventFilter(this);
+            watched_ << w;
+        }
+        return;
+    }
+    for (const QPointer<QWidget>& w : std::exchange(watched_, {}))
+        if (w) w->removeEventFilter(this);
+}
+
+bool WebView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close && watched_.contains(qobject_cast<QWidget*>(watched))) refuseWaiting(kClosedFirst);
+    return QWidget::eventFilter(watched, event);
 }
 
 LoadResult WebView::loadAndWait(const QUrl& url)
@@ -293,16 +405,26 @@ LoadResult WebView::loadAndWait(const QUrl& url)
     held_ = true;
     const auto release = qScopeGuard([this] {
         held_ = false;
-        if (!deferred_.isEmpty()) load(std::exchange(deferred_, QUrl()));
+        sendWaiting();
     });
     const int limit = waitSeconds_ * 1000;
-    // A page that load() started and nobody reads (a notification) is let finish, as
-    // replacing it could cancel its request. One whose reader gave up is replaced.
-    if (busy_ && unread_ && waitWhileBusy(limit) == LocalWait::End::Closing) return {LoadOutcome::Closing, {}};
-    if (LocalWait::closing(this)) return {LoadOutcome::Closing, {}};
+    // The pages asked before go first, in order: the one under way is let finish (a
+    // notification's, say: replacing it could cancel its request), then each request
+    // waiting for its turn, unless they wait for the action that holds the view. One
+    // that gives no answer within the limit is replaced.
+    for (;;) {
+        if (LocalWait::closing(this)) return {LoadOutcome::Closing, {}};
+        if (pageUnderWay()) {
+            const LocalWait::End end = waitWhileBusy(limit);
+            if (end == LocalWait::End::Closing) return {LoadOutcome::Closing, {}};
+            if (end == LocalWait::End::TimeLimit) showNoAnswer();
+            continue;
+        }
+        if (waiting_.isEmpty() || holds_ > 0) break;
+        startNextWaiting();
+    }
     const QDeadlineTimer deadline(limit);
     start(url);
-    unread_ = false;
     switch (waitWhileBusy(limit)) {
     case LocalWait::End::Closing:
         return {LoadOutcome::Closing, {}};

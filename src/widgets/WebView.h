@@ -10,18 +10,29 @@
 // An action that reads a page uses loadAndWait(): while it waits, the view is its
 // own; nothing else loads into it until the wait ends.
 //
+// No request is lost without a word. One asked while the view is busy with a page, or
+// while an action waits for its own, waits for its turn: every such request is kept,
+// in order, and each is sent when the view is free again; a line over the page names
+// them ("WAITING TO SEND: ..."). A request that can no longer be sent (its window is
+// closed first) is refused aloud, in a message that names it.
+//
 // A page whose certificate cannot be trusted (an OLT signs its own) is shown only when
 // the operator, warned with the host and the fault, says to go on; the answer Yes holds
 // for that host until the program ends. Without dialogs such a page is refused.
 //
 // While a page loads, a line over the view names it ("LOADING <address> …") and the
 // screen shows a busy cursor; the page shown before is hidden, so an old error page is
-// never taken for the answer to the new request. A load with no answer within the
-// wait limit says so in the view, naming the address and the limit.
+// never taken for the answer to the new request. The line is drawn before the web
+// engine starts for a view's first page (seconds, for the first of the program), and
+// the browser never covers it. A load with no answer within the wait limit says so in
+// the view, naming the address and the limit; the view is free again then.
 #include "core/LocalWait.h"
 #include "widgets/WebEngine.h"
 
+#include <QList>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
@@ -60,8 +71,13 @@ public:
     explicit WebView(QWidget* parent = nullptr);
     ~WebView() override;
 
-    // Where the certificate warnings are asked; the screen's dialogs.
-    void setDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
+    // Where the certificate warnings are asked and requests that cannot be sent are
+    // refused: the screen's dialogs, with the title of the screen's messages.
+    void setDialogs(Dialogs* dialogs, const QString& title = {})
+    {
+        dialogs_ = dialogs;
+        title_ = title;
+    }
     void setWaitSeconds(int seconds);
     int waitSeconds() const { return waitSeconds_; }
 
@@ -70,11 +86,29 @@ public:
     LoadResult loadAndWait(const QUrl& url);
     // True while an action waits in loadAndWait().
     bool isHeld() const { return held_; }
+    // While an action works a page in several steps (loads it, fills and submits its
+    // form, waits for the answer), the requests asked meanwhile wait until the guard
+    // returned goes, so none comes between the steps.
+    [[nodiscard]] auto holdRequests()
+    {
+        ++holds_;
+        return qScopeGuard([view = QPointer<WebView>(this)] {
+            if (!view) return;
+            --view->holds_;
+            view->sendWaiting();
+        });
+    }
 
     // Starts loading the address and returns at once; the view is busy from now on.
-    // While an action waits in loadAndWait(), the load starts when that wait ends.
-    void load(const QUrl& url);
+    // While the view is busy with a page (within the wait limit) or an action waits in
+    // loadAndWait(), the request waits for its turn behind those asked before it. One
+    // refused for its window's closing ends as a failed load of its address
+    // (pageLoaded(false), lastEndedWas(url)). `request` names it in the waiting line
+    // and in a refusal; the address without its query when empty.
+    void load(const QUrl& url, const QString& request = {});
     bool isBusy() const { return busy_; }
+    // The requests waiting for their turn, by name, the next first.
+    QStringList waitingRequests() const;
 
     // Waits while the view is busy, then until its document is complete. False when
     // the limit passed first, the load failed, or the window is closing.
@@ -122,6 +156,7 @@ private:
     void finished(const LoadEnd& end);
     bool certificateProblem(const CertificateProblem& problem);
     void start(const QUrl& url);
+    void keepWindowState();
     // Serves events while the view is busy; Done when it no longer is.
     LocalWait::End waitWhileBusy(int milliseconds);
     LoadOutcome readPage(const QUrl& url, int milliseconds, QString* body);
@@ -130,9 +165,27 @@ private:
     void showNoAnswer();
     void showPage();
     void setScreenBusy(bool busy);
+    // The requests waiting for their turn.
+    struct Request {
+        QUrl url;
+        QString name;
+    };
+    // True while a load is under way that has not yet passed the wait limit.
+    bool pageUnderWay() const { return busy_ && !overdue_; }
+    // True while a request asked now has to wait for its turn.
+    bool requestsWait() const { return held_ || holds_ > 0 || pageUnderWay(); }
+    // Sends the next waiting request when the view is free; refuses them all when its
+    // window is closing.
+    void sendWaiting();
+    void startNextWaiting();
+    void refuseWaiting(const QString& why);
+    void showWaiting();
+    void watchWindows(bool watch);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Refuses the waiting requests when a window the view is in is closed.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
 
@@ -149,9 +202,13 @@ private:
     LoadEnd lastEnd_{{}, true, 0};
     bool lastEndAsked_ = true; // the last load ended on the address asked for
     QUrl requested_; // while its load has not finished
-    bool unread_ = false; // the load under way was started by load(): let it finish
     bool held_ = false;   // an action waits in loadAndWait()
-    QUrl deferred_;       // asked by load() while held
+    int holds_ = 0;       // actions working a page in several steps (holdRequests)
+    bool overdue_ = false; // the load under way did not answer within the wait limit
+    QList<Request> waiting_; // asked by load() while a page was under way or the view held
+    QLabel* waitingLine_ = nullptr; // names the waiting requests, over the page
+    QList<QPointer<QWidget>> watched_; // the windows whose closing refuses the waiting requests
+    QString title_; // of the refusals
     quint64 loads_ = 0;   // loads started, the page's own included
 };
 

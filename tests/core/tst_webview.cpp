@@ -2,10 +2,13 @@
 // serving events, forms filled and submitted, the body text read back, and page
 // reads that give exactly the page asked for.
 #include "widgets/WebView.h"
+#include "core/Dialogs.h"
 #include "support/NocSim.h"
 #include "support/TestMain.h"
 
 #include <QElapsedTimer>
+#include <QJsonObject>
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QUrlQuery>
@@ -285,6 +288,128 @@ private slots:
         QCOMPARE(web->bodyText(), QString());
 
         QTRY_VERIFY_WITH_TIMEOUT(!window, 20000); // closed and gone once the action returned
+    }
+
+    // Requests asked while the view is busy wait for their turn, each of them, and are
+    // sent in the order asked once the page before them has come: a page loading, an
+    // action waiting for its page, an action working a page in several steps (fill,
+    // submit, wait). The view names them meanwhile.
+    void everyRequestAskedMeanwhileIsSentInOrder_data()
+    {
+        QTest::addColumn<QString>("busy");
+        QTest::newRow("a page loading") << "load";
+        QTest::newRow("an action waiting for its page") << "loadAndWait";
+        QTest::newRow("an action working a page in steps") << "hold";
+    }
+    void everyRequestAskedMeanwhileIsSentInOrder()
+    {
+        QFETCH(QString, busy);
+        QWidget window;
+        auto* web = new WebView(&window);
+        web->setWaitSeconds(20);
+        window.show();
+        sim.clearLog();
+        QStringList waiting;
+        QString line;
+        QTimer::singleShot(300, web, [&] {
+            web->load(at("/olt/onu_restart.php?ip=1&mac=A"), "REBOOT ONU");
+            web->load(at("/olt/onu_status.php?ip=1&mac=A"));
+            waiting = web->waitingRequests();
+            auto* shown = web->findChild<QLabel*>("waitingRequests");
+            if (shown && shown->isVisible()) line = shown->text();
+        });
+        const QUrl slow = at("/ap.php?bb=test-ap-slow&ip=1");
+        if (busy == "load") {
+            web->load(slow);
+        } else if (busy == "loadAndWait") {
+            QCOMPARE(int(web->loadAndWait(slow).outcome), int(LoadOutcome::Loaded));
+        } else {
+            const auto steps = web->holdRequests();
+            QCOMPARE(int(web->loadAndWait(slow).outcome), int(LoadOutcome::Loaded));
+            QTest::qWait(500); // the action's next steps: the view stays the action's
+            QCOMPARE(sim.requestsTo("/olt/onu_restart.php").size(), 0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!waiting.isEmpty() && !web->isBusy() && web->waitingRequests().isEmpty(), 20000);
+        QCOMPARE(waiting, QStringList({"REBOOT ONU", at("/olt/onu_status.php").toString()}));
+        QCOMPARE(line, "WAITING TO SEND: REBOOT ONU, " + at("/olt/onu_status.php").toString());
+        QStringList sent;
+        for (const QJsonObject& r : sim.requests())
+            if (r.value("path").toString() != "/favicon.ico") sent << r.value("path").toString();
+        QCOMPARE(sent, QStringList({"/ap.php", "/olt/onu_restart.php", "/olt/onu_status.php"}));
+        QCOMPARE(web->url().path(), QString("/olt/onu_status.php"));
+        QVERIFY(!web->findChild<QLabel*>("waitingRequests")->isVisible());
+    }
+
+    // A page that gives no answer within the limit no longer holds back the requests
+    // behind it: they go.
+    void requestsBehindAPageWithoutAnAnswerGo()
+    {
+        QWidget window;
+        auto* web = new WebView(&window);
+        web->setWaitSeconds(1);
+        window.show();
+        sim.clearLog();
+        web->load(at("/ap.php?bb=test-ap-late&ip=1"));
+        web->load(at("/olt/onu_status.php?ip=1&mac=A"), "CHECK ONU");
+        QCOMPARE(web->waitingRequests(), QStringList{"CHECK ONU"});
+        QTRY_VERIFY_WITH_TIMEOUT(web->lastEndedWas(at("/olt/onu_status.php?ip=1&mac=A")), 10000);
+        QVERIFY(web->lastLoadAccepted());
+        QCOMPARE(sim.requestsTo("/olt/onu_status.php").size(), 1);
+    }
+
+    // Requests still waiting when their window is closed are not sent: the operator is
+    // told which, and whoever waits for such a page learns it did not come.
+    void requestsLeftWaitingByAClosedWindowAreRefusedAloud()
+    {
+        ScriptedDialogs dialogs;
+        QPointer<QWidget> window = new QWidget;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        auto* web = new WebView(window);
+        web->setDialogs(&dialogs, "K7T FTTH");
+        web->setWaitSeconds(20);
+        window->show();
+        sim.clearLog();
+        QStringList ended;
+        const QUrl reset = at("/olt/onu_reset.php?ip=1&mac=A");
+        connect(web, &WebView::pageLoaded, web, [&, web](bool ok) { ended << QString(ok ? "ok" : "failed") + (web->lastEndedWas(reset) ? " reset" : ""); });
+        web->load(at("/ap.php?bb=test-ap-slow&ip=1"));
+        web->load(at("/olt/onu_restart.php?ip=1&mac=A"), "REBOOT ONU");
+        web->load(reset, "RESET ONU");
+        window->close();
+        QTRY_VERIFY(!window);
+        QCOMPARE(dialogs.texts(), QStringList{"NOT SENT, THE WINDOW WAS CLOSED WHILE THEY WAITED THEIR TURN: REBOOT ONU, RESET ONU"});
+        QCOMPARE(dialogs.last().title, QString("K7T FTTH"));
+        QCOMPARE(dialogs.last().kind, MessageKind::Exclamation);
+        // The one refused, then the other (the page under way ends with its window).
+        QCOMPARE(ended.mid(0, 2), QStringList({"failed", "failed reset"}));
+        QTest::qWait(2500);
+        QCOMPARE(sim.requestsTo("/olt/onu_restart.php").size() + sim.requestsTo("/olt/onu_reset.php").size(), 0);
+    }
+
+    // The body's text with every line break as CR LF, whatever the browser gave: LF, CR
+    // LF and a lone CR each end one line.
+    void pageTextEndsEveryLineWithCrLf_data()
+    {
+        QTest::addColumn<QString>("innerText");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << "USER ID k7t0001" << "USER ID k7t0001";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("LF") << "A\nB" << "A\r\nB";
+        QTest::newRow("CR LF") << "A\r\nB" << "A\r\nB";
+        QTest::newRow("lone CR") << "A\rB" << "A\r\nB";
+        QTest::newRow("mixed") << "A\nB\r\nC\rD" << "A\r\nB\r\nC\r\nD";
+        QTest::newRow("trailing LF") << "A\n" << "A\r\n";
+        QTest::newRow("trailing CR") << "A\r" << "A\r\n";
+        QTest::newRow("trailing CR LF") << "A\r\n" << "A\r\n";
+        QTest::newRow("empty lines") << "\n\nA" << "\r\n\r\nA";
+        QTest::newRow("CR then CR LF: two lines") << "A\r\r\nB" << "A\r\n\r\nB";
+        QTest::newRow("LF then CR: two lines") << "A\n\rB" << "A\r\n\r\nB";
+    }
+    void pageTextEndsEveryLineWithCrLf()
+    {
+        QFETCH(QString, innerText);
+        QFETCH(QString, text);
+        QCOMPARE(pageText(innerText), text);
     }
 };
 

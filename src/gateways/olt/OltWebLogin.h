@@ -3,7 +3,8 @@
 // the page "https://" + the OLT's address, then its first form with the OltWebUser
 // and OltWebPassword settings, submitted. Each step waits for its page; nothing is
 // reported, and a step that fails (no page in time, no form) ends the login there, the
-// view showing whatever came.
+// view showing whatever came. Requests the screen asks meanwhile wait until the login
+// has ended, then go in order.
 #include <QString>
 
 namespace k7t {
