@@ -20,9 +20,17 @@ LinkButton::LinkButton(QWidget* parent) : QAbstractButton(parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
+void LinkButton::setPlaceholderText(const QString& text)
+{
+    placeholder_ = text;
+    if (accessibleDescription().isEmpty()) setAccessibleDescription(text);
+    updateGeometry();
+    update();
+}
+
 QSize LinkButton::sizeHint() const
 {
-    return fontMetrics().size(kTextFlags, text()).grownBy(contentsMargins());
+    return fontMetrics().size(kTextFlags, shown()).grownBy(contentsMargins());
 }
 
 QSize LinkButton::minimumSizeHint() const { return sizeHint(); }
@@ -31,11 +39,11 @@ void LinkButton::paintEvent(QPaintEvent*)
 {
     QStylePainter p(this);
     const QRect area = contentsRect();
-    p.drawItemText(area, kTextFlags, palette(), isEnabled(), text(), foregroundRole());
+    p.drawItemText(area, kTextFlags, palette(), isEnabled(), shown(), text().isEmpty() ? QPalette::PlaceholderText : foregroundRole());
     if (!hasFocus()) return;
     QStyleOptionFocusRect focus;
     focus.initFrom(this);
-    focus.rect = style()->itemTextRect(fontMetrics(), area, kTextFlags, isEnabled(), text()).adjusted(-1, 0, 1, 0) & rect();
+    focus.rect = style()->itemTextRect(fontMetrics(), area, kTextFlags, isEnabled(), shown()).adjusted(-1, 0, 1, 0) & rect();
     focus.backgroundColor = palette().color(backgroundRole());
     p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
 }

@@ -7,10 +7,17 @@
 
 namespace k7t {
 
+// While its text is empty it shows its placeholder text greyed, as a line edit does
+// (a value not known yet, named by what it will be); the placeholder describes it to
+// assistive technology.
 class LinkButton : public QAbstractButton {
     Q_OBJECT
+    Q_PROPERTY(QString placeholderText READ placeholderText WRITE setPlaceholderText)
 public:
     explicit LinkButton(QWidget* parent = nullptr);
+
+    QString placeholderText() const { return placeholder_; }
+    void setPlaceholderText(const QString& text);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -18,6 +25,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString shown() const { return text().isEmpty() ? placeholder_ : text(); }
+    QString placeholder_;
 };
 
 } // namespace k7t

@@ -1,9 +1,12 @@
 // The ONU configuration screen with the simulator as OLT gateway: the search and its
-// clean-up of the typed text, packed columns, MTNL lines, the provider compositions,
+// clean-up of the typed text, a search that replaces the record shown or clears it (and
+// says when it found nobody), captions that are never values, packed columns, MTNL
+// lines, the provider compositions,
 // the three UPDATE buttons with the Wi-Fi password check and what they say when nothing
 // was stored, what each gateway control sends and when it sends nothing (no customer,
 // no OLT address, no ONU of the customer's own), the OLT's web page with its automatic
-// login, DIAL and CLEAR.
+// login, DIAL and CLEAR; requests asked while the view loads a page, each sent in turn
+// or refused aloud.
 #include "widgets/LinkButton.h"
 #include "widgets/WebView.h"
 #include "shell/MainWindow.h"
@@ -19,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrlQuery>
@@ -112,8 +116,8 @@ private slots:
         QCOMPARE(t->screen("Form9"), screen);
         QCOMPARE(text("Text2")->text(), QString("bbpass01"));
         QCOMPARE(text("Text3")->text(), QString("1460"));
-        QCOMPARE(caption("Label2"), QString("OLT NAME"));
-        QCOMPARE(caption("Label3"), QString("OLT IP"));
+        QCOMPARE(caption("Label2"), QString());
+        QCOMPARE(caption("Label3"), QString());
         QVERIFY(providers()->count() == 0);
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
@@ -236,41 +240,63 @@ private slots:
         QCOMPARE(caption("Label5") + "|" + text("Text1")->text() + "|" + caption("Label8"), order.last());
     }
 
-    // A packed value without "/" leaves the first box alone and fills the second; a
-    // missing one leaves both; the earlier customer's values stay where nothing replaces them.
+    // A packed value without "/" leaves the first box empty and fills the second; a
+    // missing one leaves both empty. Nothing of the customer searched before stays: not
+    // its values where the new record has none, nor its OLT binding or site.
     void packedColumnsWithoutSlashOrValue()
     {
         search("k7t0001");
         t->exec("insert into cdata(id,name,indicator,OTC,nas_ip,[CPE TYPE]) values('k7t0003','MEERA IYER','2025550303','912025550303',NULL,'ONLY-NAME-NO-SLASH')");
         search("k7t0003");
         QCOMPARE(caption("Label5"), QString("MEERA IYER"));
-        QCOMPARE(text("Text6")->text(), QString("+912025550101"));
+        QCOMPARE(text("Text6")->text(), QString());
         QCOMPARE(text("Text7")->text(), QString("912025550303"));
-        QCOMPARE(text("Text5")->text(), QString("cdot.ims.local"));
-        QCOMPARE(text("Text4")->text(), QString("3000"));
-        QCOMPARE(text("Text8")->text(), QString("K7T_HOME"));
+        QCOMPARE(text("Text5")->text(), QString());
+        QCOMPARE(text("Text4")->text(), QString());
+        QCOMPARE(text("Text8")->text(), QString());
         QCOMPARE(text("Text9")->text(), QString("ONLY-NAME-NO-SLASH"));
-        // No OLT binding and no site: the earlier ones stay.
-        QCOMPARE(text("Text10")->text(), QString("D8:0D:17:AA:00:01"));
-        QCOMPARE(caption("Label3"), oltAddress());
+        QCOMPARE(text("Text10")->text(), QString());
+        QCOMPARE(caption("Label3"), QString());
+        QVERIFY(t->dialogs().boxes().isEmpty());
     }
 
-    // Without the database a search changes nothing but the typed text and reports
-    // nothing; UPDATE says that nothing was stored, with the database's error.
-    void unreachableDatabaseLeavesTheScreen()
+    // Within one search, a row whose value cannot be read (null) leaves the value of the
+    // row before: the one matched by user ID, then the one matched by telephone number.
+    void aLaterRowWithoutAValueKeepsTheEarlierRowsValue()
     {
-        search("k7t0001");
+        t->exec(kCustomer + "'5567','FIRST BY ID','111','GUJARAT','SURAT','SURAT-OLT-01','FTTH','1','+91111/a','a.ims/1','A/aaaaaaaa','active')");
+        t->exec("insert into cdata(id,name,indicator,OTC,nas_ip,[CPE TYPE]) values('k7t0077','SECOND BY PHONE','5567',NULL,'b.ims',NULL)");
+        const QStringList order = t->rows("select id FROM CDATA WHERE ID='5567' or indicator='5567'");
+        QCOMPARE(order, QStringList({"5567", "k7t0077"}));
+        search("5567");
+        QCOMPARE(text("Text1")->text(), QString("k7t0077"));
+        QCOMPARE(caption("Label5"), QString("SECOND BY PHONE"));
+        QCOMPARE(caption("Label8"), QString("GUJARAT"));
+        QCOMPARE(text("Text6")->text() + "/" + text("Text7")->text(), QString("+91111/a"));
+        QCOMPARE(text("Text5")->text() + "/" + text("Text4")->text(), QString("a.ims/b.ims")); // no "/": the first half stays
+        QCOMPARE(text("Text8")->text() + "/" + text("Text9")->text(), QString("A/aaaaaaaa"));
+    }
+
+    // Without the database UPDATE says that nothing was stored, with the database's
+    // error; a search clears the customer shown before and says that it failed, and why.
+    void unreachableDatabaseClearsTheScreenAndSaysSo()
+    {
+        search("mtnl0002");
         for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(t->databaseFile() + suffix);
-        search("0 222-444-0202");
-        QCOMPARE(text("Text1")->text(), QString("2224440202"));
-        QCOMPARE(caption("Label5"), QString("RAHUL PATIL"));
-        QCOMPARE(text("Text2")->text(), QString("bbpass01"));
-        QCOMPARE(providers()->count(), 0);
-        QVERIFY(t->dialogs().boxes().isEmpty());
         click("Command14");
         QCOMPARE(t->dialogs().boxes().size(), 1);
         QVERIFY2(t->dialogs().last().text.startsWith("MAC NOT STORED: Error "), qPrintable(t->dialogs().last().text));
         QCOMPARE(t->dialogs().last().kind, MessageKind::Exclamation);
+        search("0 222-444-0202");
+        QCOMPARE(text("Text1")->text(), QString("2224440202"));
+        QCOMPARE(caption("Label5"), QString());
+        QCOMPARE(text("Text2")->text(), QString("bbpass01"));
+        QCOMPARE(text("Text3")->text(), QString("1460"));
+        QCOMPARE(providers()->count(), 0);
+        QCOMPARE(t->dialogs().boxes().size(), 2);
+        QVERIFY2(t->dialogs().last().text.startsWith("CUSTOMER NOT SEARCHED: Error "), qPrintable(t->dialogs().last().text));
+        QCOMPARE(t->dialogs().last().kind, MessageKind::Exclamation);
+        QCOMPARE(t->dialogs().last().title, QString("K7T FTTH"));
     }
 
     void updatesThatStoreNothing_data()
@@ -280,9 +306,10 @@ private slots:
         QTest::addColumn<QString>("spoil"); // a statement that makes the update fail
         QTest::addColumn<QString>("message");
         QTest::newRow("MAC, customer without an OLT row") << "mtnl0002" << "Command14" << "" << "MAC NOT STORED: NO OLT ROW FOR USER ID mtnl0002";
-        QTest::newRow("MAC, nobody found") << "k7t0009" << "Command14" << "" << "MAC NOT STORED: NO OLT ROW FOR USER ID k7t0009";
-        QTest::newRow("VOIP, nobody found") << "k7t0009" << "Command5" << "" << "VOIP DETAILS NOT STORED: NO CUSTOMER WITH USER ID k7t0009";
-        QTest::newRow("WIFI, nobody found") << "k7t0009" << "Command8" << "" << "WIFI DETAILS NOT STORED: NO CUSTOMER WITH USER ID k7t0009";
+        const QString nobody = "NO CUSTOMER SEARCHED: SEARCH THE CUSTOMER FIRST. NOTHING WAS STORED";
+        QTest::newRow("MAC, nobody found") << "k7t0009" << "Command14" << "" << nobody;
+        QTest::newRow("VOIP, nobody found") << "k7t0009" << "Command5" << "" << nobody;
+        QTest::newRow("WIFI, nobody found") << "k7t0009" << "Command8" << "" << nobody;
         QTest::newRow("MAC, failed statement") << "k7t0001" << "Command14" << "drop table OLT" << "MAC NOT STORED: Error 1: Unable to execute statement: no such table: OLT";
         QTest::newRow("VOIP, failed statement") << "k7t0001" << "Command5" << "alter table cdata rename to cdata_old"
                                                 << "VOIP DETAILS NOT STORED: Error 1: Unable to execute statement: no such table: cdata";
@@ -297,6 +324,7 @@ private slots:
         search(searched);
         text("Text9")->setText("12345678");
         if (!spoil.isEmpty()) t->exec(spoil);
+        t->dialogs().clear();
         click(qPrintable(button));
         QCOMPARE(t->dialogs().texts(), QStringList{message});
         QCOMPARE(t->dialogs().last().title, QString("K7T FTTH"));
@@ -465,7 +493,7 @@ private slots:
         }
         const QString noOnu = "NO ONU FOUND FOR USER ID %1: NOTHING WAS SENT";
         QTest::newRow("RESET without an ONU MAC") << "Command13" << "found, MAC emptied" << noOnu.arg("k7t0001");
-        // The MAC box still shows the earlier customer's ONU.
+        // The earlier customer's ONU is no longer shown.
         for (const char* control : {"Command2", "Command4", "Command12", "Command13", "Label16", "Label1"})
             QTest::newRow(qPrintable(QString(control) + " for a customer without an ONU")) << control << "found, then one without an ONU" << noOnu.arg("k7t0004");
     }
@@ -485,7 +513,7 @@ private slots:
         if (before.endsWith("without an ONU")) {
             t->exec(kCustomer + "'k7t0004','NEW ONU','2025550404','MAHARASHTRA','PUNE','PUNE-OLT-01','FTTH','8000000004','','','','active')");
             search("k7t0004");
-            QCOMPARE(text("Text10")->text(), QString("D8:0D:17:AA:00:01"));
+            QCOMPARE(text("Text10")->text(), QString());
         }
         text("Text9")->setText("12345678");
         t->desktop().record();
@@ -604,6 +632,209 @@ private slots:
         // The kept number still composes the SIP account.
         test::choose(providers(), "CDOT");
         QCOMPARE(text("Text6")->text(), QString("912025550101"));
+    }
+
+    // After every search the screen shows what that search found, and only that. Customer
+    // A (an MTNL line with its ONU, OLT and a provider chosen) is searched, then someone
+    // else: nobody (by user ID or by telephone number), or customer B, who has no ONU, no
+    // OLT address and packed values without "/". Every field that A filled shows the
+    // second search's record or nothing; then every write and request is pressed: none
+    // touches A's rows or reaches the gateway, and each says what it did or why not.
+    void aSearchReplacesTheRecordOrClearsIt_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QStringList>("shown"); // control=text, every field a search fills
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("dialled"); // wp_callto of DIAL, empty when nothing was opened
+        QTest::addColumn<QString>("writtenToB"); // B's row after the writes
+        const QStringList sends = {"Command2", "Command3", "Command4", "Command6", "Command7", "Command9", "Command10", "Command11",
+                                   "Command12", "Command13", "Label16", "Label1", "Label7", "Label3", "Label6"};
+        const auto nobody = [&](const QString& searched) {
+            return QStringList{"Text1=" + searched, "Label5=", "Label2=", "Label3=", "Label6=", "Label8=", "Label9=", "Text10=", "Label7=",
+                               "Text2=bbpass01", "Text3=1460", "Combo1=", "Text4=", "Text5=", "Text6=", "Text7=", "Text8=", "Text9="};
+        };
+        QStringList refused{"NO CUSTOMER FOUND FOR USER ID OR TELEPHONE NUMBER %1"};
+        for (int i = 0; i < 3; ++i) refused << "NO CUSTOMER SEARCHED: SEARCH THE CUSTOMER FIRST. NOTHING WAS STORED";
+        for (int i = 0; i < sends.size(); ++i) refused << "NO CUSTOMER SEARCHED: SEARCH THE CUSTOMER FIRST. NOTHING WAS SENT";
+        refused << "NO TELEPHONE NUMBER: SEARCH THE CUSTOMER FIRST. NOTHING WAS DIALLED";
+        QTest::newRow("A, then nobody by user ID") << "k7t0009" << nobody("k7t0009") << refused.replaceInStrings("%1", "k7t0009") << "" << "";
+        refused.first() = "NO CUSTOMER FOUND FOR USER ID OR TELEPHONE NUMBER 2025550999";
+        QTest::newRow("A, then nobody by telephone") << "0 2025-55-0999" << nobody("2025550999") << refused << "" << "";
+        QStringList toB{"MAC NOT STORED: NO OLT ROW FOR USER ID k7t0005", "VOIP DETAILS UPDATED", "WIFI DETAILS UPDATED"};
+        for (int i = 0; i < sends.size(); ++i) toB << "NO OLT IP FOR SITE SURAT-OLT-02: NOTHING WAS SENT";
+        QTest::newRow("A, then B") << "k7t0005"
+                                   << QStringList{"Text1=k7t0005", "Label5=SUNIL RAO", "Label2=SURAT-OLT-02", "Label3=", "Label6=", "Label8=GUJARAT",
+                                                  "Label9=SURAT", "Text10=", "Label7=", "Text2=bbpass01", "Text3=1460", "Combo1=", "Text4=ims.surat.local",
+                                                  "Text5=", "Text6=", "Text7=", "Text8=", "Text9="}
+                                   << toB << "02025550505" << "/ims.surat.local|/|/newwifi9";
+    }
+    void aSearchReplacesTheRecordOrClearsIt()
+    {
+        QFETCH(QString, second);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, dialled);
+        QFETCH(QString, writtenToB);
+        t->exec("insert into OLT(circle,SSA,SITE,SERVICE,OUT_VLAN,IN_VLAN,ID,MAC,SN) values('MAHARASHTRA','MUMBAI','MUMBAI-OLT-01','FTTH','1200','1002','mtnl0002','D8:0D:17:AA:00:02','ZTEG0002')");
+        t->exec("insert into af_site(circle,ssa,site,status,SERVICE,ip,LIVE) values('MAHARASHTRA','MUMBAI','MUMBAI-OLT-01','ACTIVE','FTTH','" + oltAddress() + "','UP')");
+        t->exec(kCustomer + "'k7t0005','SUNIL RAO','2025550505','GUJARAT','SURAT','SURAT-OLT-02','FTTH','8000000005',NULL,'ims.surat.local',NULL,'active')");
+        const auto rowsOfA = [&] { return t->rows("select * from cdata where id='mtnl0002'") + t->rows("select * from OLT where ID='mtnl0002'"); };
+        search("mtnl0002");
+        test::choose(providers(), "ZTE");
+        QCOMPARE(text("Text2")->text() + " " + text("Text3")->text() + " " + caption("Label7") + " " + providers()->currentText(), QString("8000000002 1480 1002 ZTE"));
+        const QStringList a = rowsOfA();
+
+        t->dialogs().clear();
+        search(second);
+        QStringList now;
+        for (const QString& field : shown) {
+            const QString name = field.section('=', 0, 0);
+            now << name + "=" + (name == "Combo1" ? providers()->currentText() : caption(qPrintable(name)));
+        }
+        QCOMPARE(now, shown);
+
+        text("Text9")->setText("newwifi9");
+        t->desktop().record();
+        sim.clearLog();
+        for (const char* write : {"Command14", "Command5", "Command8"}) click(write);
+        for (const QString& send : {"Command2", "Command3", "Command4", "Command6", "Command7", "Command9", "Command10", "Command11", "Command12",
+                                    "Command13", "Label16", "Label1", "Label7", "Label3", "Label6", "Command16"})
+            click(qPrintable(send));
+        web()->waitForPage();
+        QCOMPARE(t->dialogs().texts(), messages);
+        QCOMPARE(rowsOfA(), a);
+        QCOMPARE(sim.requests().size(), 0);
+        const QList<QUrl> opened = t->desktop().openedUrls();
+        QCOMPARE(opened.size(), dialled.isEmpty() ? 0 : 1);
+        if (!dialled.isEmpty()) QCOMPARE(QUrlQuery(opened.first()).queryItemValue("wp_callto"), dialled);
+        if (!writtenToB.isEmpty()) QCOMPARE(t->value("select nas_ip, OTC, [CPE TYPE] from cdata where id='k7t0005'"), writtenToB);
+    }
+
+    // A user ID typed over the customer shown is not that customer: nothing is stored
+    // or sent for either until it is searched.
+    void aUserIdTypedOverTheRecordActsOnNothing()
+    {
+        search("k7t0001");
+        const auto rows = [&] { return t->rows("select * from cdata") + t->rows("select * from OLT"); };
+        const QStringList before = rows();
+        text("Text1")->setText("mtnl0002");
+        t->dialogs().clear();
+        sim.clearLog();
+        text("Text9")->setText("12345678");
+        for (const char* control : {"Command14", "Command5", "Command8", "Command12", "Command4"}) click(control);
+        web()->waitForPage();
+        const QString other = "THE SCREEN SHOWS USER ID k7t0001, NOT THE ONE IN THE SEARCH BOX: SEARCH IT FIRST. ";
+        QCOMPARE(t->dialogs().texts(), QStringList({other + "NOTHING WAS STORED", other + "NOTHING WAS STORED", other + "NOTHING WAS STORED",
+                                                    other + "NOTHING WAS SENT", other + "NOTHING WAS SENT"}));
+        QCOMPARE(rows(), before);
+        QCOMPARE(sim.requests().size(), 0);
+    }
+
+    // A value not known is empty and its caption shows greyed in its place, before a
+    // search and after one that found nobody; a caption is never sent as a value: without
+    // an inner VLAN (a customer without an OLT row, the MAC typed) the WAN settings and
+    // the VLAN check send nothing and say why.
+    void captionsAreNeverValues()
+    {
+        const QList<QPair<const char*, QString>> values = {{"Label2", "OLT NAME"}, {"Label3", "OLT IP"}, {"Label6", "STATUS"},
+                                                           {"Label7", "VLAN"},     {"Label8", "CIRCLE"}, {"Label9", "SSA"}};
+        const auto placeholders = [&] {
+            QStringList shown;
+            for (const auto& [name, caption] : values) {
+                auto* w = control<QWidget>(screen, name);
+                shown << w->property("text").toString() + "|" + w->property("placeholderText").toString();
+            }
+            return shown;
+        };
+        QStringList empty;
+        for (const auto& [name, caption] : values) empty << "|" + caption;
+        QCOMPARE(placeholders(), empty);
+        search("k7t0001");
+        QCOMPARE(placeholders(), QStringList({"PUNE-OLT-01|OLT NAME", oltAddress() + "|OLT IP", "UP|STATUS", "1001|VLAN", "MAHARASHTRA|CIRCLE", "PUNE|SSA"}));
+        search("k7t0009");
+        QCOMPARE(placeholders(), empty);
+
+        t->exec(kCustomer + "'k7t0004','NEW ONU','2025550404','MAHARASHTRA','PUNE','PUNE-OLT-01','FTTH','8000000004','','','','active')");
+        search("k7t0004");
+        QCOMPARE(caption("Label7"), QString());
+        QTest::keyClicks(text("Text10"), "D8:0D:17:AA:00:04");
+        t->dialogs().clear();
+        sim.clearLog();
+        click("Command4");
+        click("Label7");
+        web()->waitForPage();
+        const QString noVlan = "NO INNER VLAN FOR USER ID k7t0004: NOTHING WAS SENT";
+        QCOMPARE(t->dialogs().texts(), QStringList({noVlan, noVlan}));
+        QCOMPARE(sim.requests().size(), 0);
+    }
+
+    void requestsMadeDuringALoadAreEachSentInOrder_data()
+    {
+        QTest::addColumn<QString>("loading"); // the control whose page is loading
+        QTest::addColumn<QString>("slow");    // its path, answered late
+        QTest::addColumn<QStringList>("first"); // the requests of its page
+        QTest::newRow("a gateway answer") << "Command2" << "/olt/onu_status.php" << QStringList{"GET /olt/onu_status.php"};
+        QTest::newRow("the OLT's page, logging in") << "Label3" << "/" << QStringList{"GET /", "POST /"};
+    }
+    // REBOOT, then CHECK, pressed while the view loads a page: both wait for their turn,
+    // the view names them, and each is sent in order when the page before it has come
+    // (the OLT's page only once its login has been answered).
+    void requestsMadeDuringALoadAreEachSentInOrder()
+    {
+        QFETCH(QString, loading);
+        QFETCH(QString, slow);
+        QFETCH(QStringList, first);
+        search("k7t0001");
+        t->dialogs().answerNext(true); // the OLT's certificate
+        QVERIFY2(sim.setFault(slow + "=slow,delay_ms=1500"), qPrintable(sim.errorText()));
+        sim.clearLog();
+        QStringList waiting;
+        QString line;
+        QTimer::singleShot(300, screen, [&] {
+            click("Command12");
+            click("Command3");
+            waiting = web()->waitingRequests();
+            auto* shown = control<QLabel>(web(), "waitingRequests");
+            if (shown->isVisible()) line = shown->text();
+        });
+        click(qPrintable(loading));
+        QTRY_VERIFY_WITH_TIMEOUT(!waiting.isEmpty() && !web()->isBusy() && web()->waitingRequests().isEmpty(), 20000);
+        QVERIFY(sim.clearFaults());
+        QCOMPARE(waiting, QStringList({"REBOOT ONU", "WAN CHECK"}));
+        QCOMPARE(line, QString("WAITING TO SEND: REBOOT ONU, WAN CHECK"));
+        QStringList sent;
+        for (const QJsonObject& r : sim.requests()) {
+            const QString path = r.value("path").toString();
+            if (path == "/" || path.startsWith("/olt/")) sent << r.value("method").toString() + " " + path;
+        }
+        QCOMPARE(sent, first + QStringList({"GET /olt/onu_restart.php", "GET /olt/onu_wan_status.php"}));
+        for (const char* path : {"/olt/onu_restart.php", "/olt/onu_wan_status.php"})
+            QCOMPARE(NocSim::query(sim.requestsTo(path).first()), (Pairs{{"ip", oltAddress()}, {"mac", "D8:0D:17:AA:00:01"}}));
+        QCOMPARE(web()->url().path(), QString("/olt/onu_wan_status.php")); // the last answer is the one shown
+        QCOMPARE(control<QLabel>(web(), "waitingRequests")->isVisible(), false);
+    }
+
+    // Requests still waiting when the screen is closed are not sent, and the operator is
+    // told which.
+    void requestsLeftWaitingByAClosedScreenAreRefusedAloud()
+    {
+        search("k7t0001");
+        QVERIFY(sim.setFault("/olt/onu_status.php=slow,delay_ms=1000"));
+        sim.clearLog();
+        click("Command2");
+        click("Command12");
+        click("Command13");
+        QCOMPARE(web()->waitingRequests(), QStringList({"REBOOT ONU", "RESET ONU"}));
+        QPointer<QWidget> open(screen);
+        test::frameOf(screen)->close();
+        QTRY_VERIFY(!open);
+        screen = nullptr;
+        QCOMPARE(t->dialogs().texts(), QStringList{"NOT SENT, THE WINDOW WAS CLOSED WHILE THEY WAITED THEIR TURN: REBOOT ONU, RESET ONU"});
+        QCOMPARE(t->dialogs().last().title, QString("K7T FTTH"));
+        QTest::qWait(1500); // the slow answer's time, and more
+        QVERIFY(sim.clearFaults());
+        QCOMPARE(sim.requestsTo("/olt/onu_restart.php").size(), 0);
+        QCOMPARE(sim.requestsTo("/olt/onu_reset.php").size(), 0);
     }
 };
 

@@ -18,74 +18,87 @@ const QString kShortWifiPassword = QStringLiteral("PASSWORD MUST BE MINIMUM 8 CH
 const QString kShortWifiPasswordTitle = QStringLiteral("KIRSO");
 constexpr int kWifiPasswordMinimum = 8;
 
-// A row of cdata as this screen shows it, every value as stored. A null value is one
-// that cannot be read: its control keeps what it shows.
-struct OnuCustomer {
-    QString indicator; // the telephone number
-    QString id;
-    QString ap;
-    QString circle;
-    QString ssa;
-    QString otc;     // SIP user / SIP password
-    QString name;
-    QString nasIp;   // SIP domain / voice VLAN
-    QString cpeType; // Wi-Fi name / Wi-Fi password
-    QString service;
-    QString ba;
-};
+const QString kNothingStored = QStringLiteral("NOTHING WAS STORED");
+const QString kNoCustomer = QStringLiteral("NO CUSTOMER SEARCHED: SEARCH THE CUSTOMER FIRST. %1");
+const QString kOtherUserId = QStringLiteral("THE SCREEN SHOWS USER ID %1, NOT THE ONE IN THE SEARCH BOX: SEARCH IT FIRST. %2");
+const QString kNothingFound = QStringLiteral("NO CUSTOMER FOUND FOR USER ID OR TELEPHONE NUMBER %1");
+const QString kNotSearched = QStringLiteral("CUSTOMER NOT SEARCHED: %1");
 
-OnuCustomer readCustomer(const RowSet& rs)
+// A value of a later row over the earlier row's; a value that cannot be read (null)
+// leaves the earlier one.
+void assignIfRead(QString& target, const QString& value)
 {
-    return OnuCustomer{.indicator = rs.value("indicator"),
-                       .id = rs.value("id"),
-                       .ap = rs.value("AP"),
-                       .circle = rs.value("circle"),
-                       .ssa = rs.value("ssa"),
-                       .otc = rs.value("OTC"),
-                       .name = rs.value("name"),
-                       .nasIp = rs.value("nas_ip"),
-                       .cpeType = rs.value("CPE TYPE"),
-                       .service = rs.value("service"),
-                       .ba = rs.value("BA")};
+    if (!value.isNull()) target = value;
 }
 
-template <typename Control>
-void setIfRead(Control* control, const QString& value)
-{
-    if (!value.isNull()) control->setText(value);
-}
-
-// The two halves of a packed column into their boxes.
-void showHalves(QLineEdit* first, QLineEdit* second, const QString& packed)
+// The two halves of a packed column. Without a "/" the first stays as it was and the
+// whole value is the second.
+void assignHalves(QString& first, QString& second, const QString& packed)
 {
     if (packed.isNull()) return;
     const olt::Halves halves = olt::splitPacked(packed);
-    if (halves.first) first->setText(*halves.first);
-    second->setText(halves.second);
-}
-
-// One customer row of a search, over what the rows before it showed.
-void showCustomer(Ui::OnuConfigScreen& ui, const OnuCustomer& c, const Settings& settings)
-{
-    setIfRead(ui.Text1, c.id);
-    setIfRead(ui.Label2, c.ap);
-    setIfRead(ui.Label8, c.circle);
-    setIfRead(ui.Label9, c.ssa);
-    showHalves(ui.Text6, ui.Text7, c.otc);
-    setIfRead(ui.Label5, c.name);
-    showHalves(ui.Text5, ui.Text4, c.nasIp);
-    showHalves(ui.Text8, ui.Text9, c.cpeType);
-    // MTNL lines log in with their BA and a smaller MTU.
-    if (c.service.trimmed() == QLatin1String("MTNL")) {
-        setIfRead(ui.Text2, c.ba);
-        ui.Text3->setText("1480");
-    } else {
-        ui.Text2->setText(settings.defaultBroadbandPassword());
-        ui.Text3->setText("1460");
-    }
+    if (halves.first) first = *halves.first;
+    second = halves.second;
 }
 
 } // namespace
+
+// What a search found: the customer's row (where several match, one by user ID and
+// another by telephone number, each row's values over the row's before, so the last
+// one's remain), the customer's OLT binding and the site of its OLT. Every field that a
+// search fills shows it, through showRecord(); nothing found is the empty record.
+struct OnuConfigScreen::Record {
+    bool found = false;
+    QString id;
+    QString telephone; // indicator
+    QString name;
+    QString site; // AP: names the OLT
+    QString circle;
+    QString ssa;
+    QString sipUser, sipPassword;   // OTC
+    QString sipDomain, voipVlan;    // nas_ip
+    QString wifiName, wifiPassword; // [CPE TYPE]
+    QString broadbandPassword;      // an MTNL line's BA, else the default
+    QString mtu;                    // "1480" for an MTNL line, else "1460"
+    QString mac;                    // OLT
+    QString innerVlan;              // OLT in_vlan
+    QString oltAddress;             // af_site ip
+    QString oltState;               // af_site live
+
+    explicit Record(const Settings& settings) : broadbandPassword(settings.defaultBroadbandPassword()), mtu(QStringLiteral("1460")) {}
+
+    void addCustomer(const RowSet& rs, const Settings& settings)
+    {
+        found = true;
+        assignIfRead(telephone, rs.value("indicator"));
+        assignIfRead(id, rs.value("id"));
+        assignIfRead(site, rs.value("AP"));
+        assignIfRead(circle, rs.value("circle"));
+        assignIfRead(ssa, rs.value("ssa"));
+        assignHalves(sipUser, sipPassword, rs.value("OTC"));
+        assignIfRead(name, rs.value("name"));
+        assignHalves(sipDomain, voipVlan, rs.value("nas_ip"));
+        assignHalves(wifiName, wifiPassword, rs.value("CPE TYPE"));
+        // MTNL lines log in with their BA and a smaller MTU.
+        if (rs.value("service").trimmed() == QLatin1String("MTNL")) {
+            assignIfRead(broadbandPassword, rs.value("BA"));
+            mtu = QStringLiteral("1480");
+        } else {
+            broadbandPassword = settings.defaultBroadbandPassword();
+            mtu = QStringLiteral("1460");
+        }
+    }
+    void addBinding(const RowSet& rs)
+    {
+        assignIfRead(mac, rs.value("mac"));
+        assignIfRead(innerVlan, rs.value("in_vlan"));
+    }
+    void addSite(const RowSet& rs)
+    {
+        assignIfRead(oltAddress, rs.value("ip"));
+        assignIfRead(oltState, rs.value("live"));
+    }
+};
 
 OnuConfigScreen::OnuConfigScreen(AppContext& app, QWidget* parent)
     : QWidget(parent), app_(app), ui_(std::make_unique<Ui::OnuConfigScreen>()), db_(app.connection()),
@@ -93,9 +106,8 @@ OnuConfigScreen::OnuConfigScreen(AppContext& app, QWidget* parent)
 {
     ui_->setupUi(this);
     ui_->WebBrowser1->setWaitSeconds(app_.settings().pageWaitSeconds());
-    ui_->WebBrowser1->setDialogs(&app_.dialogs());
-    ui_->Text2->setText(app_.settings().defaultBroadbandPassword());
-    ui_->Text3->setText("1460");
+    ui_->WebBrowser1->setDialogs(&app_.dialogs(), kTitle);
+    showRecord(Record(app_.settings())); // nothing found yet
 
     connect(ui_->Command1, &QPushButton::clicked, this, &OnuConfigScreen::search);
     connect(ui_->Combo1, &QComboBox::activated, this, &OnuConfigScreen::providerChosen);
@@ -118,35 +130,69 @@ QString OnuConfigScreen::cleanSearchText(const QString& typed)
     return text;
 }
 
-// Every step ignores errors. Where several customers match (one by user ID, another
-// by telephone number), each row is shown in turn and the last one's values remain.
+// Every statement runs whatever became of the one before. The screen then shows what
+// the search found and only that: a search that finds nobody (or fails) empties every
+// field the customer before had filled, says so, and leaves nothing of that customer to
+// store or send.
 void OnuConfigScreen::search()
 {
-    ui_->Text1->setText(cleanSearchText(ui_->Text1->text()));
+    const QString typed = cleanSearchText(ui_->Text1->text());
+    ui_->Text1->setText(typed);
     combo::clearList(ui_->Combo1);
-    found_ = {};
+    Record record(app_.settings());
+    std::optional<ActionError> failed;
     db_->run(Style::IgnoreErrors, app_.dialogs(), [&] {
-        const QString typed = sql::text(ui_->Text1->text());
-        for (RowSet rs = db_->execute("select * FROM CDATA WHERE ID='" + typed + "' or indicator='" + typed + "'"); !rs.atEnd(); rs.next()) {
-            const OnuCustomer customer = readCustomer(rs);
-            if (!customer.indicator.isNull()) number_ = customer.indicator;
-            showCustomer(*ui_, customer, app_.settings());
-            found_.customer = true;
-        }
-        for (RowSet rs = db_->execute("select * FROM OLT WHERE ID='" + sql::text(ui_->Text1->text()) + "'"); !rs.atEnd(); rs.next()) {
-            const QString mac = rs.value("mac");
-            setIfRead(ui_->Text10, mac);
-            setIfRead(ui_->Label7, rs.value("in_vlan"));
-            found_.onu = !mac.trimmed().isEmpty();
-        }
-        for (RowSet rs = db_->execute("select * FROM af_site WHERE site='" + sql::text(ui_->Label2->text()) + "'"); !rs.atEnd(); rs.next()) {
-            const QString address = rs.value("ip");
-            setIfRead(ui_->Label3, address);
-            setIfRead(ui_->Label6, rs.value("live"));
-            found_.oltAddress = !address.trimmed().isEmpty();
+        for (RowSet rs = db_->execute("select * FROM CDATA WHERE ID='" + sql::text(typed) + "' or indicator='" + sql::text(typed) + "'"); !rs.atEnd(); rs.next())
+            record.addCustomer(rs, app_.settings());
+        failed = db_->lastError();
+        if (record.found) {
+            const QString id = record.id.isNull() ? typed : record.id;
+            for (RowSet rs = db_->execute("select * FROM OLT WHERE ID='" + sql::text(id) + "'"); !rs.atEnd(); rs.next()) record.addBinding(rs);
+            for (RowSet rs = db_->execute("select * FROM af_site WHERE site='" + sql::text(record.site) + "'"); !rs.atEnd(); rs.next()) record.addSite(rs);
         }
         combo::addItems(ui_->Combo1, trimmedValues(*db_, "select distinct ngn_provider FROM NGN", "ngn_provider"));
     });
+    showRecord(record);
+    if (record.found) return;
+    if (failed) app_.dialogs().exclamation(kNotSearched.arg(failed->shown()), kTitle);
+    else app_.dialogs().information(kNothingFound.arg(typed), kTitle);
+}
+
+// The one place a search's outcome reaches the screen. The search box keeps the text
+// searched when nobody was found; the provider chosen for the customer before goes.
+void OnuConfigScreen::showRecord(const Record& r)
+{
+    if (r.found && !r.id.isNull()) ui_->Text1->setText(r.id);
+    ui_->Label5->setText(r.name);
+    ui_->Label2->setText(r.site);
+    ui_->Label8->setText(r.circle);
+    ui_->Label9->setText(r.ssa);
+    ui_->Label3->setText(r.oltAddress);
+    ui_->Label6->setText(r.oltState);
+    ui_->Text10->setText(r.mac);
+    ui_->Label7->setText(r.innerVlan);
+    ui_->Text2->setText(r.broadbandPassword);
+    ui_->Text3->setText(r.mtu);
+    combo::setText(ui_->Combo1, QString());
+    ui_->Text4->setText(r.voipVlan);
+    ui_->Text5->setText(r.sipDomain);
+    ui_->Text6->setText(r.sipUser);
+    ui_->Text7->setText(r.sipPassword);
+    ui_->Text8->setText(r.wifiName);
+    ui_->Text9->setText(r.wifiPassword);
+    number_ = r.telephone;
+    found_ = {.customer = r.found,
+              .userId = r.found ? ui_->Text1->text() : QString(),
+              .oltAddress = r.found && !r.oltAddress.trimmed().isEmpty(),
+              .onu = r.found && !r.mac.trimmed().isEmpty()};
+}
+
+bool OnuConfigScreen::customerShown(const QString& notDone)
+{
+    if (!found_.customer) app_.dialogs().exclamation(kNoCustomer.arg(notDone), kTitle);
+    else if (ui_->Text1->text() != found_.userId) app_.dialogs().exclamation(kOtherUserId.arg(found_.userId, notDone), kTitle);
+    else return true;
+    return false;
 }
 
 // The provider's SIP domain and voice VLAN in the customer's circle, and the SIP
@@ -155,22 +201,28 @@ void OnuConfigScreen::search()
 void OnuConfigScreen::providerChosen()
 {
     const QString provider = ui_->Combo1->currentText();
+    QString domain = ui_->Text5->text();
+    QString vlan = ui_->Text4->text();
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
         for (RowSet rs = db_->execute("select * FROM NGN where ngn_provider='" + sql::text(provider) + "' and circle='" + sql::text(ui_->Label8->text()) + "'");
              !rs.atEnd(); rs.next()) {
-            setIfRead(ui_->Text5, rs.value("sip_domain"));
-            setIfRead(ui_->Text4, rs.value("voip_vlan"));
+            assignIfRead(domain, rs.value("sip_domain"));
+            assignIfRead(vlan, rs.value("voip_vlan"));
         }
     });
+    ui_->Text5->setText(domain);
+    ui_->Text4->setText(vlan);
     const olt::Credentials account = olt::onuSipAccount(provider, number_, app_.settings());
     ui_->Text6->setText(account.user);
     ui_->Text7->setText(account.password);
 }
 
-// The three UPDATE buttons confirm only a row written; otherwise they say why nothing
-// was stored: no row for the user ID, or the database's error.
+// The three UPDATE buttons store only for the customer a search found, while its user
+// ID stands in the search box. They confirm only a row written; otherwise they say why
+// nothing was stored: no row for the user ID, or the database's error.
 void OnuConfigScreen::storeMac()
 {
+    if (!customerShown(kNothingStored)) return;
     store("update OLT  set MAC='" + sql::text(ui_->Text10->text()) + "' where ID='" + sql::text(ui_->Text1->text()) + "'",
           onumac::readBack(ui_->Text1->text()), onumac::kStored, onumac::kNotStored, onumac::kNoPair);
 }
@@ -179,6 +231,7 @@ QString OnuConfigScreen::customerReadBack() { return "select * from cdata where 
 
 void OnuConfigScreen::storeVoice()
 {
+    if (!customerShown(kNothingStored)) return;
     store("update cdata  set nas_ip='" + sql::text(ui_->Text5->text()) + "/" + sql::text(ui_->Text4->text()) + "', otc='" + sql::text(ui_->Text6->text())
               + "/" + sql::text(ui_->Text7->text()) + "'where ID='" + sql::text(ui_->Text1->text()) + "'",
           customerReadBack(), "VOIP DETAILS UPDATED", "VOIP DETAILS NOT STORED", "NO CUSTOMER WITH USER ID ");
@@ -186,6 +239,7 @@ void OnuConfigScreen::storeVoice()
 
 void OnuConfigScreen::storeWifi()
 {
+    if (!customerShown(kNothingStored)) return;
     replaceBlanksInWifiName();
     if (wifiPasswordTooShort()) return;
     store("update cdata  set [CPE TYPE]='" + sql::text(ui_->Text8->text()) + "/" + sql::text(ui_->Text9->text()) + "'where ID='"

@@ -35,7 +35,9 @@ private:
     static constexpr const char* kTitle = "K7T FTTH";
 
     // Finding and storing (OnuConfigScreen.cpp)
+    struct Record;
     void search();
+    void showRecord(const Record& record);
     void providerChosen();
     void storeMac();
     void storeVoice();
@@ -48,11 +50,16 @@ private:
 
     // The gateway and the OLT's pages (OnuGatewayActions.cpp)
     void connectGatewayActions();
+    // False, after saying why, unless the screen shows a customer that a search found
+    // and its user ID still stands in the search box. `notDone` ends the message:
+    // what was not done ("NOTHING WAS SENT").
+    bool customerShown(const QString& notDone);
     bool customerToSendFor();
     bool onuToSendFor();
-    void show(const QUrl& address);
-    void send(QPushButton* button, const QUrl& address);
-    void checkOnu(const char* path);
+    bool innerVlanToSendFor();
+    void show(const QUrl& address, const QString& request);
+    void send(QPushButton* button, const QUrl& address, const QString& request);
+    void checkOnu(const char* path, const QString& request);
     void configureWan();
     void configureVoice();
     void configureWifi();
@@ -69,17 +76,17 @@ private:
     std::unique_ptr<Ui::OnuConfigScreen> ui_;
     std::unique_ptr<Connection> db_;
     std::unique_ptr<olt::OltGateway> gateway_;
-    // The subscriber's telephone number (indicator) that the last search read; kept
-    // by CLEAR, used by the provider choice and DIAL.
+    // The subscriber's telephone number (indicator) that the last search read (none
+    // when it found nobody); kept by CLEAR, used by the provider choice and DIAL.
     QString number_;
-    // What the last search found (CLEAR forgets it): the customer's record, the address
-    // of the OLT of the customer's site, and the customer's ONU (the MAC of the
-    // customer's OLT row, or one the operator typed since). Requests go to the OLT only
-    // for a customer found with that address, to an ONU only for the customer's own:
-    // never with the captions the labels start with, nor to the OLT or ONU of an
-    // earlier customer that the screen still shows.
+    // What the last search found (CLEAR forgets it): the customer's record and its user
+    // ID, the address of the OLT of the customer's site, and the customer's ONU (the MAC
+    // of the customer's OLT row, or one the operator typed since). Writes and requests
+    // act only for the customer found, while its user ID stands in the search box;
+    // requests go to the OLT only with that address, to an ONU only to the customer's own.
     struct Found {
         bool customer = false;
+        QString userId;
         bool oltAddress = false;
         bool onu = false;
     };
