@@ -65,6 +65,8 @@ private slots:
 
         const QString sms = "/api/swsendSingle.asp?username=u&password=p&sender=K7T&sendto=919800000001&message=hi";
         QTest::newRow("500") << "/api/swsendSingle.asp=500" << sms << int(QNetworkReply::InternalServerError) << 500 << "500";
+        QTest::newRow("a refusal: 404") << "/api/swsendSingle.asp=404" << sms << int(QNetworkReply::ContentNotFoundError) << 404 << "404";
+        QTest::newRow("too many requests: 429") << "/api/swsendSingle.asp=429" << sms << int(QNetworkReply::UnknownContentError) << 429 << "429";
         QTest::newRow("reset before any answer") << "/olt/.*=reset" << "/olt/onu_status.php?ip=10.1.1.1&mac=x"
                                                  << int(QNetworkReply::RemoteHostClosedError) << 0 << "reset";
         QTest::newRow("slow, then the real answer") << "/policy.php=slow,delay_ms=400" << "/policy.php?bb=k7t0000001&ip=1"

@@ -100,6 +100,9 @@ public:
     QString errorText() const { return error_; }
     // Every AUTH the server was sent ("PLAIN user"), in order.
     QStringList authAttempts() const;
+    // From now on the server answers `command` ("MAIL", "RCPT" or "DATA") with `reply`
+    // ("550 5.1.1 No such user"); an empty reply lets it answer as it does.
+    bool setReply(const QString& command, const QString& reply);
     int port() const { return port_; }
     QString url() const; // "smtp://127.0.0.1:<port>"
 

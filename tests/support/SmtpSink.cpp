@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -98,6 +99,19 @@ bool SmtpSink::start(Offer offer, int delayMs, int port)
 QString SmtpSink::url() const
 {
     return QStringLiteral("smtp://127.0.0.1:%1").arg(port_);
+}
+
+bool SmtpSink::setReply(const QString& command, const QString& reply)
+{
+    QFile file(dir_.filePath("replies.json"));
+    QJsonObject replies;
+    if (file.open(QIODevice::ReadOnly)) replies = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    if (reply.isEmpty()) replies.remove(command);
+    else replies.insert(command, reply);
+    // Written whole in one go: the server never reads half a file.
+    QSaveFile out(file.fileName());
+    return out.open(QIODevice::WriteOnly) && out.write(QJsonDocument(replies).toJson()) >= 0 && out.commit();
 }
 
 QStringList SmtpSink::authAttempts() const

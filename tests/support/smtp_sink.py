@@ -6,9 +6,12 @@ rejects 8-bit headers), lines of at most 998 characters before CR LF, no bare CR
 in the data. With --auth it offers AUTH without TLS and notes every attempt in
 auth.log beside the maildir, so a test sees whether a password was sent. With
 --delay-ms it takes that long to answer the end of a message, as a busy server's
-filters do."""
+filters do. A file replies.json beside the maildir, read at every command, makes the
+server answer MAIL, RCPT or DATA with a chosen reply ({"RCPT": "550 5.1.1 No such
+user"}), as a server refuses a mail for good (5xx) or for now (4xx)."""
 import argparse
 import asyncio
+import json
 import threading
 import mailbox
 import os
@@ -26,8 +29,35 @@ class Keeper:
         self.delay = delay_ms / 1000.0
         self.maildir = mailbox.Maildir(maildir, create=True)
         self.attempts = os.path.join(os.path.dirname(os.path.abspath(maildir)), "auth.log")
+        self.replies = os.path.join(os.path.dirname(os.path.abspath(maildir)), "replies.json")
+
+    def reply_to(self, command):
+        try:
+            with open(self.replies) as chosen:
+                return json.load(chosen).get(command)
+        except (OSError, ValueError):
+            return None
+
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        refusal = self.reply_to("MAIL")
+        if refusal:
+            return refusal
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        refusal = self.reply_to("RCPT")
+        if refusal:
+            return refusal
+        envelope.rcpt_tos.append(address)
+        envelope.rcpt_options.extend(rcpt_options)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        refusal = self.reply_to("DATA")
+        if refusal:
+            return refusal
         data = envelope.original_content
         if b"\n" in data.replace(b"\r\n", b"") or b"\r" in data.replace(b"\r\n", b""):
             return "550 5.5.2 Bare CR or LF in the message; lines end in CR LF"

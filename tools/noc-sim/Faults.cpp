@@ -9,11 +9,19 @@ namespace {
 
 constexpr int kMaxDelayMs = 120000;
 
+// An HTTP error status of a rule ("404"), else 0.
+int statusNamed(const QString& name)
+{
+    bool ok = false;
+    const int status = name.toInt(&ok);
+    return ok && name.size() == 3 && status >= 400 && status <= 599 ? status : 0;
+}
+
 std::optional<FaultMode> modeNamed(const QString& name)
 {
     if (name == "slow") return FaultMode::Slow;
     if (name == "hang") return FaultMode::Hang;
-    if (name == "500") return FaultMode::ServerError;
+    if (statusNamed(name)) return FaultMode::ServerError;
     if (name == "reset") return FaultMode::Reset;
     if (name == "truncate") return FaultMode::Truncate;
     return std::nullopt;
@@ -28,12 +36,12 @@ int defaultDelay(FaultMode mode)
 
 } // namespace
 
-QString faultModeName(FaultMode mode)
+QString faultModeName(FaultMode mode, int status)
 {
     switch (mode) {
     case FaultMode::Slow: return "slow";
     case FaultMode::Hang: return "hang";
-    case FaultMode::ServerError: return "500";
+    case FaultMode::ServerError: return QString::number(status);
     case FaultMode::Reset: return "reset";
     case FaultMode::Truncate: return "truncate";
     }
@@ -52,7 +60,7 @@ bool Faults::parse(const QString& text, FaultRule* rule, QString* error)
     }
     const QStringList parts = text.mid(equals + 1).split(',');
     if (equals <= 0 && text.indexOf('=') > 0) {
-        *error = "unknown fault mode (slow, hang, 500, reset, truncate): " + text.mid(text.indexOf('=') + 1).section(',', 0, 0);
+        *error = "unknown fault mode (slow, hang, reset, truncate, or a status 400 to 599): " + text.mid(text.indexOf('=') + 1).section(',', 0, 0);
         return false;
     }
     if (equals <= 0) {
@@ -67,6 +75,7 @@ bool Faults::parse(const QString& text, FaultRule* rule, QString* error)
         return false;
     }
     r.mode = *modeNamed(parts.value(0));
+    if (r.mode == FaultMode::ServerError) r.status = statusNamed(parts.value(0));
     r.delayMs = defaultDelay(r.mode);
     for (const QString& option : parts.mid(1)) {
         const QString key = option.section('=', 0, 0);
@@ -131,7 +140,7 @@ std::optional<Fault> Faults::pick(const QString& path)
         if (!r.pattern.match(path).hasMatch()) continue;
         if (std::uniform_real_distribution<double>(0.0, 1.0)(random_) >= r.share) return std::nullopt;
         ++r.applied;
-        return Fault{r.mode, r.delayMs, r.shortBy};
+        return Fault{r.mode, r.delayMs, r.shortBy, r.status};
     }
     return std::nullopt;
 }
@@ -141,7 +150,7 @@ QJsonArray Faults::describe() const
     QMutexLocker lock(&mutex_);
     QJsonArray rules;
     for (const FaultRule& r : rules_)
-        rules.append(QJsonObject{{"path", r.path}, {"mode", faultModeName(r.mode)}, {"share", r.share},
+        rules.append(QJsonObject{{"path", r.path}, {"mode", faultModeName(r.mode, r.status)}, {"share", r.share},
                                  {"delay_ms", r.delayMs}, {"short_by", r.shortBy}, {"applied", r.applied}});
     return rules;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // Fault modes: the simulator can misbehave on chosen paths, for a share of their requests,
 // the way real services fail a NOC: slow answers, answers that never come, HTTP 500,
-// connections reset before any answer, and bodies cut short.
+// connections reset before any answer, and bodies cut short; and the error answers a
+// gateway gives a request it refuses (400, 404, 429...).
 //
 // A rule is "PATH=MODE[,share=S][,delay_ms=N][,short_by=B]": PATH a regular expression
-// that must match the whole decoded path, MODE one of slow, hang, 500, reset, truncate, S
+// that must match the whole decoded path, MODE one of slow, hang, reset, truncate or an
+// HTTP error status from 400 to 599 (500, 503, 404, 429...), S
 // the share of matching requests that fail (0 to 1, default 1), N the delay of slow
 // (default 3000 ms) or how long hang holds the request before it resets the connection
 // (default 30000 ms; at most 120 s either way), B the bytes that truncate withholds at
@@ -27,6 +29,7 @@ struct FaultRule {
     QString path; // the expression as given
     QRegularExpression pattern;
     FaultMode mode = FaultMode::ServerError;
+    int status = 500; // ServerError: the status answered
     double share = 1.0;
     int delayMs = 0;
     int shortBy = -1; // truncate: bytes withheld at the end; -1: half of the body
@@ -38,9 +41,11 @@ struct Fault {
     FaultMode mode;
     int delayMs;
     int shortBy = -1;
+    int status = 500;
 };
 
-QString faultModeName(FaultMode mode);
+// "slow", "hang", "reset", "truncate" or the status answered ("500", "404").
+QString faultModeName(FaultMode mode, int status = 500);
 
 class Faults {
 public:

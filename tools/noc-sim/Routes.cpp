@@ -145,7 +145,10 @@ void misbehave(const Fault& fault, const Incoming& r, const Request& req, Respon
         dropConnection(req, res);
         return;
     case FaultMode::ServerError:
-        send(res, pages::page("Server error", "<p>The service failed (HTTP 500).</p>"), "text/html; charset=utf-8", 500);
+        send(res,
+             fault.status == 500 ? pages::page("Server error", "<p>The service failed (HTTP 500).</p>")
+                                 : pages::page("Error", QStringLiteral("<p>The service answered HTTP %1.</p>").arg(fault.status)),
+             "text/html; charset=utf-8", fault.status);
         return;
     case FaultMode::Reset:
         dropConnection(req, res);
@@ -180,7 +183,7 @@ httplib::Server::Handler logged(World& world, Handler page)
     return [&world, h](const Request& req, Response& res) {
         Incoming r = incoming(req);
         const std::optional<Fault> fault = world.faults.pick(r.path);
-        if (fault) r.fault = faultModeName(fault->mode);
+        if (fault) r.fault = faultModeName(fault->mode, fault->status);
         if (!world.log.record(r)) std::fprintf(stderr, "noc-sim: cannot write the request log %s\n", qPrintable(world.log.file()));
         if (fault)
             misbehave(*fault, r, req, res, h);
