@@ -25,9 +25,13 @@ OutboxIndicator::~OutboxIndicator() = default;
 
 void OutboxIndicator::refresh()
 {
-    const int waiting = outbox_->waitingCount();
-    setText(QStringLiteral("NOTICES WAITING: %1").arg(waiting));
-    setVisible(waiting > 0);
+    // What the retry loop is still working on, apart from what waits for an operator.
+    const Outbox::Counts counts = outbox_->counts();
+    QStringList parts;
+    if (counts.queued > 0) parts << QStringLiteral("NOTICES WAITING: %1").arg(counts.queued);
+    if (counts.needAttention > 0) parts << QStringLiteral("NOTICES NEEDING ATTENTION: %1").arg(counts.needAttention);
+    setText(parts.join(QStringLiteral("   ")));
+    setVisible(!parts.isEmpty());
 }
 
 OutboxWindow* OutboxIndicator::window() const { return window_; }

@@ -1,6 +1,7 @@
 #pragma once
-// The status bar's "NOTICES WAITING: N": the notices of this workstation's outbox that
-// their gateways have not taken yet (queued or given up); nothing when there are none.
+// The status bar's "NOTICES WAITING: N" (notices of this workstation's outbox that the
+// retry loop still sends) and "NOTICES NEEDING ATTENTION: M" (refused or given up:
+// nothing more happens to them until an operator acts); nothing when there are none.
 // A click opens the outbox window.
 #include <QPointer>
 #include <QPushButton>

@@ -4,16 +4,28 @@
 #include "gateways/notify/Outbox.h"
 #include "ui_OutboxWindow.h"
 
+#include <QItemSelection>
 #include <QLocale>
+#include <QShortcut>
 
 namespace k7t {
 
 namespace {
-// Each row keeps its notice's id and whether it was given up.
+// Each row keeps its notice's id and whether it waits for an operator.
 constexpr int kIdRole = Qt::UserRole;
-constexpr int kGivenUpRole = Qt::UserRole + 1;
+constexpr int kAttentionRole = Qt::UserRole + 1;
 
 QString shownTime(const QDateTime& t) { return QLocale::system().toString(t.toLocalTime(), QLocale::ShortFormat); }
+
+QString stateText(const Notice& n)
+{
+    switch (n.state) {
+    case Notice::State::Refused: return QStringLiteral("REFUSED");
+    case Notice::State::GivenUp: return QStringLiteral("GIVEN UP");
+    case Notice::State::Queued: break;
+    }
+    return n.sending ? QStringLiteral("SENDING") : QStringLiteral("WAITING");
+}
 } // namespace
 
 OutboxWindow::OutboxWindow(AppContext& app, QWidget* parent)
@@ -23,7 +35,13 @@ OutboxWindow::OutboxWindow(AppContext& app, QWidget* parent)
     ui_->setupUi(this);
     connect(ui_->RetryNow, &QPushButton::clicked, this, [this] { act(&Outbox::retryNow); });
     connect(ui_->SendAgain, &QPushButton::clicked, this, [this] { act(&Outbox::sendAgain); });
-    connect(ui_->Discard, &QPushButton::clicked, this, [this] { act(&Outbox::discard); });
+    connect(ui_->Discard, &QPushButton::clicked, this, [this] {
+        const int chosen = int(ui_->NoticeList->selectionModel()->selectedRows().size());
+        if (app_.dialogs().ask(QStringLiteral("DISCARD %1 CHOSEN NOTICE(S)? THEY WILL NEVER BE SENT.").arg(chosen), "K7T CRM"))
+            act(&Outbox::discard);
+    });
+    // Escape closes the window, as it closes a message box.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
     connect(ui_->NoticeList, &QTableWidget::itemSelectionChanged, this, &OutboxWindow::enableButtons);
     timer_.setInterval(2000);
     connect(&timer_, &QTimer::timeout, this, &OutboxWindow::refresh);
@@ -35,7 +53,8 @@ OutboxWindow::~OutboxWindow() = default;
 
 void OutboxWindow::refresh() { showNotices(outbox_->waiting()); }
 
-// One row per notice; the chosen ones stay chosen.
+// One row per notice, its last reply in full as every cell's tip; the chosen ones
+// stay chosen, however many.
 void OutboxWindow::showNotices(const QList<Notice>& notices)
 {
     QSet<qint64> chosen;
@@ -44,30 +63,32 @@ void OutboxWindow::showNotices(const QList<Notice>& notices)
     const QSignalBlocker quiet(list);
     list->clearContents();
     list->setRowCount(int(notices.size()));
+    QItemSelection stillChosen;
     for (int row = 0; row < notices.size(); ++row) {
         const Notice& n = notices[row];
-        const bool givenUp = n.state == Notice::State::GivenUp;
-        const QStringList cells{Notice::kindName(n.kind), n.recipient, shownTime(n.created), n.lastError,
-                                givenUp ? QStringLiteral("GIVEN UP") : shownTime(n.nextAttempt)};
+        const QStringList cells{Notice::kindName(n.kind), n.recipient, shownTime(n.created), stateText(n),
+                                n.needsAttention() ? QString() : shownTime(n.nextAttempt), n.lastError};
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             item->setData(kIdRole, n.id);
-            item->setData(kGivenUpRole, givenUp);
+            item->setData(kAttentionRole, n.needsAttention());
+            item->setToolTip(n.lastError);
             list->setItem(row, column, item);
         }
-        if (chosen.contains(n.id)) list->selectRow(row);
+        if (chosen.contains(n.id)) stillChosen.select(list->model()->index(row, 0), list->model()->index(row, int(cells.size()) - 1));
     }
+    list->selectionModel()->select(stillChosen, QItemSelectionModel::ClearAndSelect);
     enableButtons();
 }
 
 void OutboxWindow::enableButtons()
 {
-    bool queued = false, givenUp = false;
+    bool queued = false, needsAttention = false;
     for (const QTableWidgetItem* item : ui_->NoticeList->selectedItems())
-        (item->data(kGivenUpRole).toBool() ? givenUp : queued) = true;
+        (item->data(kAttentionRole).toBool() ? needsAttention : queued) = true;
     ui_->RetryNow->setEnabled(queued);
-    ui_->SendAgain->setEnabled(givenUp);
-    ui_->Discard->setEnabled(givenUp);
+    ui_->SendAgain->setEnabled(needsAttention);
+    ui_->Discard->setEnabled(needsAttention);
 }
 
 void OutboxWindow::act(void (Outbox::*action)(qint64))

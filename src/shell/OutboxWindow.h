@@ -1,8 +1,11 @@
 #pragma once
 // The outbox window: the notices of this workstation that their gateways have not
-// taken yet, with kind, recipient, first attempt, last error and next attempt.
-// RETRY NOW makes the chosen queued notices due at once; SEND AGAIN queues chosen
-// given-up ones anew; DISCARD drops chosen given-up ones unsent.
+// taken yet, with kind, recipient, first attempt, state (WAITING, SENDING, REFUSED,
+// GIVEN UP), next attempt and the last reply (also the tip of each row's cells).
+// Several rows may be chosen at once: RETRY NOW makes the chosen waiting notices due
+// at once; SEND AGAIN queues chosen refused and given-up ones anew; DISCARD drops
+// chosen refused and given-up ones unsent, once the operator has said yes. Escape
+// closes the window.
 #include <QList>
 #include <QWidget>
 #include <QTimer>

@@ -542,6 +542,47 @@ private slots:
         QVERIFY(t->value("select FAULT from BTS_FAULT where ID='T100'").endsWith("UPDATE: X"));
     }
 
+    // Contacts the registers hold no number or address for: the opening's mail and the
+    // update's sends go to the others (a send to nobody still goes out as formed, but is
+    // not kept in the outbox), and the operator is told whom the action missed. Contacts
+    // left out by No to the reminder are not named.
+    void missingRecipientsAreNamed_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("remind");
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<int>("kept"); // SMS kept in the outbox while the gateway fails
+        QTest::newRow("opening") << "Command1" << true << "SDE TX MAIL, CIRCLE HEAD MAIL" << 0;
+        QTest::newRow("opening, no reminder") << "Command1" << false << "CIRCLE HEAD MAIL" << 0;
+        QTest::newRow("update") << "Command2" << true << "GM MOBILE, CIRCLE HEAD MOBILE, SDE TX MAIL, CIRCLE HEAD MAIL" << 3;
+        QTest::newRow("update, no reminder") << "Command2" << false << "CIRCLE HEAD MOBILE, CIRCLE HEAD MAIL" << 1;
+    }
+    void missingRecipientsAreNamed()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, remind);
+        QFETCH(QString, missing);
+        QFETCH(int, kept);
+        t->exec("update ssa set GM_MOBILE=NULL,SDE_TX_EMAIL=' ' where SSA='PUNE'");
+        t->exec("update circle set CBHM='',EMAIL=NULL where circle='MAHARASHTRA'");
+        QVERIFY(sim.setFault(kSms + "=500"));
+        auto clearFaults = qScopeGuard([&] { sim.clearFaults(); });
+        if (button == "Command1") {
+            chooseEquipment();
+            test::choose(combo("Combo5"), "SITE DOWN");
+        } else {
+            load(t->value("select [fault id] from BTS_FAULT where ID='T100'"));
+            c<QPlainTextEdit>("Text2")->setPlainText("CHECK");
+        }
+        t->dialogs().answerNext(remind);
+        click(button.toLatin1().constData());
+        QCOMPARE(t->dialogs().last().text, "MISSING RECIPIENTS, NOT NOTIFIED: " + missing);
+        QCOMPARE(t->dialogs().last().title, QString("K7T NOC"));
+        QCOMPARE(mails().size(), 1);
+        QCOMPARE(sim.requestsTo(kSms).size(), button == "Command2" ? 5 : 0);
+        QCOMPARE(Outbox::open(t->app())->waitingCount(), kept);
+    }
+
     // The SMS gateway refusing through an update: the update is stored and the other
     // notices go; the five SMS wait in the outbox, and once the gateway answers again the
     // retry loop brings them as first formed.

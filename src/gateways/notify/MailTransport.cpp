@@ -164,6 +164,8 @@ struct Session {
     qsizetype sent = 0;
     CURLcode result = CURLE_FAILED_INIT;
     long reply = 0;
+    QByteArrayList replyLines; // the server's reply lines during the transfer, as it wrote them
+    bool transferring = false;
     char error[CURL_ERROR_SIZE] = {};
     CURL* curl = nullptr;
     curl_slist* rcpt = nullptr;
@@ -177,6 +179,26 @@ struct Session {
         return size_t(n);
     }
 
+    // What the server says reaches this as "header" data, up to the end of the transfer
+    // (the close's QUIT and its answer are not kept).
+    static int heard(CURL*, curl_infotype type, char* data, size_t size, void* self)
+    {
+        auto* s = static_cast<Session*>(self);
+        if (type != CURLINFO_HEADER_IN || !s->transferring) return 0;
+        for (const QByteArray& line : QByteArray(data, qsizetype(size)).split('\n'))
+            if (!line.trimmed().isEmpty()) s->replyLines << line.trimmed();
+        return 0;
+    }
+
+    // The server's words for its reply `code`: the last line that carries it.
+    QString replyText(long code) const
+    {
+        const QByteArray number = QByteArray::number(code);
+        for (auto line = replyLines.crbegin(); line != replyLines.crend(); ++line)
+            if (line->startsWith(number)) return QString::fromUtf8(*line);
+        return {};
+    }
+
     // Up to the server's answer after DATA, or the limit.
     void perform()
     {
@@ -186,6 +208,9 @@ struct Session {
         curl_easy_setopt(curl, CURLOPT_URL, url.constData());
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+        curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &Session::heard);
+        curl_easy_setopt(curl, CURLOPT_DEBUGDATA, this);
+        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L); // to the function above, not to the console
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limitMs);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limitMs);
         // Bounds the wait for the answer to QUIT when the session closes, which the
@@ -201,7 +226,9 @@ struct Session {
         curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Session::read);
         curl_easy_setopt(curl, CURLOPT_READDATA, this);
         curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        transferring = true;
         result = curl_easy_perform(curl);
+        transferring = false;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
     }
 
@@ -231,8 +258,12 @@ std::optional<ActionError> outcome(const Session& s, const QString& url)
     if (s.result != CURLE_OK) {
         QString text = QStringLiteral("The mail could not be sent through %1: %2")
                            .arg(url, QString::fromUtf8(s.error[0] ? s.error : curl_easy_strerror(s.result)));
-        if (s.reply) text += QStringLiteral(" (server reply %1)").arg(s.reply);
-        return ActionError{s.result, text};
+        // The server's own words when its last reply was the refusal.
+        if (const QString words = s.replyText(s.reply); !words.isEmpty()) text += QStringLiteral(" (server reply: %1)").arg(words);
+        else if (s.reply) text += QStringLiteral(" (server reply %1)").arg(s.reply);
+        // 5xx refuses the mail for good (a mailbox that does not exist, a message the
+        // server will not take); 4xx is for now (busy, greylisted, out of room).
+        return ActionError{s.result, text, s.reply >= 500 && s.reply <= 599};
     }
     return std::nullopt;
 }

@@ -80,6 +80,7 @@ qint64 Notifier::journal(Notice& notice)
 std::function<void(const std::optional<ActionError>&)> Notifier::journalPageRequest(Notice::Kind kind, const QString& recipient,
                                                                                      const QUrl& address)
 {
+    if (recipient.trimmed().isEmpty()) return settleOf(0);
     Notice notice;
     notice.kind = kind;
     notice.recipient = recipient;
@@ -122,18 +123,23 @@ QByteArray Notifier::whatsAppBody(const QString& number, const QString& text)
     return "{\"phone\": " + jsonString(number) + ", \"body\": " + jsonString(text) + "}";
 }
 
-void Notifier::SendSms(const QString& number, const QString& text)
+QString Notifier::missingRecipientsText(const QStringList& missing)
 {
-    send(Notice::Kind::Sms, number, QNetworkRequest(smsAddress(number, text)), nullptr, false);
+    return QStringLiteral("MISSING RECIPIENTS, NOT NOTIFIED: ") + missing.join(QStringLiteral(", "));
 }
 
-void Notifier::SendWhatsApp(const QString& number, const QString& text)
+void Notifier::SendSms(const QString& number, const QString& text, To to)
+{
+    send(Notice::Kind::Sms, number, to, QNetworkRequest(smsAddress(number, text)), nullptr, false);
+}
+
+void Notifier::SendWhatsApp(const QString& number, const QString& text, To to)
 {
     QNetworkRequest request(whatsAppAddress());
     request.setRawHeader("Content-type", "application/json");
     request.setRawHeader("X-WM-CLIENT-ID", app_.settings().whatsAppInstanceId().toUtf8());
     const QByteArray body = whatsAppBody(number, text);
-    send(Notice::Kind::WhatsApp, number, request, &body, true);
+    send(Notice::Kind::WhatsApp, number, to, request, &body, true);
 }
 
 void Notifier::SendMail(const QString& to, const QString& cc, const QString& subject, const QString& htmlBody)
@@ -154,7 +160,7 @@ void Notifier::SendMail(const QString& to, const QString& cc, const QString& sub
     transport.send(owner_, message, settleOf(id));
 }
 
-void Notifier::send(Notice::Kind kind, const QString& recipient, QNetworkRequest request, const QByteArray* body, bool blockInput)
+void Notifier::send(Notice::Kind kind, const QString& recipient, To to, QNetworkRequest request, const QByteArray* body, bool blockInput)
 {
     Notice notice;
     notice.kind = kind;
@@ -165,7 +171,16 @@ void Notifier::send(Notice::Kind kind, const QString& recipient, QNetworkRequest
     notice.url = request.url().toEncoded();
     for (const QByteArray& name : request.rawHeaderList()) notice.headers.append({name, request.rawHeader(name)});
     if (body) notice.body = *body;
-    perform(request, body, blockInput, serviceName(kind), journal(notice));
+    const bool kept = to == To::Someone && !recipient.trimmed().isEmpty();
+    perform(request, body, blockInput, serviceName(kind), kept ? journal(notice) : 0);
+}
+
+// A client error answers the request itself, and the same request gets the same
+// answer: all of 4xx but a timeout of the request (408), too early (425) and too many
+// requests (429), which a later attempt may pass.
+bool Notifier::refusesForGood(int httpStatus)
+{
+    return httpStatus >= 400 && httpStatus <= 499 && httpStatus != 408 && httpStatus != 425 && httpStatus != 429;
 }
 
 std::optional<ActionError> Notifier::replyError(QNetworkReply* reply, const QString& service, int limitSeconds)
@@ -175,10 +190,12 @@ std::optional<ActionError> Notifier::replyError(QNetworkReply* reply, const QStr
         return ActionError{int(QNetworkReply::TimeoutError), QStringLiteral("The %1 did not answer within %2 seconds").arg(service).arg(limitSeconds)};
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 400 || (reply->error() == QNetworkReply::NoError && (status < 200 || status > 299)))
-        return ActionError{status, QStringLiteral("The %1 answered %2 %3")
-                                       .arg(service)
-                                       .arg(status)
-                                       .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())};
+        return ActionError{status,
+                           QStringLiteral("The %1 answered %2 %3")
+                               .arg(service)
+                               .arg(status)
+                               .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()),
+                           refusesForGood(status)};
     if (reply->error() != QNetworkReply::NoError)
         return ActionError{int(reply->error()), QStringLiteral("The %1 could not be reached: %2").arg(service, reply->errorString())};
     return std::nullopt;

@@ -21,6 +21,7 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
@@ -39,12 +40,17 @@ public:
     explicit Notifier(AppContext& app, QWidget* owner = nullptr);
     ~Notifier();
 
+    // Whether a send reaches someone. A notice to nobody (To::Nobody, or an empty
+    // number) still goes out as formed but is not kept in the outbox: sending it again
+    // would reach nobody either; the caller tells the operator whom it missed.
+    enum class To { Someone, Nobody };
+
     // GET of the gateway's send address; waits for the answer while serving the
     // window's events. The answer page is not read.
-    void SendSms(const QString& number, const QString& text);
+    void SendSms(const QString& number, const QString& text, To to = To::Someone);
     // POST of {"phone": ..., "body": ...}; blocks the operator's input until the
     // answer has arrived. The answer is not read.
-    void SendWhatsApp(const QString& number, const QString& text);
+    void SendWhatsApp(const QString& number, const QString& text, To to = To::Someone);
     // Several addresses in `to` and `cc` are separated by ";"; each may be written
     // "Name <address>".
     void SendMail(const QString& to, const QString& cc, const QString& subject, const QString& htmlBody);
@@ -52,7 +58,8 @@ public:
     // A request that a web view of the screen sends by loading it (the complaint-closed
     // notification): written to the outbox before the load. The function returned
     // records how the load ended (nothing: the page came); until then, and after a
-    // failure, the outbox holds the request and sends it again.
+    // failure, the outbox holds the request and sends it again. A request without
+    // recipient is not kept.
     std::function<void(const std::optional<ActionError>&)> journalPageRequest(Notice::Kind kind, const QString& recipient, const QUrl& address);
 
     // The requests as they go out.
@@ -62,8 +69,13 @@ public:
 
     // What an operator reads of a notice's gateway ("SMS gateway").
     static QString serviceName(Notice::Kind kind);
-    // How a finished reply ended: nothing when the gateway accepted it (HTTP 2xx).
+    // The message that names the recipients (contact and means) an action had none for.
+    static QString missingRecipientsText(const QStringList& missing);
+    // How a finished reply ended: nothing when the gateway accepted it (HTTP 2xx); an
+    // error that lasts when the gateway refused the request for good.
     static std::optional<ActionError> replyError(QNetworkReply* reply, const QString& service, int limitSeconds);
+    // Whether an HTTP status refuses the request for good (not to be sent again).
+    static bool refusesForGood(int httpStatus);
     // The program's one network access manager of the user-interface thread.
     static QNetworkAccessManager& network();
     // The longest wait on a gateway, and how long a sender claims a notice it sends.
@@ -79,7 +91,7 @@ private:
     std::function<void(const std::optional<ActionError>&)> settleOf(qint64 noticeId) const;
     // Journals and sends the request (a POST when `body` is given) and throws when it
     // failed; `blockInput` keeps the operator's input out meanwhile.
-    void send(Notice::Kind kind, const QString& recipient, QNetworkRequest request, const QByteArray* body, bool blockInput);
+    void send(Notice::Kind kind, const QString& recipient, To to, QNetworkRequest request, const QByteArray* body, bool blockInput);
     void perform(QNetworkRequest request, const QByteArray* body, bool blockInput, const QString& service, qint64 noticeId);
 
     struct Kept;

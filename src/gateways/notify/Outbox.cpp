@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,6 +21,7 @@ namespace {
 const char* const kKinds[] = {"SMS", "WHATSAPP", "MAIL", "HOOK"};
 const QString kQueued = QStringLiteral("queued");
 const QString kGivenUp = QStringLiteral("given up");
+const QString kRefused = QStringLiteral("refused");
 
 // Times are milliseconds since the epoch (UTC), so they compare as numbers.
 QDateTime fromMs(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms); }
@@ -39,8 +41,8 @@ QList<QPair<QByteArray, QByteArray>> headersFrom(const QByteArray& text)
     return headers;
 }
 
-// One notice, read by column name.
-Notice readNotice(const QSqlQuery& q)
+// One notice, read by column name; `now`: the time it is read at.
+Notice readNotice(const QSqlQuery& q, qint64 now)
 {
     Notice n;
     n.id = q.value("id").toLongLong();
@@ -60,8 +62,19 @@ Notice readNotice(const QSqlQuery& q)
     n.attempts = q.value("attempts").toInt();
     n.lastError = q.value("last_error").toString();
     n.nextAttempt = fromMs(q.value("next_attempt").toLongLong());
-    n.state = q.value("state").toString() == kGivenUp ? Notice::State::GivenUp : Notice::State::Queued;
+    const QString state = q.value("state").toString();
+    n.state = state == kGivenUp ? Notice::State::GivenUp : state == kRefused ? Notice::State::Refused : Notice::State::Queued;
+    n.sending = n.state == Notice::State::Queued && q.value("lease_until").toLongLong() >= now;
     return n;
+}
+
+// Notices, gateway passwords included, are for this user's eyes only: the file and its
+// journals are readable and writable by the user alone (on Windows the file lies in
+// the user's own profile, whose folder only the user can read).
+void keepPrivate(const QString& file)
+{
+    for (const QString& name : {file, file + "-wal", file + "-shm"})
+        if (QFileInfo::exists(name)) QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 const char* const kSchema = R"(create table if not exists notice(
@@ -130,6 +143,9 @@ Outbox::Outbox(const QString& file, const Clock& clock, Policy policy)
     : connection_("k7t-outbox-" + newOwner()), clock_(clock), policy_(policy)
 {
     QDir().mkpath(QFileInfo(file).absolutePath());
+    // Created private before SQLite writes to it; SQLite gives its journals the file's mode.
+    if (!QFileInfo::exists(file)) QFile(file).open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    keepPrivate(file);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     db.setDatabaseName(file);
     // Another program of this workstation may be writing: wait for it a while.
@@ -203,7 +219,7 @@ std::optional<Notice> Outbox::claimNext(const QString& owner, qint64 leaseMs)
         QSqlQuery read(db);
         read.prepare("select * from notice where id=?");
         read.addBindValue(id);
-        if (read.exec() && read.next()) return readNotice(read);
+        if (read.exec() && read.next()) return readNotice(read, now);
     }
     return std::nullopt;
 }
@@ -234,10 +250,18 @@ void Outbox::failed(qint64 id, const QString& error)
         {attempts, error, now + wait * 1000, giveUp ? kGivenUp : kQueued, id});
 }
 
+void Outbox::refused(qint64 id, const QString& reply)
+{
+    const Unsynced unsynced(connection_);
+    run("update notice set attempts=attempts+1, last_error=?, state=?, first_attempt=0, lease_owner='', lease_until=0 where id=?",
+        {reply, kRefused, id});
+}
+
 void Outbox::attemptEnded(qint64 id, const std::optional<ActionError>& error)
 {
     try {
-        if (error) failed(id, error->text);
+        if (error && error->lasting) refused(id, error->text);
+        else if (error) failed(id, error->text);
         else accepted(id);
     } catch (const ActionError& e) {
         qWarning("%s", qPrintable(e.text));
@@ -249,10 +273,10 @@ void Outbox::retryNow(qint64 id) { run("update notice set next_attempt=? where i
 void Outbox::sendAgain(qint64 id)
 {
     const qint64 now = nowMs();
-    run("update notice set state='queued', attempts=0, age_from=?, next_attempt=? where id=? and state='given up'", {now, now, id});
+    run("update notice set state='queued', attempts=0, age_from=?, next_attempt=? where id=? and state in ('given up','refused')", {now, now, id});
 }
 
-void Outbox::discard(qint64 id) { run("delete from notice where id=? and state='given up'", {id}); }
+void Outbox::discard(qint64 id) { run("delete from notice where id=? and state in ('given up','refused')", {id}); }
 
 QList<Notice> Outbox::waiting() const
 {
@@ -260,19 +284,29 @@ QList<Notice> Outbox::waiting() const
     if (!isOpen()) return list;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     q.prepare(QStringLiteral("select * from notice where %1 order by id").arg(QLatin1String(kWaiting)));
-    q.bindValue(":now", nowMs());
+    const qint64 now = nowMs();
+    q.bindValue(":now", now);
     if (q.exec())
-        while (q.next()) list << readNotice(q);
+        while (q.next()) list << readNotice(q, now);
     return list;
 }
 
 int Outbox::waitingCount() const
 {
-    if (!isOpen()) return 0;
+    const Counts c = counts();
+    return c.queued + c.needAttention;
+}
+
+Outbox::Counts Outbox::counts() const
+{
+    Counts c;
+    if (!isOpen()) return c;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
-    q.prepare(QStringLiteral("select count(*) from notice where %1").arg(QLatin1String(kWaiting)));
+    q.prepare(QStringLiteral("select state='queued', count(*) from notice where %1 group by 1").arg(QLatin1String(kWaiting)));
     q.bindValue(":now", nowMs());
-    return q.exec() && q.next() ? q.value(0).toInt() : 0;
+    if (q.exec())
+        while (q.next()) (q.value(0).toBool() ? c.queued : c.needAttention) = q.value(1).toInt();
+    return c;
 }
 
 } // namespace k7t

@@ -1,9 +1,14 @@
 #pragma once
 // The outbox: every notice (SMS, WhatsApp, mail, hook request) is written to a queue
 // file of this workstation before it is sent, and stays there until its gateway has
-// accepted it (HTTP 2xx; SMTP 250 after DATA). A notice not accepted is tried again
-// with growing intervals, and given up after its age; a given-up notice stays listed
-// until an operator sends it again or discards it.
+// accepted it (HTTP 2xx; SMTP 250 after DATA). A notice not accepted for now (no
+// answer, a reset, HTTP 5xx, 408, 425 or 429, SMTP 4xx) is tried again with growing
+// intervals, and given up after its age; one that its gateway refused for good (any
+// other HTTP 4xx, SMTP 5xx) is marked refused at once, with the gateway's reply. A
+// refused or given-up notice stays listed until an operator sends it again or
+// discards it.
+//
+// The file is readable and writable by its user only.
 //
 // The file is SQLite in the per-user data folder (OutboxFile), never the shared
 // database. Several programs on one workstation may share it: a sender claims a notice
@@ -28,7 +33,9 @@ class Settings;
 
 struct Notice {
     enum class Kind { Sms, WhatsApp, Mail, Hook };
-    enum class State { Queued, GivenUp };
+    // Queued: waiting for its next attempt (or being sent); Refused, GivenUp: waiting
+    // for an operator.
+    enum class State { Queued, GivenUp, Refused };
 
     qint64 id = 0;
     QString reference; // a UUID, sent along where the gateway passes one through
@@ -49,6 +56,9 @@ struct Notice {
     QString lastError;
     QDateTime nextAttempt;
     State state = State::Queued;
+    bool sending = false; // claimed by a sender now
+
+    bool needsAttention() const { return state != State::Queued; }
 
     static QString kindName(Kind kind); // "SMS", "WHATSAPP", "MAIL", "HOOK"
 };
@@ -85,26 +95,36 @@ public:
     std::optional<Notice> claimNext(const QString& owner, qint64 leaseMs);
 
     // Claims and outcomes are not waited onto the disk: one that a crash of the machine
-    // takes back makes the notice go once more, never lost.
+    // takes back makes the notice go once more, never lost. Everything else (a notice
+    // written, the operator's actions) is on disk when the call returns.
 
     // The gateway took it: the notice goes.
     void accepted(qint64 id);
     // Not taken: counted, given the next attempt after a growing interval, or given
     // up when it is older than the give-up age; its claim ends.
     void failed(qint64 id, const QString& error);
-    // How an attempt ended (nothing: taken), recorded as one of the two above; a
-    // failure to write it is warned of, not thrown (the notice is then sent again).
+    // Refused for good with `reply`: counted, not tried again; its claim ends.
+    void refused(qint64 id, const QString& reply);
+    // How an attempt ended (nothing: taken), recorded as one of the three above (a
+    // lasting error: refused); a failure to write it is warned of, not thrown (the
+    // notice is then sent again).
     void attemptEnded(qint64 id, const std::optional<ActionError>& error);
 
-    // The operator's actions: a queued notice is due now; a given-up one is queued
-    // again (its age counts anew); a given-up one goes unsent.
+    // The operator's actions: a queued notice is due now; a refused or given-up one
+    // is queued again (its age counts anew); a refused or given-up one goes unsent.
     void retryNow(qint64 id);
     void sendAgain(qint64 id);
     void discard(qint64 id);
 
-    // Notices waiting: queued ones not in their first attempt, and given-up ones.
+    // Notices waiting: queued ones not in their first attempt, and refused and given-up ones.
     QList<Notice> waiting() const;
     int waitingCount() const;
+    // The same, counted apart: queued, and needing an operator (refused or given up).
+    struct Counts {
+        int queued = 0;
+        int needAttention = 0;
+    };
+    Counts counts() const;
 
     // A new owner name for a sender (first attempts, a retry loop).
     static QString newOwner();

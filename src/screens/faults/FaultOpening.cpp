@@ -49,8 +49,13 @@ void FaultScreen::openFault()
         app_.dialogs().information("Fault Submitted Successfully with FT No" + number, "ZEZA");
 
         faults::SsaContacts contacts = faults::readSsaContacts(*db_, "SELECT * FROM ssa WHERE ssa='" + sql::text(ssa) + "'");
-        if (!app_.dialogs().ask("SEND REMINDER TO ZEZA", "K7T NOC")) contacts.sdeBbEmail = contacts.sdeTxEmail = contacts.gmEmail = QString();
+        const bool reminded = app_.dialogs().ask("SEND REMINDER TO ZEZA", "K7T NOC");
+        if (!reminded) contacts.sdeBbEmail = contacts.sdeTxEmail = contacts.gmEmail = QString();
         const faults::CircleContacts head = faults::readCircleContacts(*db_, "select * from circle where circle='" + sql::text(circle) + "'");
+        // Contacts without an address are named before the mail goes to the others (or,
+        // with no address at all, is refused as a mail without recipient).
+        if (const QStringList missing = fault::missingAddresses(contacts, head, reminded); !missing.isEmpty())
+            app_.dialogs().information(Notifier::missingRecipientsText(missing), "K7T NOC");
         const QString body = "Dear Team,<BR><BR> New Fault open for Subjected Site Details are as follows <BR>FAULT ID : " + number
                              + "<BR>FAULT : " + kind + "<BR>FAULT OPEN TIME : " + opened + "<BR>USER AFFECTED : " + users
                              + "<BR><BR>Thanks and Regard <BR>K7T NOC <BR>PH: " + app_.settings().nocPhoneNumbers();

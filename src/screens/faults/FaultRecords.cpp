@@ -1,5 +1,7 @@
 #include "screens/faults/FaultRecords.h"
 
+#include <algorithm>
+
 #include "core/LastRow.h"
 #include "core/SqlText.h"
 
@@ -71,5 +73,23 @@ QString mailTo(const faults::SsaContacts& ssa, const faults::CircleContacts& hea
 }
 
 QString mailCc(const faults::SsaContacts& ssa, const QString& copies) { return ssa.gmEmail.trimmed() + ";" + copies; }
+
+bool isMobile(const QString& mobile)
+{
+    return std::any_of(mobile.begin(), mobile.end(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
+}
+
+QStringList missingAddresses(const faults::SsaContacts& ssa, const faults::CircleContacts& head, bool reminded)
+{
+    QStringList missing;
+    const struct {
+        const char* contact;
+        QString address;
+        bool asked;
+    } contacts[] = {{"SDE BB", ssa.sdeBbEmail, reminded}, {"SDE TX", ssa.sdeTxEmail, reminded}, {"CIRCLE HEAD", head.headEmail, true}, {"GM", ssa.gmEmail, reminded}};
+    for (const auto& [contact, address, asked] : contacts)
+        if (asked && address.trimmed().isEmpty()) missing << QLatin1String(contact) + QStringLiteral(" MAIL");
+    return missing;
+}
 
 } // namespace k7t::fault

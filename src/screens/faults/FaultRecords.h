@@ -4,6 +4,7 @@
 #include "screens/faults/RegisterRecords.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace k7t {
@@ -88,6 +89,12 @@ struct OnScreen {
 // transport skips them.
 QString mailTo(const faults::SsaContacts& ssa, const faults::CircleContacts& head);
 QString mailCc(const faults::SsaContacts& ssa, const QString& copies);
+// Whether a mobile number (mobileNumber's text) is one: it holds a digit other than 0.
+bool isMobile(const QString& mobile);
+// The contacts of a fault mail whose address the registers do not hold ("SDE TX MAIL"),
+// in the mail's order; the ZEZA engineers only when `reminded` (else the operator left
+// them out).
+QStringList missingAddresses(const faults::SsaContacts& ssa, const faults::CircleContacts& head, bool reminded);
 
 } // namespace fault
 } // namespace k7t

@@ -61,21 +61,39 @@ void FaultScreen::updateFault()
     QString txMobile = fault::mobileNumber(contacts.sdeTxMobile);
     QString gmMobile = fault::mobileNumber(contacts.gmMobile);
     // No: the ZEZA engineers' numbers and addresses are emptied; their sends still go out.
-    if (!app_.dialogs().ask("SEND REMINDER TO ZEZA", "K7T NOC")) {
+    const bool reminded = app_.dialogs().ask("SEND REMINDER TO ZEZA", "K7T NOC");
+    if (!reminded) {
         bbMobile = txMobile = gmMobile = QString();
         contacts.sdeBbEmail = contacts.sdeTxEmail = contacts.gmEmail = QString();
     }
     const QString message = "Fault updated by k7t NOC for " + ssa + " " + site + " update " + update;
-    for (const QString& mobile : {feMobile, bbMobile, txMobile, gmMobile, fault::mobileNumber(head.headMobile)}) {
-        step([&] { notifier_->SendSms(mobile, message); });
-        step([&] { notifier_->SendWhatsApp(fault::whatsAppNumber(mobile), message); });
+    // A send to a contact without number still goes out as it stands, but reaches
+    // nobody and is not kept; the operator hears whom the register had no number for.
+    QStringList missing;
+    const struct {
+        const char* contact;
+        QString mobile;
+        bool asked;
+    } sends[] = {{"FE", feMobile, true},
+                 {"SDE BB", bbMobile, reminded},
+                 {"SDE TX", txMobile, reminded},
+                 {"GM", gmMobile, reminded},
+                 {"CIRCLE HEAD", fault::mobileNumber(head.headMobile), true}};
+    for (const auto& send : sends) {
+        const bool reached = fault::isMobile(send.mobile);
+        if (!reached && send.asked) missing << QLatin1String(send.contact) + QStringLiteral(" MOBILE");
+        const Notifier::To to = reached ? Notifier::To::Someone : Notifier::To::Nobody;
+        step([&] { notifier_->SendSms(send.mobile, message, to); });
+        step([&] { notifier_->SendWhatsApp(fault::whatsAppNumber(send.mobile), message, to); });
     }
+    missing << fault::missingAddresses(contacts, head, reminded);
     const QString body = "Dear Team,<BR>Fault Updated for Subjected Site Details are as follows<BR>FAULT ID : " + number + "<BR>UPDATE : " + update
                          + "<BR>DOWN TIME : " + downTime + " HOURS<BR><BR>Thanks and Regard<BR>K7T NOC<BR>PH: " + app_.settings().nocPhoneNumbers();
     step([&] {
         notifier_->SendMail(fault::mailTo(contacts, head), fault::mailCc(contacts, app_.settings().faultUpdateMailCc()),
                             "K7T##" + circle + "##" + ssa + "##" + site + "##" + number + "##UPDATE", body);
     });
+    if (!missing.isEmpty()) app_.dialogs().information(Notifier::missingRecipientsText(missing), "K7T NOC");
 }
 
 // Closing keeps the down hours of the last update and tells nobody.
