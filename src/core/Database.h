@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace k7t {
 
@@ -187,5 +188,9 @@ private:
 // The trimmed values of `column` in every row of `select`, in the database's order:
 // the lists of the screens' selectors.
 QStringList trimmedValues(Connection& db, const QString& select, const QString& column);
+
+// Rows the program made itself (a computed report), read like a statement's rows: for
+// the result grid and its export. Each row holds a value per column, in their order.
+RowSet tableRows(const QStringList& columns, std::vector<QStringList> rows);
 
 } // namespace k7t

@@ -70,7 +70,8 @@ namespace k7t {
     X(QString, winboxPassword, WinboxPassword, "58314720695")                                      \
     X(QString, exportFolder, ExportFolder, "") /* grid exports; empty: the documents folder */     \
     X(QString, routerNocTechPassword, RouterNocTechPassword, "q7t@mxle") /* router script */       \
-    X(QString, routerAdminPassword, RouterAdminPassword, "r@tkl3vn")
+    X(QString, routerAdminPassword, RouterAdminPassword, "r@tkl3vn")                               \
+    X(double, slaTargetPercent, SlaTargetPercent, "99.5") /* availability below it is marked */
 
 enum class Setting {
 #define K7T_SETTING_ENUM(type, accessor, key, fallback) key,
@@ -117,6 +118,7 @@ private:
     static T as(const QString& text)
     {
         if constexpr (std::is_same_v<T, int>) return text.toInt();
+        else if constexpr (std::is_same_v<T, double>) return text.toDouble();
         else return text;
     }
 

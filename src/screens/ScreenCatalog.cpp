@@ -5,6 +5,7 @@
 #include "screens/complaints/EngineerRegister.h"
 #include "screens/complaints/NocPerformanceReport.h"
 #include "screens/complaints/OpenComplaintBoard.h"
+#include "screens/faults/AvailabilityScreen.h"
 #include "screens/faults/FaultScreen.h"
 #include "screens/faults/CircleContactRegister.h"
 #include "screens/faults/EquipmentRegister.h"
@@ -33,6 +34,7 @@ ScreenCatalog programScreens()
     screens.insert("Form9", {Kind::Child, [](AppContext& app, Navigator&) -> QWidget* { return new OnuConfigScreen(app); }});
     screens.insert("Form15", {Kind::Child, [](AppContext& app, Navigator&) -> QWidget* { return new UserApStatus(app); }});
     screens.insert("Form5", {Kind::Child, [](AppContext& app, Navigator& nav) -> QWidget* { return new SlaScreen(app, nav); }});
+    screens.insert("availabilityScreen", {Kind::Child, [](AppContext& app, Navigator&) -> QWidget* { return new AvailabilityScreen(app); }});
     screens.insert("Form10", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new CircleContactRegister(app); }});
     screens.insert("Form11", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new SsaContactRegister(app); }});
     screens.insert("Form12", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new EquipmentRegister(app); }});

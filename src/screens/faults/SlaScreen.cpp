@@ -38,6 +38,7 @@ SlaScreen::SlaScreen(AppContext& app, Navigator& navigator, QWidget* parent)
     connect(ui_->Command3, &QPushButton::clicked, this, &SlaScreen::repeatedOutages);
     connect(ui_->Command5, &QPushButton::clicked, this, &SlaScreen::exportList);
     connect(ui_->MSHFlexGrid1, &ResultGrid::exportRequested, this, &SlaScreen::exportList);
+    connect(ui_->availabilityButton, &QPushButton::clicked, this, [this] { navigator_.openScreen("availabilityScreen"); });
     FieldKeys::enterMovesNext({ui_->Text1});
     FieldKeys::onClick(ui_->Text1, [this] { ui_->Text1->clear(); });
     FieldKeys::onFocusLost(ui_->Text1, [this] { showOutage(); });

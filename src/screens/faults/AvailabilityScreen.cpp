@@ -1,0 +1,180 @@
+#include "screens/faults/AvailabilityScreen.h"
+
+#include "core/AppContext.h"
+#include "core/ComboLists.h"
+#include "core/Database.h"
+#include "core/Dialogs.h"
+#include "core/Settings.h"
+#include "core/SqlText.h"
+#include "screens/faults/Availability.h"
+#include "screens/reports/GridExport.h"
+#include "ui_AvailabilityScreen.h"
+#include "widgets/ResultGrid.h"
+
+#include <QSignalBlocker>
+
+namespace k7t {
+
+using Style = Connection::Style;
+namespace av = availability;
+
+namespace {
+
+const QString kTitle = QStringLiteral("K7T NOC");
+
+enum class ScopeChoice { All, Circle, Ssa, Equipment };
+
+} // namespace
+
+AvailabilityScreen::AvailabilityScreen(AppContext& app, QWidget* parent)
+    : QWidget(parent), app_(app), ui_(std::make_unique<Ui::AvailabilityScreen>()), db_(app.connection())
+{
+    ui_->setupUi(this);
+    ui_->periodCombo->addItem("YESTERDAY", int(Preset::Yesterday));
+    ui_->periodCombo->addItem("LAST 7 DAYS", int(Preset::Last7Days));
+    ui_->periodCombo->addItem("THIS MONTH", int(Preset::ThisMonth));
+    ui_->periodCombo->addItem("LAST MONTH", int(Preset::LastMonth));
+    ui_->periodCombo->addItem("LAST 30 DAYS", int(Preset::Last30Days));
+    ui_->periodCombo->addItem("CUSTOM", int(Preset::Custom));
+    ui_->partyCombo->addItem("ALL OUTAGES", int(av::Party::All));
+    ui_->partyCombo->addItem("ONLY K7T", int(av::Party::OnlyPartner));
+    ui_->partyCombo->addItem("EXCLUDING ZEZA", int(av::Party::ExcludingOperator));
+    ui_->scopeCombo->addItem("ALL", int(ScopeChoice::All));
+    ui_->scopeCombo->addItem("CIRCLE", int(ScopeChoice::Circle));
+    ui_->scopeCombo->addItem("SSA", int(ScopeChoice::Ssa));
+    ui_->scopeCombo->addItem("EQUIPMENT", int(ScopeChoice::Equipment));
+    ui_->periodCombo->setCurrentIndex(ui_->periodCombo->findData(int(Preset::LastMonth)));
+
+    connect(ui_->periodCombo, &QComboBox::activated, this, &AvailabilityScreen::choosePreset);
+    // A date chosen by hand makes the period a custom one.
+    for (QDateEdit* edit : {ui_->fromDate, ui_->toDate})
+        connect(edit, &QDateEdit::userDateChanged, this,
+                [this] { ui_->periodCombo->setCurrentIndex(ui_->periodCombo->findData(int(Preset::Custom))); });
+    connect(ui_->scopeCombo, &QComboBox::activated, this, &AvailabilityScreen::chooseScope);
+    connect(ui_->circleCombo, &QComboBox::activated, this, &AvailabilityScreen::chooseCircle);
+    connect(ui_->showButton, &QPushButton::clicked, this, &AvailabilityScreen::showAvailability);
+    connect(ui_->exportButton, &QPushButton::clicked, this, &AvailabilityScreen::exportList);
+    connect(ui_->availabilityGrid, &ResultGrid::exportRequested, this, &AvailabilityScreen::exportList);
+
+    choosePreset();
+    chooseScope();
+    db_->run(Style::ReportErrors, app_.dialogs(), [&] {
+        combo::addItems(ui_->circleCombo, trimmedValues(*db_, "select circle from circle", "circle"), true);
+    });
+    chooseCircle();
+    showAvailability();
+}
+
+AvailabilityScreen::~AvailabilityScreen() = default;
+
+std::pair<QDate, QDate> AvailabilityScreen::presetDays(Preset preset, const QDate& today)
+{
+    const QDate firstOfMonth(today.year(), today.month(), 1);
+    switch (preset) {
+    case Preset::Yesterday: return {today.addDays(-1), today.addDays(-1)};
+    case Preset::Last7Days: return {today.addDays(-7), today.addDays(-1)};
+    case Preset::ThisMonth: return {firstOfMonth, today};
+    case Preset::LastMonth: return {firstOfMonth.addMonths(-1), firstOfMonth.addDays(-1)};
+    case Preset::Last30Days: return {today.addDays(-30), today.addDays(-1)};
+    case Preset::Custom: break;
+    }
+    return {today, today};
+}
+
+void AvailabilityScreen::choosePreset()
+{
+    const auto preset = Preset(ui_->periodCombo->currentData().toInt());
+    if (preset == Preset::Custom) return;
+    const auto [first, last] = presetDays(preset, app_.clock().now().date());
+    const QSignalBlocker fromBlocker(ui_->fromDate), toBlocker(ui_->toDate);
+    ui_->fromDate->setDate(first);
+    ui_->toDate->setDate(last);
+}
+
+void AvailabilityScreen::chooseScope()
+{
+    const auto scope = ScopeChoice(ui_->scopeCombo->currentData().toInt());
+    ui_->circleCombo->setEnabled(scope == ScopeChoice::Circle || scope == ScopeChoice::Ssa);
+    ui_->ssaCombo->setEnabled(scope == ScopeChoice::Ssa);
+    ui_->equipmentIpEdit->setEnabled(scope == ScopeChoice::Equipment);
+}
+
+void AvailabilityScreen::chooseCircle()
+{
+    ui_->ssaCombo->clear();
+    const QString circle = ui_->circleCombo->currentText();
+    if (circle.isEmpty()) return;
+    db_->run(Style::ReportErrors, app_.dialogs(), [&] {
+        combo::addItems(ui_->ssaCombo, trimmedValues(*db_, "select SSA from ssa where circle='" + sql::text(circle) + "'", "SSA"), true);
+    });
+}
+
+bool AvailabilityScreen::showAvailability()
+{
+    const QDate first = ui_->fromDate->date();
+    const QDate last = ui_->toDate->date();
+    if (first > last) {
+        app_.dialogs().exclamation("THE FROM DATE IS AFTER THE TO DATE. CHOOSE A FROM DATE ON OR BEFORE THE TO DATE.", kTitle);
+        return false;
+    }
+    av::Scope scope;
+    QString scopeText = "ALL";
+    switch (ScopeChoice(ui_->scopeCombo->currentData().toInt())) {
+    case ScopeChoice::All:
+        break;
+    case ScopeChoice::Circle:
+        if (ui_->circleCombo->currentText().isEmpty()) {
+            app_.dialogs().exclamation("CHOOSE A CIRCLE.", kTitle);
+            return false;
+        }
+        scope = av::Scope::ofCircle(ui_->circleCombo->currentText());
+        scopeText = "CIRCLE " + scope.circle;
+        break;
+    case ScopeChoice::Ssa:
+        if (ui_->circleCombo->currentText().isEmpty() || ui_->ssaCombo->currentText().isEmpty()) {
+            app_.dialogs().exclamation("CHOOSE A CIRCLE AND AN SSA.", kTitle);
+            return false;
+        }
+        scope = av::Scope::ofSsa(ui_->circleCombo->currentText(), ui_->ssaCombo->currentText());
+        scopeText = "SSA " + scope.ssa + " OF " + scope.circle;
+        break;
+    case ScopeChoice::Equipment:
+        if (ui_->equipmentIpEdit->text().trimmed().isEmpty()) {
+            app_.dialogs().exclamation("TYPE THE IP ADDRESS OF THE EQUIPMENT.", kTitle);
+            return false;
+        }
+        scope = av::Scope::ofEquipment(ui_->equipmentIpEdit->text().trimmed());
+        scopeText = "EQUIPMENT " + scope.ip;
+        break;
+    }
+    const auto party = av::Party(ui_->partyCombo->currentData().toInt());
+    const double target = app_.settings().slaTargetPercent();
+    // Day boundaries are local midnights: the period runs from the first day's to the
+    // one after the last day.
+    const QDateTime from(first, QTime(0, 0));
+    const QDateTime to(last.addDays(1), QTime(0, 0));
+    av::Report report;
+    const bool done = db_->run(Style::ReportErrors, app_.dialogs(), [&] { report = av::compute(*db_, scope, from, to, app_.clock().now(), party); });
+    if (!done) return false;
+
+    RowSet rows = tableRows(av::columns(), av::rows(report, target));
+    ui_->availabilityGrid->bind(rows);
+    const QString until = report.to < to ? " (TO " + sql::stampText(report.to) + ")" : QString();
+    ui_->summaryLabel->setText(QStringLiteral("%1, %2 TO %3%4, %5:   AVAILABILITY %6 %   EQUIPMENT: %7   BELOW TARGET %8 %: %9   OUTAGES: %10   "
+                                              "DOWNTIME: %11   MTTR: %12")
+                                   .arg(scopeText, sql::dayText(QDateTime(first, QTime(0, 0))), sql::dayText(QDateTime(last, QTime(0, 0))), until,
+                                        ui_->partyCombo->currentText(), av::percentText(report.availability()))
+                                   .arg(report.equipment.size())
+                                   .arg(target)
+                                   .arg(report.belowTarget(target))
+                                   .arg(report.outages())
+                                   .arg(av::durationText(report.downSeconds()), av::durationText(report.mttrSeconds())));
+    QStringList notCounted;
+    for (const av::NotCounted& row : report.notCounted) notCounted << row.faultId + " " + row.reason;
+    ui_->notCountedLabel->setText("ROWS NOT COUNTED (FAULT ID, REASON): " + (notCounted.isEmpty() ? QStringLiteral("NONE") : notCounted.join("; ")));
+    return true;
+}
+
+void AvailabilityScreen::exportList() { exportGrid(app_, *ui_->availabilityGrid); }
+
+} // namespace k7t

@@ -1,0 +1,44 @@
+#pragma once
+// The AVAILABILITY window: the availability of every equipment of a scope (the whole
+// network, a circle, an SSA of a circle, or one equipment by IP) over a period (a
+// preset or chosen dates), counting all outages, the partner's only, or all but
+// ZEZA's; a summary of the scope above the grid, equipment below the SLA target
+// marked, and the rows that could not be counted named below it.
+#include <QDate>
+#include <QWidget>
+#include <memory>
+
+namespace Ui { class AvailabilityScreen; }
+
+namespace k7t {
+
+class AppContext;
+class Connection;
+
+class AvailabilityScreen : public QWidget {
+    Q_OBJECT
+public:
+    enum class Preset { Yesterday, Last7Days, ThisMonth, LastMonth, Last30Days, Custom };
+
+    explicit AvailabilityScreen(AppContext& app, QWidget* parent = nullptr);
+    ~AvailabilityScreen() override;
+
+    // The days a preset covers, first and last included, as of `today`.
+    static std::pair<QDate, QDate> presetDays(Preset preset, const QDate& today);
+
+    // Counts the chosen scope, period and party and shows them; false when the choice
+    // was refused or the database failed.
+    bool showAvailability();
+
+private:
+    void choosePreset();
+    void chooseCircle();
+    void chooseScope();
+    void exportList();
+
+    AppContext& app_;
+    std::unique_ptr<Ui::AvailabilityScreen> ui_;
+    std::unique_ptr<Connection> db_;
+};
+
+} // namespace k7t
