@@ -411,6 +411,20 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(pageText(innerText), text);
     }
+
+    // A page brings a carriage return to the body's text only through a script: the
+    // browser turns every CR of a page's source into a line feed as it reads it. One that
+    // a script writes into preformatted text comes through, and is one line end.
+    void aCarriageReturnAScriptWritesIsOneLineEnd()
+    {
+        QWidget window;
+        auto* web = new WebView(&window);
+        web->setWaitSeconds(20);
+        web->load(QUrl(QStringLiteral("data:text/html,<pre id=p>SOURCE\rCR</pre><pre id=s></pre>"
+                                      "<script>document.getElementById('s').textContent = 'A\\rB\\r\\nC';</script>")));
+        QVERIFY(web->waitForPage());
+        QCOMPARE(web->bodyText(), QString("SOURCE\r\nCR\r\nA\r\nB\r\nC"));
+    }
 };
 
 K7T_TEST_MAIN_WITH_WEBENGINE(WebViewTest)
