@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 
 using namespace k7t;
 using test::control;
@@ -97,15 +98,26 @@ private slots:
 
         QCOMPARE(caption("Label11"), QString("YOU ARE LOGIN AS NOC ONE"));
         QVERIFY(!button("Command1")->isEnabled());
-        const QList<std::pair<const char*, QString>> boxes = {{"Combo2", "SELECT CIRCLE"}, {"Combo1", "SELECT SSA"}, {"Combo3", "SERVICE"},
-                                                              {"Combo4", "NA"},            {"Combo6", "Combo6"},     {"Combo5", ""},
-                                                              {"Combo7", "Combo7"}};
+        // The prompts and the designer's names are placeholders, shown greyed in empty boxes.
+        const QList<std::pair<const char*, QString>> boxes = {{"Combo2", ""}, {"Combo1", ""}, {"Combo3", ""}, {"Combo4", "NA"},
+                                                              {"Combo6", ""}, {"Combo5", ""}, {"Combo7", ""}};
         for (const auto& [name, initial] : boxes) QCOMPARE(box(name)->currentText(), initial);
         const QList<std::pair<const char*, QString>> texts = {{"Text1", ""},      {"Text2", "NA"},    {"Text4", "NA"},        {"Text3", "99"},
-                                                              {"Text5", "CC:2D:E0:0C:8A:5A"}, {"Text6", ""}, {"Text7", ""}, {"Text8", "Text8"},
-                                                              {"Text9", "Text9"}, {"Text10", "Text10"}};
+                                                              {"Text5", "CC:2D:E0:0C:8A:5A"}, {"Text6", ""}, {"Text7", ""}, {"Text8", ""},
+                                                              {"Text9", ""}, {"Text10", ""}};
         for (const auto& [name, initial] : texts) QCOMPARE(text(name)->text(), initial);
-        QCOMPARE(caption("Label14"), QString("Label14"));
+        const QList<std::pair<const char*, QString>> placeholders = {{"Combo2", "SELECT CIRCLE"}, {"Combo1", "SELECT SSA"}, {"Combo3", "SERVICE"},
+                                                                     {"Combo6", "Combo6"},        {"Combo7", "Combo7"},     {"Text8", "Text8"},
+                                                                     {"Text9", "Text9"},          {"Text10", "Text10"}};
+        for (const auto& [name, placeholder] : placeholders) {
+            QLineEdit* edit = qobject_cast<QComboBox*>(screen->findChild<QWidget*>(name)) ? box(name)->lineEdit() : text(name);
+            QCOMPARE(edit->placeholderText(), placeholder);
+        }
+        QCOMPARE(caption("Label14"), QString());
+        for (const QWidget* w : screen->findChildren<QWidget*>()) {
+            const QVariant shown = w->property("text").isValid() ? w->property("text") : w->property("currentText");
+            QVERIFY2(w->objectName().isEmpty() || shown.toString() != w->objectName(), qPrintable(w->objectName()));
+        }
         QCOMPARE(control<LinkButton>(screen, "Label17")->text(), QString("OLT IP"));
         QCOMPARE(control<LinkButton>(screen, "Label16")->text(), QString("NGN"));
         const QList<std::pair<const char*, QString>> buttons = {{"Command1", "SUBMIT"},  {"Command2", "CHECK VLAN"}, {"Command3", "OPEN AP"},
@@ -150,7 +162,7 @@ private slots:
         QTest::keyClicks(circle, "GOA");
         QTest::keyClick(circle, Qt::Key_Down);
         QTest::mouseClick(circle, Qt::LeftButton);
-        QCOMPARE(circle->currentText(), QString("SELECT CIRCLE"));
+        QCOMPARE(circle->currentText(), QString());
         QVERIFY(!circle->view()->isVisible());
     }
 
@@ -229,7 +241,7 @@ private slots:
         QTest::addColumn<QString>("domain");
         QTest::newRow("NEW in MAHARASHTRA") << "MAHARASHTRA" << "FTTH" << "PUNE-OLT-1" << "NEW" << "ims.mh.zeza/101";
         QTest::newRow("NEW in GOA") << "GOA" << "AF" << "X" << "NEW" << "ims.goa.zeza/201";
-        QTest::newRow("no such provider in the circle") << "DELHI" << "FTTH" << "X" << "ZTE" << "Text8";
+        QTest::newRow("no such provider in the circle") << "DELHI" << "FTTH" << "X" << "ZTE" << "";
         QTest::newRow("MTNL") << "DELHI" << "MTNL" << "JANPATH-01" << "NEW" << "mtnl.local/H-01";
         QTest::newRow("MTNL short site") << "DELHI" << "MTNL" << "J1" << "ZTE" << "mtnl.local/J1";
     }
@@ -347,22 +359,28 @@ private slots:
         QVERIFY(t->desktop().startedPrograms().isEmpty());
     }
 
-    // SUBMIT refuses a record with an essential field empty; blanks are content.
+    // SUBMIT refuses a record with an essential field empty (a box showing only its
+    // placeholder is empty) and names the field by its caption; blanks are content.
     void submitRefusesAnEmptyField_data()
     {
         QTest::addColumn<QString>("field");
-        for (const char* name : {"Combo5", "Text7", "Text1", "Text2", "Text3", "Text4", "Combo2", "Combo1", "Combo3", "Combo4"}) QTest::newRow(name) << name;
+        QTest::addColumn<QString>("caption");
+        const QList<std::pair<const char*, const char*>> rows = {
+            {"Combo5", "FE"},     {"Text7", "CLUSTER"}, {"Text1", "USER NAME"}, {"Text2", "NAME"}, {"Text3", "MOBILE"},
+            {"Text4", "ADDRESS"}, {"Combo2", "CIRCLE"}, {"Combo1", "SSA"},      {"Combo3", "SERVICE"}, {"Combo4", "SELECT SITE"}};
+        for (const auto& [name, label] : rows) QTest::newRow(name) << name << label;
     }
     void submitRefusesAnEmptyField()
     {
         QFETCH(QString, field);
+        QFETCH(QString, caption);
         fillRecord(screen, "k7t0100001");
         QWidget* w = screen->findChild<QWidget*>(field);
         QVERIFY(w);
         if (auto* b = qobject_cast<QComboBox*>(w)) b->setEditText(QString());
         else qobject_cast<QLineEdit*>(w)->clear();
         click("Command1");
-        QCOMPARE(t->dialogs().texts(), QStringList({"PLEASE INSERT ALL THE DATA"}));
+        QCOMPARE(t->dialogs().texts(), QStringList({"PLEASE INSERT ALL THE DATA: " + caption}));
         QCOMPARE(t->dialogs().last().title, QString("ZEZA"));
         QCOMPARE(t->dialogs().last().kind, MessageKind::Information);
         QCOMPARE(t->value("select count(*) from cdata"), QString("0"));
@@ -379,7 +397,7 @@ private slots:
     }
 
     // The customer row by position, the closed installation complaint, the pair; the
-    // initial texts go in as they are.
+    // packed columns of boxes left empty hold two empty halves.
     void submitStoresCustomerComplaintAndPair()
     {
         fillRecord(screen, "k7t0100001");
@@ -393,7 +411,7 @@ private slots:
         QVERIFY(!button("Command1")->isEnabled());
 
         QCOMPARE(t->rows("select * from cdata"),
-                 QStringList({"k7t0100001|SWATI O'NEIL|PUNE|99|NA|MAHARASHTRA|4-Jan-23|0|0|Text8|Text10|Text9||0||0|||0|0|0|0||0|FTTH|0|PUNE-OLT-1||4-Jan-23|PUNE EAST"}));
+                 QStringList({"k7t0100001|SWATI O'NEIL|PUNE|99|NA|MAHARASHTRA|4-Jan-23|0|0|/|/|/||0||0|||0|0|0|0||0|FTTH|0|PUNE-OLT-1||4-Jan-23|PUNE EAST"}));
         QCOMPARE(t->rows("select name,mobile,[issue date],description,status,[close date],ssa,fe,[fe mob],pending,address,[user id],circle,ap,ne,cat,srv from complain"),
                  QStringList({"SWATI O'NEIL|99|4-Jan-23 9:15 PM|NEW CONNECTION CONFIGURATION|CLOSED|4-Jan-23 9:15 PM|PUNE|RAVI KUMAR 9800000001|9800000001|0|NA|"
                               "k7t0100001|MAHARASHTRA|PUNE-OLT-1|NOC ONE||"}));
@@ -405,6 +423,43 @@ private slots:
         click("Command1");
         QCOMPARE(t->dialogs().last().text, QString("RECORD ALREADY INSERTED"));
         QCOMPARE(count("cdata", "k7t0100001"), QString("1"));
+    }
+
+    // A submission with the boxes that show placeholders left untouched stores none of
+    // them: no column of any row it writes (customer, complaint, the pair) holds a
+    // placeholder of the screen or a designer's name of one of its fields.
+    void anUntouchedSubmissionStoresNoPlaceholder_data()
+    {
+        QTest::addColumn<QString>("inVlan"); // chosen; null: left as it is
+        QTest::newRow("a pair chosen") << "1002";
+        QTest::newRow("no pair chosen") << QString();
+    }
+    void anUntouchedSubmissionStoresNoPlaceholder()
+    {
+        QFETCH(QString, inVlan);
+        QStringList forbidden;
+        for (const QWidget* w : screen->findChildren<QWidget*>()) {
+            if (const auto* edit = qobject_cast<const QLineEdit*>(w)) forbidden << edit->placeholderText();
+            if (const auto* b = qobject_cast<const QComboBox*>(w)) forbidden << b->placeholderText();
+            if (QRegularExpression("^(Text|Combo|Label)\\d+$").match(w->objectName()).hasMatch()) forbidden << w->objectName();
+        }
+        forbidden.removeAll(QString());
+        forbidden.removeDuplicates();
+        for (const char* placeholder : {"SELECT CIRCLE", "SELECT SSA", "SERVICE", "Combo6", "Combo7", "Text8", "Text9", "Text10", "Label14"})
+            QVERIFY2(forbidden.contains(placeholder), placeholder);
+
+        const QStringList pairsBefore = t->rows("select * from OLT");
+        fillRecord(screen, "k7t0100001", inVlan);
+        click("Command1");
+        QCOMPARE(t->dialogs().last().text, QString("DATA SUBMITTED SUCCESSFULY"));
+        QStringList written = t->rows("select * from cdata") + t->rows("select * from complain");
+        for (const QString& pair : t->rows("select * from OLT"))
+            if (!pairsBefore.contains(pair)) written << pair;
+        QCOMPARE(written.size(), inVlan.isNull() ? 2 : 3);
+        for (const QString& row : written)
+            for (const QString& value : row.split('|'))
+                for (const QString& placeholder : forbidden) QVERIFY2(!value.contains(placeholder), qPrintable(placeholder + " in " + row));
+        QCOMPARE(t->value("select nas_ip || ' ' || [CPE TYPE] || ' ' || OTC from cdata"), QString("/ / /"));
     }
 
     // Which stored IDs make the typed one a duplicate: an ID without the blanks around

@@ -218,8 +218,8 @@ private slots:
         QCOMPARE(t->dialogs().last().title, QString("K7T CRM"));
         QCOMPARE(t->dialogs().last().kind, MessageKind::Information);
         QCOMPARE(text("Text1")->text(), QString("nobody.here"));
-        QCOMPARE(box("Combo2")->currentText(), QString("SELECT CIRCLE"));
-        QCOMPARE(box("Combo3")->currentText(), QString("SERVICE"));
+        QCOMPARE(box("Combo2")->currentText(), QString());
+        QCOMPARE(box("Combo3")->currentText(), QString());
         QCOMPARE(keptTelephone(), QString());
     }
 
@@ -255,6 +255,154 @@ private slots:
         QCOMPARE(keptTelephone(), telephone);
         // The sites of the service found.
         QCOMPARE(test::items(box("Combo4")), service == "AF" && circle == "MAHARASHTRA" ? QStringList{"PUNE-AP-1"} : QStringList{});
+    }
+
+    // A look-up shows only what it found. After customer A is looked up and worked on
+    // (site, pair, engineer, voice provider, name typed), the look-up of another
+    // subscriber replaces all of it, or clears it when it finds nobody (or cannot
+    // read the tool's page); the operator then goes on as the screen lets them, and
+    // the write that follows touches no row of A and carries nothing of A.
+    void lookupReplacesTheRecord_data()
+    {
+        QTest::addColumn<QString>("tool");   // the second look-up: "CHECK LDAP" or "MTNL"
+        QTest::addColumn<QString>("typed");  // the user ID typed for it
+        QTest::addColumn<QString>("fault");  // a fault of the LDAP tool's pages
+        QTest::addColumn<QStringList>("shown"); // user ID, circle, SSA, service, kept telephone
+        QTest::addColumn<QStringList>("sites");
+        QTest::addColumn<QStringList>("engineers");
+        QTest::addColumn<bool>("stored"); // whether the operator can store the second subscriber
+        QTest::newRow("A then nobody") << "CHECK LDAP" << "nobody.here" << QString() << QStringList{"nobody.here", "", "", "", ""}
+                                       << QStringList{} << QStringList{} << false;
+        QTest::newRow("A then B") << "CHECK LDAP" << "k7t0100002" << QString()
+                                  << QStringList{"k7t0100002", "GUJARAT", "SURAT", "FTTH", "02612990002"} << QStringList{"SURAT-OLT-1"}
+                                  << QStringList{"NAYAN DESAI 9822222222"} << true;
+        QTest::newRow("A then B, tool failing") << "CHECK LDAP" << "k7t0100002" << "/easyldapbeta/search=500"
+                                                << QStringList{"k7t0100002", "", "", "", ""} << QStringList{} << QStringList{} << false;
+        QTest::newRow("A then an MTNL number") << "MTNL" << "23456789" << QString()
+                                               << QStringList{"23456789", "DELHI", "", "", "1123456789"} << QStringList{} << QStringList{}
+                                               << false;
+    }
+    void lookupReplacesTheRecord()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QString, typed);
+        QFETCH(QString, fault);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, sites);
+        QFETCH(QStringList, engineers);
+        QFETCH(bool, stored);
+        t->exec("insert into OLT(circle,SSA,SITE,SERVICE,OUT_VLAN,IN_VLAN,ID,MAC,SN) values('GUJARAT','SURAT','SURAT-OLT-1','FTTH','1400','4001','NA','NA','SN5')");
+        t->exec("insert into FE(circle,ssa,CLUSTER,name,mobile) values('GUJARAT','SURAT','SURAT CITY','NAYAN DESAI','9822222222')");
+
+        // Customer A, registered; then a second one of A's pairs chosen, as for a second line.
+        checkLdap("k7t0100001");
+        test::choose(box("Combo4"), "PUNE-OLT-1");
+        test::choose(box("Combo6"), "1001");
+        test::choose(box("Combo5"), "RAVI KUMAR 9800000001");
+        test::choose(box("Combo7"), "NEW");
+        text("Text2")->setText("SWATI KULKARNI");
+        click("Command1");
+        QCOMPARE(t->dialogs().texts(), QStringList({"INNER VLAN UPDATED", "DATA SUBMITTED SUCCESSFULY"}));
+        test::choose(box("Combo4"), "PUNE-OLT-1");
+        test::choose(box("Combo6"), "1002");
+        const auto rowsOfA = [&] {
+            return t->rows("select * from cdata where id='k7t0100001'") + t->rows("select * from complain where [user id]='k7t0100001'")
+                   + t->rows("select * from OLT where ID='k7t0100001' or IN_VLAN='1002'");
+        };
+        const QStringList before = rowsOfA();
+        QCOMPARE(before.size(), 4);
+        const QStringList othersBefore = t->rows("select * from OLT where ID<>'k7t0100001' and IN_VLAN<>'1002'");
+
+        if (!fault.isEmpty()) QVERIFY2(sim.setFault(fault), qPrintable(sim.errorText()));
+        t->dialogs().clear();
+        text("Text1")->setText(typed);
+        click(tool == "MTNL" ? "Command7" : "Command5");
+        const QStringList said = typed == "nobody.here" ? QStringList{"USER NOT FOUND"} : QStringList{};
+        QCOMPARE(t->dialogs().texts(), said);
+
+        // Only what the look-up found; every other field as the screen opens.
+        QCOMPARE(text("Text1")->text(), shown[0]);
+        QCOMPARE(box("Combo2")->currentText(), shown[1]);
+        QCOMPARE(box("Combo1")->currentText(), shown[2]);
+        QCOMPARE(box("Combo3")->currentText(), shown[3]);
+        QCOMPARE(test::items(box("Combo4")), sites);
+        QCOMPARE(test::items(box("Combo5")), engineers);
+        const QStringList ssas = tool == "MTNL" ? QStringList{"EAST DELHI", "NEW DELHI"} : QStringList{};
+        QCOMPARE(test::items(box("Combo1")), ssas);
+        QCOMPARE(box("Combo4")->currentText(), QString("NA"));
+        QCOMPARE(box("Combo6")->count(), 0);
+        for (const char* empty : {"Combo6", "Combo5", "Combo7"}) QCOMPARE(box(empty)->currentText(), QString());
+        for (const char* empty : {"Text6", "Text7", "Text8", "Text9", "Text10"}) QCOMPARE(text(empty)->text(), QString());
+        const QList<std::pair<const char*, QString>> opening = {{"Text2", "NA"}, {"Text4", "NA"}, {"Text3", "99"}, {"Text5", "CC:2D:E0:0C:8A:5A"}};
+        for (const auto& [name, initial] : opening) QCOMPARE(text(name)->text(), initial);
+        QCOMPARE(c<QLabel>("Label14")->text(), QString());
+        QCOMPARE(c<LinkButton>("Label17")->text(), QString("OLT IP"));
+        QVERIFY(!c<QPushButton>("Command1")->isEnabled());
+
+        // The operator goes on with what the screen offers, leaving the voice provider.
+        text("Text2")->setText("SECOND SUBSCRIBER");
+        if (box("Combo4")->count() > 0) test::choose(box("Combo4"), box("Combo4")->itemText(0));
+        if (box("Combo6")->count() > 0) test::choose(box("Combo6"), box("Combo6")->itemText(0));
+        if (box("Combo5")->count() > 0) test::choose(box("Combo5"), box("Combo5")->itemText(0));
+        t->dialogs().clear();
+        click("Command1");
+        QCOMPARE(rowsOfA(), before);
+        const QStringList written = t->rows("select * from cdata where id<>'k7t0100001'")
+                                    + t->rows("select * from complain where [user id]<>'k7t0100001'")
+                                    + t->rows("select * from OLT where ID<>'NA' and ID<>'k7t0100001'");
+        QCOMPARE(t->rows("select id from cdata where id<>'k7t0100001'"), stored ? QStringList{typed} : QStringList{});
+        if (stored) {
+            QCOMPARE(t->dialogs().texts(), QStringList({"INNER VLAN UPDATED", "DATA SUBMITTED SUCCESSFULY"}));
+            QCOMPARE(t->rows("select ID from OLT where IN_VLAN='4001'"), QStringList{typed});
+            QCOMPARE(t->rows("select circle, ssa, DN, PHONE, nas_ip, [CPE TYPE], OTC from cdata where id='" + typed + "'"),
+                     QStringList{"GUJARAT|SURAT|2612990002|02612990002|/|/|/"});
+        } else {
+            QCOMPARE(t->rows("select * from OLT where ID<>'k7t0100001' and IN_VLAN<>'1002'"), othersBefore);
+        }
+        for (const QString& row : written) {
+            QVERIFY2(!row.contains("2026990001"), qPrintable(row)); // A's telephone and directory number
+            QVERIFY2(!row.contains("PUNE"), qPrintable(row));       // A's SSA and sites
+        }
+        QCOMPARE(keptTelephone(), shown[4]);
+    }
+
+    // The record on screen is stored only under the user ID it was looked up by: a user
+    // ID typed over it (or after CLEAR) is refused until it is looked up itself.
+    void submitRefusesAUserIdNotLookedUp_data()
+    {
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("typed over") << false;
+        QTest::newRow("typed after CLEAR") << true;
+    }
+    void submitRefusesAUserIdNotLookedUp()
+    {
+        QFETCH(bool, cleared);
+        checkLdap("k7t0100001");
+        test::choose(box("Combo4"), "PUNE-OLT-1");
+        test::choose(box("Combo6"), "1001");
+        test::choose(box("Combo5"), "RAVI KUMAR 9800000001");
+        if (cleared) {
+            click("Command4");
+            box("Combo2")->setEditText("MAHARASHTRA"); // as the one before showed them
+            box("Combo1")->setEditText("PUNE");
+            text("Text4")->setText("NA");
+        }
+        text("Text1")->setText("k7t0100009");
+        click("Command1");
+        QCOMPARE(t->dialogs().texts(), QStringList({"THE RECORD SHOWN WAS LOOKED UP FOR USER NAME k7t0100001, NOT k7t0100009. PRESS CHECK LDAP (MTNL FOR AN MTNL LINE) AGAIN."}));
+        QCOMPARE(t->dialogs().last().title, QString("ZEZA"));
+        QCOMPARE(t->value("select count(*) from cdata"), QString("0"));
+        QCOMPARE(t->value("select count(*) from complain"), QString("0"));
+        QCOMPARE(t->value("select ID from OLT where IN_VLAN='1001'"), QString("NA"));
+        QVERIFY(!c<QPushButton>("Command1")->isEnabled());
+
+        // The user ID it was looked up by is stored.
+        text("Text1")->setText("k7t0100001");
+        test::choose(box("Combo4"), "PUNE-OLT-1");
+        test::choose(box("Combo6"), "1001");
+        t->dialogs().clear();
+        click("Command1");
+        QCOMPARE(t->dialogs().texts(), QStringList({"INNER VLAN UPDATED", "DATA SUBMITTED SUCCESSFULY"}));
     }
 
     // For MTNL the telephone number is typed as the user ID: the circle is DELHI, its

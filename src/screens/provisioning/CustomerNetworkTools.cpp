@@ -40,53 +40,87 @@ std::optional<QString> CustomerScreen::directoryAnswer()
     return view->bodyText();
 }
 
-// Fills the screen from the directory entry of the user ID: the ID as the directory
-// writes it, telephone, directory number, status, SSA and circle; then the service
-// (from the ID), the sites of that service and the engineers of the SSA. When the
-// tool's page fails, the fields keep what they hold and the lists are filled from them.
+// Whether the screen shows a looked-up subscriber whose user ID is not the one typed:
+// a record of someone else.
+bool CustomerScreen::showsAnotherSubscriber() const
+{
+    return !record_.userId.isEmpty() && record_.userId != ui_->Text1->text();
+}
+
+// Shows the directory entry of the user ID: the ID as the directory writes it,
+// telephone, directory number, status, SSA and circle, the service (from the ID), the
+// sites of that service and the engineers of the SSA. A user ID the directory does not
+// hold shows the empty record. When the tool's page fails, the screen keeps the
+// subscriber it shows if that is the one typed (the lists are filled anew from the
+// circle and SSA shown) and otherwise shows the empty record: nothing of another
+// subscriber stays.
 void CustomerScreen::checkLdap()
 {
+    const bool another = showsAnotherSubscriber();
     combo::clearList(ui_->Combo4);
-    directoryMarker_ = "0";
+    record_.directoryMarker = "0";
     const std::optional<QString> answer = directoryAnswer();
     if (LocalWait::closing(this)) return;
-    if (answer) {
-        const DirectoryEntry entry = directoryEntry(*answer);
-        if (!entry.found) {
-            app_.dialogs().information("USER NOT FOUND", "K7T CRM");
+    if (!answer) {
+        if (another) {
+            showRecord({});
             return;
         }
-        if (entry.userId) ui_->Text1->setText(*entry.userId);
-        if (entry.telephone) telephone_ = *entry.telephone;
-        if (entry.directoryNumber) directoryNumber_ = *entry.directoryNumber;
-        if (entry.status) status_ = *entry.status;
-        if (entry.ssa) combo::setText(ui_->Combo1, *entry.ssa);
-        if (entry.circle) combo::setText(ui_->Combo2, *entry.circle);
+        record_.service = serviceOfUserId(ui_->Text1->text());
+        combo::setText(ui_->Combo3, record_.service);
+        db_->run(Style::IgnoreErrors, app_.dialogs(), [&] {
+            fillSites(record_.service);
+            fillEngineers();
+        });
+        return;
     }
-    const QString service = serviceOfUserId(ui_->Text1->text());
-    combo::setText(ui_->Combo3, service);
+    const DirectoryEntry entry = directoryEntry(*answer);
+    if (!entry.found) {
+        showRecord({});
+        app_.dialogs().information("USER NOT FOUND", "K7T CRM");
+        return;
+    }
+    const QString userId = entry.userId.value_or(ui_->Text1->text());
+    // A shorter answer leaves the values of its missing lines as the same subscriber's
+    // last look-up had them.
+    LookedUpCustomer found = userId == record_.userId ? record_ : LookedUpCustomer{};
+    found.userId = userId;
+    if (entry.telephone) found.telephone = *entry.telephone;
+    if (entry.directoryNumber) found.directoryNumber = *entry.directoryNumber;
+    if (entry.status) found.status = *entry.status;
+    if (entry.ssa) found.ssa = *entry.ssa;
+    if (entry.circle) found.circle = *entry.circle;
+    found.directoryMarker = "0";
+    found.service = serviceOfUserId(userId);
+    found.ssas.clear();
+    found.sites.clear();
+    found.engineers.clear();
     db_->run(Style::IgnoreErrors, app_.dialogs(), [&] {
-        fillSites(service);
-        fillEngineers();
+        found.sites = siteNames(found.circle, found.ssa, found.service);
+        found.engineers = engineerItems(found.circle, found.ssa);
     });
+    showRecord(found);
 }
 
 // For MTNL subscribers, whose telephone number the operator types as the user ID. The
-// portal's answer stays in the view for the operator; the screen does not read it.
+// portal's answer stays in the view for the operator; the screen does not read it, and
+// shows the subscriber of the number: circle DELHI with its SSAs to choose from.
 void CustomerScreen::checkMtnl()
 {
     WebView* view = ui_->WebBrowser1;
     if (view->loadAndWait(gatewayAddress(app_.settings().registrationPortalBaseUrl(), "/elite/", {})).loaded()
         && view->setFormField("telno", ui_->Text1->text()) && view->submitForm() && view->waitForPage())
         view->waitWhileBodyLength(kPortalWaitingPageLength);
+    if (LocalWait::closing(this)) return;
 
-    combo::setText(ui_->Combo2, "DELHI");
-    combo::clearList(ui_->Combo1);
-    db_->run(Style::IgnoreErrors, app_.dialogs(), [&] {
-        combo::addItems(ui_->Combo1, trimmedValues(*db_, "select SSA from ssa where circle='" + sql::text(ui_->Combo2->currentText()) + "'", "SSA"), true);
-    });
-    status_ = "ACTIVE";
-    telephone_ = "11" + ui_->Text1->text();
+    LookedUpCustomer found;
+    found.userId = ui_->Text1->text();
+    found.circle = "DELHI";
+    db_->run(Style::IgnoreErrors, app_.dialogs(),
+             [&] { found.ssas = trimmedValues(*db_, "select SSA from ssa where circle='" + sql::text(found.circle) + "'", "SSA"); });
+    found.status = "ACTIVE";
+    found.telephone = "11" + found.userId;
+    showRecord(found);
 }
 
 // The operator reads the gateway's answer in the view.
@@ -124,7 +158,7 @@ void CustomerScreen::clearFields()
 // The web phone in the default browser calls the subscriber's telephone at once.
 void CustomerScreen::callSubscriber()
 {
-    const QUrl address = olt::OltGateway(app_.settings()).customerWebPhone(telephone_);
+    const QUrl address = olt::OltGateway(app_.settings()).customerWebPhone(record_.telephone);
     if (!app_.desktop().openUrl(address)) app_.dialogs().plain(ActionError{-1, "no web browser could open " + address.toString()}.shown());
 }
 

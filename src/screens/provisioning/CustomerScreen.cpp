@@ -113,21 +113,8 @@ void CustomerScreen::closeEvent(QCloseEvent* event)
 void CustomerScreen::load()
 {
     ui_->Label11->setText("YOU ARE LOGIN AS " + app_.currentUser().name());
-    ui_->Command1->setEnabled(false);
-    combo::setText(ui_->Combo2, "SELECT CIRCLE");
-    combo::setText(ui_->Combo1, "SELECT SSA");
-    combo::setText(ui_->Combo3, "SERVICE");
-    combo::setText(ui_->Combo4, "NA");
-    combo::setText(ui_->Combo6, "Combo6");
-    combo::setText(ui_->Combo5, QString());
-    combo::setText(ui_->Combo7, "Combo7");
-    ui_->Text2->setText("NA");
-    ui_->Text4->setText("NA");
-    ui_->Text3->setText("99");
-    ui_->Text5->setText("CC:2D:E0:0C:8A:5A");
-    ui_->Text8->setText("Text8");
-    ui_->Text9->setText("Text9");
-    ui_->Text10->setText("Text10");
+    oltIpCaption_ = ui_->Label17->text();
+    showRecord({});
     combo::addItems(ui_->Combo3, {"FTTH", "AF", "MTNL"});
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
         combo::addItems(ui_->Combo2, trimmedValues(*db_, "select circle from circle", "circle"), true);
@@ -135,28 +122,76 @@ void CustomerScreen::load()
     });
 }
 
-// The sites of the circle, SSA and service into the emptied site list; on the open
-// connection.
+// Shows `record` in place of whatever the screen showed: the subscriber and the lists
+// its look-up filled, and every field that follows from a subscriber as the screen
+// opens with it (name, address, mobile, MAC, site, pair, OLT address, engineer, voice
+// and Wi-Fi), so nothing of an earlier subscriber stays on screen or goes into SUBMIT,
+// which waits for a site to be chosen again. The user ID stays as typed when nothing
+// was found. The boxes left empty show their placeholders.
+void CustomerScreen::showRecord(const LookedUpCustomer& record)
+{
+    record_ = record;
+    if (!record.userId.isEmpty()) ui_->Text1->setText(record.userId);
+    combo::setText(ui_->Combo2, record.circle);
+    combo::clearList(ui_->Combo1);
+    combo::addItems(ui_->Combo1, record.ssas, true);
+    combo::setText(ui_->Combo1, record.ssa);
+    combo::setText(ui_->Combo3, record.service);
+    combo::clearList(ui_->Combo4);
+    combo::addItems(ui_->Combo4, record.sites, true);
+    combo::setText(ui_->Combo4, "NA");
+    combo::clearList(ui_->Combo5);
+    combo::addItems(ui_->Combo5, record.engineers, true);
+    combo::setText(ui_->Combo5, QString());
+
+    ui_->Text2->setText("NA");
+    ui_->Text4->setText("NA");
+    ui_->Text3->setText("99");
+    ui_->Text5->setText("CC:2D:E0:0C:8A:5A");
+    combo::clearList(ui_->Combo6);
+    combo::setText(ui_->Combo6, QString());
+    ui_->Label14->clear();
+    ui_->Label17->setText(oltIpCaption_);
+    site_.reset();
+    oltAddressFound_ = false;
+    for (QLineEdit* derived : {ui_->Text6, ui_->Text7, ui_->Text8, ui_->Text9, ui_->Text10}) derived->clear();
+    combo::setText(ui_->Combo7, QString());
+    ui_->Command1->setEnabled(false);
+}
+
+// The sites of the circle, SSA and service; on the open connection.
+QStringList CustomerScreen::siteNames(const QString& circle, const QString& ssa, const QString& service)
+{
+    return trimmedValues(*db_,
+                         "select DISTINCT SITE from OLT where circle='" + sql::text(circle) + "' AND SSA='" + sql::text(ssa) + "'AND SERVICE='"
+                             + sql::text(service) + "'",
+                         "SITE");
+}
+
+// The field engineers of the circle and SSA, "name mobile"; on the open connection.
+QStringList CustomerScreen::engineerItems(const QString& circle, const QString& ssa)
+{
+    QStringList items;
+    for (RowSet rs = db_->execute("select * from fe where circle='" + sql::text(circle) + "' and ssa='" + sql::text(ssa) + "'"); !rs.atEnd();
+         rs.next())
+        items << rs.value("name") + " " + rs.value("mobile");
+    return items;
+}
+
+// The sites of the circle, SSA and service the screen shows into the emptied site
+// list; on the open connection.
 void CustomerScreen::fillSites(const QString& service)
 {
     combo::clearList(ui_->Combo4);
-    combo::addItems(ui_->Combo4,
-                    trimmedValues(*db_,
-                                  "select DISTINCT SITE from OLT where circle='" + sql::text(ui_->Combo2->currentText()) + "' AND SSA='"
-                                      + sql::text(ui_->Combo1->currentText()) + "'AND SERVICE='" + sql::text(service) + "'",
-                                  "SITE"),
-                    true);
+    combo::addItems(ui_->Combo4, siteNames(ui_->Combo2->currentText(), ui_->Combo1->currentText(), service), true);
 }
 
-// The field engineers of the circle and SSA, "name mobile", into the emptied list; on
+// The field engineers of the circle and SSA the screen shows into the emptied list; on
 // the open connection.
 void CustomerScreen::fillEngineers()
 {
     combo::clearList(ui_->Combo5);
-    for (RowSet rs = db_->execute("select * from fe where circle='" + sql::text(ui_->Combo2->currentText()) + "' and ssa='"
-                                  + sql::text(ui_->Combo1->currentText()) + "'");
-         !rs.atEnd(); rs.next())
-        combo::addItem(ui_->Combo5, rs.value("name") + " " + rs.value("mobile"), true);
+    combo::addItems(ui_->Combo5, engineerItems(ui_->Combo2->currentText(), ui_->Combo1->currentText()), true);
 }
 
 void CustomerScreen::ssaChosen()
@@ -213,8 +248,8 @@ void CustomerScreen::providerChosen()
     });
     if (ui_->Combo3->currentText() == QLatin1String("MTNL"))
         ui_->Text8->setText(olt::mtnlVoiceDomain(ui_->Combo4->currentText(), app_.settings()));
-    ui_->Text9->setText(olt::customerSipAccount(provider, telephone_, app_.settings()).packed());
-    ui_->Text10->setText(olt::customerWifi(telephone_).packed());
+    ui_->Text9->setText(olt::customerSipAccount(provider, record_.telephone, app_.settings()).packed());
+    ui_->Text10->setText(olt::customerWifi(record_.telephone).packed());
 }
 
 // The operator types the ONU's last four digits; the gateway answers with the whole

@@ -22,14 +22,10 @@ QString withoutBlanks(const QString& text)
 // Values between single quotes, separated by the given pieces.
 QString quoted(const QString& value) { return sql::text(value); }
 
-} // namespace
+// A packed column's value: two values joined by "/"; nothing given is two empty ones.
+QString packed(const QString& value) { return value.isEmpty() ? QStringLiteral("/") : value; }
 
-bool NewCustomer::complete() const
-{
-    for (const QString* field : {&engineer, &cluster, &userId, &name, &mobile, &address, &circle, &ssa, &service, &site})
-        if (field->isEmpty()) return false;
-    return true;
-}
+} // namespace
 
 // The server finds every ID that equals the typed one without regard to letter case
 // and trailing blanks; an ID stored with leading blanks sorts before "!" (so does one
@@ -48,7 +44,7 @@ QString customerInsert(const NewCustomer& c, const QDateTime& now)
 {
     const QString day = sql::dayText(now);
     const QStringList values = {
-        c.userId, c.name, c.ssa, c.mobile, c.address, c.circle, day, "0", "0", c.voiceDomain, c.wifi, c.voiceAccount,
+        c.userId, c.name, c.ssa, c.mobile, c.address, c.circle, day, "0", "0", packed(c.voiceDomain), packed(c.wifi), packed(c.voiceAccount),
         c.directoryNumber, "0", c.status, "0", c.telephone, c.directoryMarker, "0", "0", "0", "0", QString(), "0",
         c.service, "0", c.site, c.telephone, day, c.cluster,
     };

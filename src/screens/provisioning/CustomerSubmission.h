@@ -13,7 +13,8 @@ namespace k7t {
 class Clock;
 class Connection;
 
-// What SUBMIT takes from the customer screen, as the screen shows it.
+// What SUBMIT takes from the customer screen, as the screen shows it: an empty text
+// where a box shows only its placeholder.
 struct NewCustomer {
     QString userId;
     QString name;
@@ -37,9 +38,6 @@ struct NewCustomer {
     QString outVlan;
     QString inVlan;
     QString operatorName; // who registered the line
-
-    // The fields that must not be the empty text (blanks count as content).
-    bool complete() const;
 };
 
 struct Submission {
@@ -62,7 +60,9 @@ int duplicateCount(Connection& db, const QString& userId);
 // The look-up it runs.
 QString duplicateLookup(const QString& userId);
 
-// The statements, as the server is sent them.
+// The statements, as the server is sent them. A packed column (SIP domain and VLAN,
+// Wi-Fi, voice account) left empty is stored as its two empty halves, "/", as the
+// other screens store a line without them.
 QString customerInsert(const NewCustomer& c, const QDateTime& now);
 QString installationInsert(const NewCustomer& c, const QDateTime& issued, const QDateTime& closed);
 
