@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <map>
@@ -310,11 +311,11 @@ private slots:
         for (const auto& [ip, place] : placeOf) sameFigures(report(t, av::Scope::ofEquipment(ip), now), 1);
     }
 
-    // The SLA screen's AVAILABILITY button opens the window inside the main window with
-    // last month counted; a period whose from date is after its to date is refused.
-    void openedFromTheSlaScreen()
+private:
+    // The AVAILABILITY window as the SLA screen's button opens it, on February 10th:
+    // one hour down of 10.0.0.1 and five of 10.0.0.2 in January.
+    static QWidget* openFromTheSlaScreen(test::ScreenFixture& t)
     {
-        test::ScreenFixture t;
         t.app().clock().set(kAfter);
         registerEquipment(t);
         t.exec("insert into circle(circle) values('MAHARASHTRA')");
@@ -323,9 +324,18 @@ private slots:
         insertOutage(t, "CLOSED", "4-Jan-23 10:0 AM", "4-Jan-23 3:0 PM", "ZEZA", "10.0.0.2", "MAHARASHTRA", "NASHIK", "AP-2");
         control<QAction>(&t.mainWindow(), "SLA")->trigger();
         QWidget* sla = t.screen("Form5");
-        QVERIFY(sla);
+        if (!sla) return nullptr;
         control<QPushButton>(sla, "availabilityButton")->click();
-        QWidget* screen = t.screen("availabilityScreen");
+        return t.screen("availabilityScreen");
+    }
+
+private slots:
+    // The SLA screen's AVAILABILITY button opens the window inside the main window with
+    // last month counted; a period whose from date is after its to date is refused.
+    void openedFromTheSlaScreen()
+    {
+        test::ScreenFixture t;
+        QWidget* screen = openFromTheSlaScreen(t);
         QVERIFY(screen);
         QCOMPARE(screen->windowTitle(), QString("AVAILABILITY"));
         QVERIFY(test::frameOf(screen));
@@ -374,6 +384,27 @@ private slots:
         choose(control<QComboBox>(screen, "periodCombo"), "YESTERDAY");
         QCOMPARE(control<QDateEdit>(screen, "fromDate")->date(), QDate(2023, 2, 9));
         QCOMPARE(control<QDateEdit>(screen, "toDate")->date(), QDate(2023, 2, 9));
+    }
+
+    // REPORT writes the PDF into the export folder and opens it; read back as text, it
+    // holds the title, the period, the scope's figure and every equipment's.
+    void reportIsAPdfWithTheFigures()
+    {
+        test::ScreenFixture t;
+        QWidget* screen = openFromTheSlaScreen(t);
+        QVERIFY(screen);
+        control<QPushButton>(screen, "reportButton")->click();
+        QVERIFY2(t.dialogs().boxes().isEmpty(), qPrintable(t.dialogs().texts().join("; ")));
+        QCOMPARE(t.desktop().openedUrls().size(), 1);
+        const QString file = t.desktop().openedUrls().first().toLocalFile();
+        QVERIFY2(file.startsWith(t.exportFolder()) && file.endsWith(".pdf"), qPrintable(file));
+        QProcess reader;
+        reader.start("pdftotext", {"-layout", file, "-"});
+        QVERIFY2(reader.waitForFinished(30000) && reader.exitCode() == 0, qPrintable(reader.readAllStandardError()));
+        const QString text = QString::fromUtf8(reader.readAllStandardOutput()).simplified();
+        for (const QString& expected : {"K7T AVAILABILITY", "PERIOD: 1-Jan-23 12:0 AM TO 1-Feb-23 12:0 AM", "SCOPE: ALL", "PARTY: ALL OUTAGES",
+                                        "TARGET: 99.5 %", "MADE: 10-Feb-23 9:0 AM", "AVAILABILITY 99.731 %", "99.866", "99.328", "BELOW TARGET"})
+            QVERIFY2(text.contains(expected), qPrintable(expected + " is not in: " + text));
     }
 };
 

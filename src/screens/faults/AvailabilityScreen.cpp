@@ -1,6 +1,7 @@
 #include "screens/faults/AvailabilityScreen.h"
 
 #include "core/AppContext.h"
+#include "core/Desktop.h"
 #include "core/ComboLists.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
@@ -11,7 +12,12 @@
 #include "ui_AvailabilityScreen.h"
 #include "widgets/ResultGrid.h"
 
+#include <QDir>
+#include <QPdfWriter>
+#include <QSaveFile>
 #include <QSignalBlocker>
+#include <QTextDocument>
+#include <QUrl>
 
 namespace k7t {
 
@@ -21,6 +27,36 @@ namespace av = availability;
 namespace {
 
 const QString kTitle = QStringLiteral("K7T NOC");
+
+QString notCountedText(const av::Report& report)
+{
+    QStringList rows;
+    for (const av::NotCounted& row : report.notCounted) rows << row.faultId + " " + row.reason;
+    return "ROWS NOT COUNTED (FAULT ID, REASON): " + (rows.isEmpty() ? QStringLiteral("NONE") : rows.join("; "));
+}
+
+// The report as a document: what it covers and when it was made, the summary, the grid
+// and the rows not counted.
+QString reportHtml(const av::Report& report, const QString& summary, const QString& scope, const QString& party, double target, const QDateTime& made)
+{
+    const auto esc = [](const QString& t) { return t.toHtmlEscaped(); };
+    QString html = QStringLiteral("<html><body style=\"font-family: sans-serif; font-size: 9pt\">");
+    html += QStringLiteral("<h2>K7T AVAILABILITY</h2><p>SCOPE: %1<br>PERIOD: %2 TO %3<br>PARTY: %4<br>TARGET: %5 %<br>MADE: %6</p>")
+                .arg(esc(scope), esc(sql::stampText(report.from)), esc(sql::stampText(report.to)), esc(party))
+                .arg(target)
+                .arg(esc(sql::stampText(made)));
+    html += "<p><b>" + esc(summary) + "</b></p>";
+    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>");
+    for (const QString& c : av::columns()) html += "<th>" + esc(c) + "</th>";
+    html += "</tr>";
+    for (const QStringList& row : av::rows(report, target)) {
+        html += "<tr>";
+        for (const QString& cell : row) html += "<td>" + esc(cell) + "</td>";
+        html += "</tr>";
+    }
+    html += "</table><p>" + esc(notCountedText(report)) + "</p></body></html>";
+    return html;
+}
 
 enum class ScopeChoice { All, Circle, Ssa, Equipment };
 
@@ -54,6 +90,7 @@ AvailabilityScreen::AvailabilityScreen(AppContext& app, QWidget* parent)
     connect(ui_->circleCombo, &QComboBox::activated, this, &AvailabilityScreen::chooseCircle);
     connect(ui_->showButton, &QPushButton::clicked, this, &AvailabilityScreen::showAvailability);
     connect(ui_->exportButton, &QPushButton::clicked, this, &AvailabilityScreen::exportList);
+    connect(ui_->reportButton, &QPushButton::clicked, this, &AvailabilityScreen::writeReport);
     connect(ui_->availabilityGrid, &ResultGrid::exportRequested, this, &AvailabilityScreen::exportList);
 
     choosePreset();
@@ -159,20 +196,68 @@ bool AvailabilityScreen::showAvailability()
 
     RowSet rows = tableRows(av::columns(), av::rows(report, target));
     ui_->availabilityGrid->bind(rows);
-    const QString until = report.to < to ? " (TO " + sql::stampText(report.to) + ")" : QString();
-    ui_->summaryLabel->setText(QStringLiteral("%1, %2 TO %3%4, %5:   AVAILABILITY %6 %   EQUIPMENT: %7   BELOW TARGET %8 %: %9   OUTAGES: %10   "
-                                              "DOWNTIME: %11   MTTR: %12")
-                                   .arg(scopeText, sql::dayText(QDateTime(first, QTime(0, 0))), sql::dayText(QDateTime(last, QTime(0, 0))), until,
-                                        ui_->partyCombo->currentText(), av::percentText(report.availability()))
-                                   .arg(report.equipment.size())
-                                   .arg(target)
-                                   .arg(report.belowTarget(target))
-                                   .arg(report.outages())
-                                   .arg(av::durationText(report.downSeconds()), av::durationText(report.mttrSeconds())));
-    QStringList notCounted;
-    for (const av::NotCounted& row : report.notCounted) notCounted << row.faultId + " " + row.reason;
-    ui_->notCountedLabel->setText("ROWS NOT COUNTED (FAULT ID, REASON): " + (notCounted.isEmpty() ? QStringLiteral("NONE") : notCounted.join("; ")));
+    shown_ = std::move(report);
+    scopeText_ = scopeText;
+    partyText_ = ui_->partyCombo->currentText();
+    target_ = target;
+    madeAt_ = app_.clock().now();
+    ui_->summaryLabel->setText(summary());
+    ui_->notCountedLabel->setText(notCountedText(*shown_));
     return true;
+}
+
+// The scope, period and party, then the scope's figures.
+QString AvailabilityScreen::summary() const
+{
+    const av::Report& r = *shown_;
+    const QDate last = r.to.time() == QTime(0, 0) && r.to.date() > r.from.date() ? r.to.date().addDays(-1) : r.to.date();
+    const QString until = r.to.time() == QTime(0, 0) ? QString() : " (TO " + sql::stampText(r.to) + ")";
+    return QStringLiteral("%1, %2 TO %3%4, %5:   AVAILABILITY %6 %   EQUIPMENT: %7   BELOW TARGET %8 %: %9   OUTAGES: %10   DOWNTIME: %11   MTTR: %12")
+        .arg(scopeText_, sql::dayText(r.from), sql::dayText(QDateTime(last, QTime(0, 0))), until, partyText_, av::percentText(r.availability()))
+        .arg(r.equipment.size())
+        .arg(target_)
+        .arg(r.belowTarget(target_))
+        .arg(r.outages())
+        .arg(av::durationText(r.downSeconds()), av::durationText(r.mttrSeconds()));
+}
+
+QString AvailabilityScreen::writeReport()
+{
+    if (!shown_) {
+        app_.dialogs().exclamation("NOTHING IS SHOWN YET. PRESS SHOW FIRST.", kTitle);
+        return {};
+    }
+    const QString folder = exportFolder(app_.settings());
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        app_.dialogs().exclamation(QStringLiteral("THE REPORT COULD NOT BE WRITTEN (the folder %1 cannot be created).").arg(QDir::toNativeSeparators(folder)),
+                                   kTitle);
+        return {};
+    }
+    const QString file =
+        QDir(folder).filePath(QStringLiteral("K7T AVAILABILITY %1.pdf").arg(app_.clock().now().toString(QStringLiteral("yyyy-MM-dd hh-mm-ss"))));
+    QTextDocument document;
+    document.setHtml(reportHtml(*shown_, summary(), scopeText_, partyText_, target_, madeAt_));
+    // The file appears only once whole.
+    QSaveFile out(file);
+    bool written = out.open(QIODevice::WriteOnly);
+    if (written) {
+        QPdfWriter pdf(&out);
+        pdf.setTitle(QStringLiteral("K7T AVAILABILITY"));
+        pdf.setCreator(QStringLiteral("K7T CRM"));
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageOrientation(QPageLayout::Landscape);
+        pdf.setResolution(96);
+        document.setPageSize(QSizeF(pdf.width(), pdf.height()));
+        document.print(&pdf);
+    }
+    written = written && out.commit();
+    if (!written) {
+        app_.dialogs().exclamation(QStringLiteral("THE REPORT COULD NOT BE WRITTEN (%1).").arg(out.errorString()), kTitle);
+        return {};
+    }
+    if (!app_.desktop().openUrl(QUrl::fromLocalFile(file)))
+        app_.dialogs().exclamation(QStringLiteral("NO PDF VIEWER COULD BE STARTED. THE REPORT IS SAVED IN %1").arg(QDir::toNativeSeparators(file)), kTitle);
+    return file;
 }
 
 void AvailabilityScreen::exportList() { exportGrid(app_, *ui_->availabilityGrid); }

@@ -4,9 +4,12 @@
 // preset or chosen dates), counting all outages, the partner's only, or all but
 // ZEZA's; a summary of the scope above the grid, equipment below the SLA target
 // marked, and the rows that could not be counted named below it.
+#include "screens/faults/Availability.h"
+
 #include <QDate>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 namespace Ui { class AvailabilityScreen; }
 
@@ -29,16 +32,25 @@ public:
     // Counts the chosen scope, period and party and shows them; false when the choice
     // was refused or the database failed.
     bool showAvailability();
+    // Writes what is shown as a PDF file in the export folder and opens it: the file,
+    // or empty when nothing is shown or it could not be written (the operator is told).
+    QString writeReport();
 
 private:
     void choosePreset();
     void chooseCircle();
     void chooseScope();
     void exportList();
+    QString summary() const;
 
     AppContext& app_;
     std::unique_ptr<Ui::AvailabilityScreen> ui_;
     std::unique_ptr<Connection> db_;
+    // What the grid shows, for the report.
+    std::optional<availability::Report> shown_;
+    QString scopeText_, partyText_;
+    double target_ = 0;
+    QDateTime madeAt_;
 };
 
 } // namespace k7t
