@@ -12,13 +12,6 @@ QString unchanged(const QString& column, const QString& asRead)
     return " and coalesce(CAST(" + column + " AS NVARCHAR(MAX)),'')='" + sql::text(asRead) + "'";
 }
 
-QString noteText(QString typed)
-{
-    typed.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    typed.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return typed.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-}
-
 qint64 hoursSince(const QString& issueDate, const QDateTime& end)
 {
     const auto issued = sql::parseDateTime(issueDate.trimmed());

@@ -37,10 +37,6 @@ Record writeOnStored(Connection& db, Record stored, const std::function<Record()
     return stored;
 }
 
-// A note the operator typed into a multi-line box, with every line break as the
-// histories store theirs: CR LF. The box gives a bare LF; a CR LF or a lone CR pasted
-// in stays one break.
-QString noteText(QString typed);
 
 // Hour marks passed from the stored issue date, blanks around it aside, to `end`, both
 // at minute precision. Throws ActionError when the issue date is no date.

@@ -1,6 +1,7 @@
 #include "widgets/WebView.h"
 
 #include "core/Dialogs.h"
+#include "core/LineEnds.h"
 #include "core/LocalWait.h"
 #include "widgets/WebEngine.h"
 
@@ -133,9 +134,7 @@ WebEngineFactory loadEngine()
 
 QString pageText(QString innerText)
 {
-    innerText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    innerText.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return innerText.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return crLfLineEnds(std::move(innerText));
 }
 
 WebView::WebView(QWidget* parent)

@@ -454,6 +454,29 @@ private slots:
         QVERIFY(mails().isEmpty());
     }
 
+    // The note's lines are stored with CR LF between them, as the rest of the history.
+    void noteLineEndsAreStoredAsCrLf_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("LF") << "FE ON SITE\nSPLICING" << "FE ON SITE\r\nSPLICING";
+        QTest::newRow("CR LF") << "FE ON SITE\r\nSPLICING" << "FE ON SITE\r\nSPLICING";
+        QTest::newRow("lone CR") << "FE ON SITE\rSPLICING" << "FE ON SITE\r\nSPLICING";
+    }
+    void noteLineEndsAreStoredAsCrLf()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        const QString number = desk::addFault(*t, "PUNE", "PUNE-AP-01", "4-Jan-23 9:03 PM", "T100", "OPEN", "OPENED");
+        load(number);
+        t->app().clock().set(at(21, 58));
+        c<QPlainTextEdit>("Text2")->setPlainText(typed);
+        t->dialogs().answerNext(true);
+        click("Command2");
+        QCOMPARE(t->value("select FAULT from BTS_FAULT where [fault id]=" + number),
+                 "OPENED\r\n01/04/2023 9:58 PM UPDATE BY NOC OPERATOR\r\nUPDATE: " + stored);
+    }
+
     // Down hours count the hour marks between the opening and the update.
     void updateAppendsCountsAndNotifies_data()
     {

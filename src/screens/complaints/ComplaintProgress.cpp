@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/ComboLists.h"
 #include "core/GrowingHistory.h"
+#include "core/LineEnds.h"
 #include "shell/Navigator.h"
 #include "core/SqlText.h"
 #include "gateways/GatewayAddress.h"
@@ -24,7 +25,7 @@ void ComplaintScreen::updateComplaint()
     if (!complaintShown("K7T")) return;
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
         const QString number = ui_->Text6->text();
-        const QString text = history::noteText(ui_->Text10->toPlainText());
+        const QString text = crLfLineEnds(ui_->Text10->toPlainText());
         if (text.isEmpty()) {
             app_.dialogs().information("PLEASE FILL UPDATE", "K7T");
         } else {

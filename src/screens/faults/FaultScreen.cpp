@@ -4,6 +4,7 @@
 #include "core/ComboLists.h"
 #include "widgets/FieldKeys.h"
 #include "core/GrowingHistory.h"
+#include "core/LineEnds.h"
 #include "core/SqlText.h"
 #include "gateways/notify/Notifier.h"
 #include "screens/faults/FaultRecords.h"
@@ -260,11 +261,7 @@ QString FaultScreen::operatorName()
 
 QString FaultScreen::note() const
 {
-    // The box joins its lines with a bare line feed.
-    QString text = ui_->Text2->toPlainText();
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace('\n', QStringLiteral("\r\n"));
-    return text;
+    return crLfLineEnds(ui_->Text2->toPlainText());
 }
 
 QString FaultScreen::historyEntry(const QString& by, const QString& note)
