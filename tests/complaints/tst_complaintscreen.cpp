@@ -757,6 +757,24 @@ private slots:
         QCOMPARE(NocSim::query(hook), (QList<QPair<QString, QString>>{{"mobile", "9100000001"}, {"cn", number}}));
     }
 
+    // A complaint without mobile is closed and its notification goes as formed, but it
+    // is not kept (sending it again reaches nobody either) and the operator hears whom
+    // it missed.
+    void closingWithoutMobileNamesTheMissingRecipient()
+    {
+        QVERIFY(sim.setFault("/waba_complaint_closed.php=500"));
+        const QString number = addComplaint(*t, "k7t0001", "9-Dec-21 10:59 AM");
+        lookUp(number);
+        text("Text9")->clear();
+        click("Command3");
+        QCOMPARE(boxes(), QStringList({"CLOSED SUCCESSFULLY", "MISSING RECIPIENTS, NOT NOTIFIED: CUSTOMER MOBILE"}));
+        QCOMPARE(t->value("select status from complain where ID=" + number), QString("CLOSED"));
+        QTRY_COMPARE_WITH_TIMEOUT(sim.requestsTo("/waba_complaint_closed.php").size(), 1, 30000);
+        QTRY_VERIFY(!c<WebView>("WebBrowser1")->isBusy());
+        QCOMPARE(Outbox::open(t->app())->waitingCount(), 0);
+        QVERIFY(sim.clearFaults());
+    }
+
     // The notification is kept in the outbox until its page has come: refused, it is
     // sent again from there; taken, it goes only once.
     void closingKeepsItsNotificationUntilTaken_data()

@@ -78,6 +78,10 @@ void ComplaintScreen::closeComplaint()
     notifyClosed(gatewayAddress(app_.settings().complaintHookBaseUrl(), "/waba_complaint_closed.php",
                                 {{"mobile", ui_->Text9->text()}, {"cn", ui_->Text6->text()}}));
     app_.dialogs().information("CLOSED SUCCESSFULLY", "K7T");
+    // The notification still goes out as formed, but a complaint without mobile reaches
+    // nobody through it, and the operator hears so.
+    if (ui_->Text9->text().trimmed().isEmpty())
+        app_.dialogs().information(Notifier::missingRecipientsText({QStringLiteral("CUSTOMER MOBILE")}), "K7T");
     ui_->Command2->setEnabled(false);
     ui_->Command3->setEnabled(false);
     ui_->Text3->setFocus();
