@@ -109,8 +109,8 @@ public:
     // or counts none (rows written by a view's trigger) is checked by `readBack`, a
     // select of the rows as the update leaves them, whose rows are counted instead. So
     // "nothing was written" is said only when the rows are not there. A failed update
-    // (under IgnoreErrors) wrote nothing and is not read back. affectedRows() then
-    // gives the same count.
+    // (under IgnoreErrors) wrote nothing, is not read back, returns 0 and leaves
+    // affectedRows() at -1; otherwise affectedRows() then gives the same count.
     int executeAndConfirm(const QString& update, const QString& readBack);
     // Runs an insert of one row and returns the identity the database gave that row,
     // as text: the identity of this connection's own insert, whatever other

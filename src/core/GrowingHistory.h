@@ -18,18 +18,27 @@ inline constexpr int kAttempts = 50;
 // still `asRead`.
 QString unchanged(const QString& column, const QString& asRead);
 
-// Runs `write`, built on `stored` and ending with unchanged(column, history as read).
-// When it changed no row because the history was changed since it was read, reads the
-// record again with `reread` and writes anew. Returns the state the last write was built
-// on; not found when the record is gone. `what` names the record in the failure.
+// One write of a history: the update, ending with unchanged(column, history as read),
+// and the history it stores.
+struct Write {
+    QString statement;
+    QString history;
+};
+
+// Runs the write built on `stored`. When it changed no row because the history was
+// changed since it was read, reads the record again with `reread` and writes anew. A
+// driver that cannot count is answered by reading the history back (`select` of the
+// record, column `column`), as every "nothing was written" of the program is. Returns
+// the state the last write was built on; not found when the record is gone. A failed
+// write ends the loop as the action's style has it. `what` names the record in the failure.
 template <typename Record>
-Record writeOnStored(Connection& db, Record stored, const std::function<Record()>& reread,
-                     const std::function<void(const Record&)>& write, const QString& what)
+Record writeOnStored(Connection& db, Record stored, const QString& select, const QString& column,
+                     const std::function<Record()>& reread, const std::function<Write(const Record&)>& write, const QString& what)
 {
     for (int attempt = 1; stored.found; ++attempt) {
-        write(stored);
-        // -1: the driver cannot tell; the write stands.
-        if (db.affectedRows() != 0) return stored;
+        const Write w = write(stored);
+        if (db.executeAndConfirm(w.statement, select + unchanged(column, w.history)) > 0) return stored;
+        if (db.affectedRows() < 0) return stored; // the write failed
         if (attempt == kAttempts)
             throw ActionError{-1, QStringLiteral("the history of the %1 kept changing while it was written; nothing was stored").arg(what)};
         stored = reread();

@@ -1140,9 +1140,18 @@ private slots:
         delete second;
     }
 
-    // A history that changes between the read and the write is read again.
+    // A history that changes between the read and the write is read again, also where
+    // the driver cannot count the rows a write changed (-1: an update that returns rows
+    // leaves the count unknown here): the history read back tells.
+    void historyChangedBetweenReadAndWrite_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("counted") << QString();
+        QTest::newRow("count unknown") << QString(" returning ID");
+    }
     void historyChangedBetweenReadAndWrite()
     {
+        QFETCH(QString, ending);
         const QString number = addComplaint(*t, "k7t0001", "9-Dec-21 10:59 AM");
         Connection mine(t->app().database());
         Connection theirs(t->app().database());
@@ -1153,18 +1162,23 @@ private slots:
         const complaint::Stored written = complaint::writeOnStored(mine, select, complaint::read(mine, select), [&](const complaint::Stored& s) {
             if (++writes == 1) // another workstation appends in between
                 theirs.execute("update complain set description=description || '@theirs' where id='" + number + "'");
-            mine.execute("update complain set description='" + sql::text(s.description + "@mine") + "' where id='" + number + "'"
-                         + complaint::unchangedHistory(s.description));
+            return history::Write{"update complain set description='" + sql::text(s.description + "@mine") + "' where id='" + number + "'"
+                                      + complaint::unchangedHistory(s.description) + ending,
+                                  s.description + "@mine"};
         });
         QCOMPARE(writes, 2);
         QCOMPARE(written.description, QString("SPEED ISSUE@theirs"));
         QCOMPARE(t->value("select description from complain where id=" + number), QString("SPEED ISSUE@theirs@mine"));
         // A history never written is guarded as well.
         t->exec("update complain set description=NULL where id=" + number);
+        writes = 0;
         complaint::writeOnStored(mine, select, complaint::read(mine, select), [&](const complaint::Stored& s) {
-            mine.execute("update complain set description='" + sql::text(s.description + "@x") + "' where id='" + number + "'"
-                         + complaint::unchangedHistory(s.description));
+            ++writes;
+            return history::Write{"update complain set description='" + sql::text(s.description + "@x") + "' where id='" + number + "'"
+                                      + complaint::unchangedHistory(s.description) + ending,
+                                  s.description + "@x"};
         });
+        QCOMPARE(writes, 1);
         QCOMPARE(t->value("select description from complain where id=" + number), QString("@x"));
         mine.close();
         theirs.close();

@@ -83,8 +83,9 @@ private slots:
             const complaint::Stored read = complaint::read(c, select);
             QCOMPARE(read.description, kMarks);
             const complaint::Stored written = complaint::writeOnStored(c, select, read, [&](const complaint::Stored& s) {
-                c.execute("update history set description='" + sql::text(s.description + "@ok") + "' where ID=" + s.id
-                          + complaint::unchangedHistory(s.description));
+                return history::Write{"update history set description='" + sql::text(s.description + "@ok") + "' where ID=" + s.id
+                                          + complaint::unchangedHistory(s.description),
+                                      s.description + "@ok"};
             });
             QCOMPARE(c.affectedRows(), 1);
             QCOMPARE(written.description, kMarks);

@@ -34,9 +34,11 @@ void ComplaintScreen::updateComplaint()
             const QString select = "SELECT * FROM COMPLAIN WHERE ID='" + sql::text(number) + "'";
             const complaint::Stored written = complaint::writeOnStored(*db_, select, complaint::read(*db_, select), [&](const complaint::Stored& s) {
                 const qint64 pending = complaint::pendingHours(s.issueDate, end);
-                db_->execute("update complain  set Status='OPEN',Pending='" + QString::number(pending) + "',Description='"
-                             + sql::text(s.description.trimmed() + entry) + "',cat='" + sql::text(ui_->Combo2->currentText()) + "' where id='"
-                             + sql::text(ui_->Text6->text()) + "'" + complaint::unchangedHistory(s.description));
+                const QString history = s.description.trimmed() + entry;
+                return history::Write{"update complain  set Status='OPEN',Pending='" + QString::number(pending) + "',Description='"
+                                          + sql::text(history) + "',cat='" + sql::text(ui_->Combo2->currentText()) + "' where id='"
+                                          + sql::text(ui_->Text6->text()) + "'" + complaint::unchangedHistory(s.description),
+                                      history};
             });
             ui_->Label7->setText((written.found ? written.description.trimmed() : ui_->Label7->text()) + entry);
             app_.dialogs().information("COMPLAINT UPDATED", "K7T CRM");
@@ -68,9 +70,12 @@ void ComplaintScreen::closeComplaint()
         const QString entry = "@" + sql::stampText(app_.clock().now()) + " Closed by: " + op;
         complaint::writeOnStored(*db_, select, stored, [&](const complaint::Stored& s) {
             const qint64 pending = complaint::pendingHours(s.issueDate, closing);
-            db_->execute("update complain  set Status='CLOSED',description='" + sql::text(s.description.trimmed() + entry) + "',[close date]='"
-                         + sql::text(closeStamp) + "',Pending='" + QString::number(pending) + "',ne='" + sql::text(op) + "',cat='"
-                         + sql::text(ui_->Combo2->currentText()) + "'where id='" + sql::text(number) + "'" + complaint::unchangedHistory(s.description));
+            const QString history = s.description.trimmed() + entry;
+            return history::Write{"update complain  set Status='CLOSED',description='" + sql::text(history) + "',[close date]='"
+                                      + sql::text(closeStamp) + "',Pending='" + QString::number(pending) + "',ne='" + sql::text(op) + "',cat='"
+                                      + sql::text(ui_->Combo2->currentText()) + "'where id='" + sql::text(number) + "'"
+                                      + complaint::unchangedHistory(s.description),
+                                  history};
         });
         closed = true;
     });

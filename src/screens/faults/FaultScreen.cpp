@@ -273,9 +273,10 @@ fault::Stored FaultScreen::appendToHistory(const QString& select, const QString&
                                            const std::function<QString(const fault::Stored&, const QString&)>& statement)
 {
     const fault::Stored written = history::writeOnStored<fault::Stored>(
-        *db_, fault::read(*db_, select), [&] { return fault::read(*db_, select); },
+        *db_, fault::read(*db_, select), select, QStringLiteral("FAULT"), [&] { return fault::read(*db_, select); },
         [&](const fault::Stored& s) {
-            db_->execute(statement(s, sql::text(s.history.trimmed() + entry)) + history::unchanged("FAULT", s.history));
+            const QString history = s.history.trimmed() + entry;
+            return history::Write{statement(s, sql::text(history)) + history::unchanged("FAULT", s.history), history};
         },
         QStringLiteral("fault"));
     ui_->Text3->setPlainText((written.found ? written.history.trimmed() : ui_->Text3->toPlainText()) + entry);
