@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "core/SqlText.h"
 #include "screens/faults/Availability.h"
+#include "screens/faults/AvailabilityCharts.h"
 #include "shell/MainWindow.h"
 #include "support/ScreenFixture.h"
 #include "widgets/ResultGrid.h"
@@ -259,10 +260,12 @@ private slots:
             }
         }
         std::map<QString, qint64> counted;
+        std::vector<qint64> perDay(size_t((minutes + 24 * 60 - 1) / (24 * 60)), 0);
         qint64 total = 0;
         for (const auto& [ip, minute] : down) {
             counted[ip] = 60 * qint64(std::count(minute.begin(), minute.end(), true));
             total += counted[ip];
+            for (size_t m = 0; m < minute.size(); ++m) perDay[m / (24 * 60)] += minute[m] ? 60 : 0;
         }
 
         // Equipment not registered is in a report only with an outage in its period.
@@ -280,6 +283,14 @@ private slots:
             QCOMPARE(e.registered, !e.ip.startsWith("10.9."));
         }
         QCOMPARE(network.downSeconds(), total);
+        // Day by day: the 28th is cut short at six in the evening.
+        QCOMPARE(int(network.days.size()), int(perDay.size()));
+        for (size_t d = 0; d < perDay.size(); ++d) {
+            QCOMPARE(network.days[d].date, kFrom.date().addDays(qint64(d)));
+            QCOMPARE(network.days[d].down, perDay[d]);
+            QVERIFY(network.days[d].partner + network.days[d].operatorSide + network.days[d].unattributed >= network.days[d].down);
+        }
+        QCOMPARE(network.days.back().seconds, qint64(18 * 3600));
         QCOMPARE(av::percentText(network.availability()),
                  av::percentText(1.0 - double(total) / (double(kFrom.secsTo(now)) * double(placeOf.size()))));
 
@@ -355,6 +366,22 @@ private slots:
         QCOMPARE(column(grid, 9), QStringList({"0:00", "0:00", "1:00"}));
         QCOMPARE(column(grid, 10), QStringList({"0:00", "5:00", "0:00"}));
         QCOMPARE(column(grid, 13), QStringList({"MET", "BELOW TARGET", "MET"}));
+        // The charts: each day against the target (3 equipment, 72 hours a day), each
+        // day's hours by party, the worst equipment first.
+        auto* charts = control<AvailabilityCharts>(screen, "availabilityCharts");
+        const QList<QPointF> daily = charts->dailyAvailability();
+        QCOMPARE(daily.size(), 31);
+        QCOMPARE(daily[0], QPointF(1, 100));
+        QCOMPARE(daily[2], QPointF(3, 100.0 - 100.0 / 72));
+        QCOMPARE(daily[3], QPointF(4, 100.0 - 500.0 / 72));
+        QCOMPARE(charts->targetLevel(), 99.5);
+        const QList<QList<double>> byParty = charts->dailyHoursByParty();
+        QCOMPARE(byParty.size(), 3);
+        QCOMPARE(byParty[0][2], 1.0); // K7T on the 3rd
+        QCOMPARE(byParty[1][3], 5.0); // ZEZA on the 4th
+        QCOMPARE(byParty[0][3] + byParty[2][3] + byParty[1][2] + byParty[2][2], 0.0);
+        QCOMPARE(charts->worstEquipment(), QStringList({"AP-2 10.0.0.2", "AP-1 10.0.0.1"}));
+        QCOMPARE(charts->worstHours(), QList<double>({5.0, 1.0}));
         const QString summary = control<QLabel>(screen, "summaryLabel")->text();
         QVERIFY2(summary.contains("AVAILABILITY 99.731 %"), qPrintable(summary)); // 6 of 3 x 744 hours
         QVERIFY2(summary.contains("BELOW TARGET 99.5 %: 1"), qPrintable(summary));
@@ -402,6 +429,11 @@ private slots:
         reader.start("pdftotext", {"-layout", file, "-"});
         QVERIFY2(reader.waitForFinished(30000) && reader.exitCode() == 0, qPrintable(reader.readAllStandardError()));
         const QString text = QString::fromUtf8(reader.readAllStandardOutput()).simplified();
+        // The three charts are pictures in it.
+        QProcess images;
+        images.start("pdfimages", {"-list", file});
+        QVERIFY(images.waitForFinished(30000) && images.exitCode() == 0);
+        QCOMPARE(QString::fromUtf8(images.readAllStandardOutput()).trimmed().split('\n').size() - 2, 3); // after two heading lines
         for (const QString& expected : {"K7T AVAILABILITY", "PERIOD: 1-Jan-23 12:0 AM TO 1-Feb-23 12:0 AM", "SCOPE: ALL", "PARTY: ALL OUTAGES",
                                         "TARGET: 99.5 %", "MADE: 10-Feb-23 9:0 AM", "AVAILABILITY 99.731 %", "99.866", "99.328", "BELOW TARGET"})
             QVERIFY2(text.contains(expected), qPrintable(expected + " is not in: " + text));

@@ -94,6 +94,12 @@ double Report::availability() const
     return period > 0 ? 1.0 - double(downSeconds()) / period : 1.0;
 }
 
+double Report::availability(const Day& day) const
+{
+    const double period = double(day.seconds) * double(equipment.size());
+    return period > 0 ? 1.0 - double(day.down) / period : 1.0;
+}
+
 qint64 Report::downSeconds() const
 {
     qint64 sum = 0;
@@ -127,6 +133,8 @@ Merge::Merge(const QDateTime& from, const QDateTime& to, const QDateTime& now, P
     from_ = wallSeconds(report_.from);
     to_ = wallSeconds(report_.to);
     report_.periodSeconds = to_ - from_;
+    for (qint64 t = from_; t < to_; t += 86400)
+        report_.days.push_back({report_.from.date().addDays((t - from_) / 86400), std::min<qint64>(86400, to_ - t)});
 }
 
 void Merge::addRegistered(const QString& circle, const QString& ssa, const QString& name, const QString& ip)
@@ -148,8 +156,9 @@ Equipment& Merge::equipmentFor(const OutageRow& row)
 }
 
 // Adds [begin, end) to the stretch: one stretch while the intervals meet, the length
-// of a finished one to `total` (and an outage to `counted`).
-void Merge::extend(Stretch& s, qint64 begin, qint64 end, qint64* total, Equipment* counted)
+// of a finished one to `total` (and an outage to `counted`), and to each day's
+// `perDay` for the part of it on that day.
+void Merge::extend(Stretch& s, qint64 begin, qint64 end, qint64* total, Equipment* counted, DayFigure perDay)
 {
     if (s.open && begin <= s.end) {
         s.begin = std::min(s.begin, begin);
@@ -159,6 +168,12 @@ void Merge::extend(Stretch& s, qint64 begin, qint64 end, qint64* total, Equipmen
     if (s.open) {
         const qint64 length = s.end - s.begin;
         *total += length;
+        for (qint64 t = s.begin; t < s.end;) {
+            const qint64 day = (t - from_) / 86400;
+            const qint64 dayEnd = std::min(s.end, from_ + (day + 1) * 86400);
+            report_.days[size_t(day)].*perDay += dayEnd - t;
+            t = dayEnd;
+        }
         if (counted) {
             ++counted->outages;
             counted->longestSeconds = std::max(counted->longestSeconds, length);
@@ -172,10 +187,10 @@ void Merge::closeGroup()
     if (!current_) return;
     // An interval past every other one finishes the stretches.
     const qint64 past = std::numeric_limits<qint64>::max() / 2;
-    extend(all_, past, past, &current_->downSeconds, current_);
-    extend(partner_, past, past, &current_->partnerSeconds, nullptr);
-    extend(operator_, past, past, &current_->operatorSeconds, nullptr);
-    extend(unattributed_, past, past, &current_->unattributedSeconds, nullptr);
+    extend(all_, past, past, &current_->downSeconds, current_, &Report::Day::down);
+    extend(partner_, past, past, &current_->partnerSeconds, nullptr, &Report::Day::partner);
+    extend(operator_, past, past, &current_->operatorSeconds, nullptr, &Report::Day::operatorSide);
+    extend(unattributed_, past, past, &current_->unattributedSeconds, nullptr, &Report::Day::unattributed);
     all_ = partner_ = operator_ = unattributed_ = {};
     current_ = nullptr;
 }
@@ -219,10 +234,10 @@ void Merge::addOutage(const OutageRow& row)
     const qint64 begin = std::max(*down, from_);
     const qint64 end = std::min(up ? *up : to_, to_);
     if (end <= begin) return;
-    extend(all_, begin, end, &current_->downSeconds, current_);
-    if (onOperator) extend(operator_, begin, end, &current_->operatorSeconds, nullptr);
-    else if (unattributed) extend(unattributed_, begin, end, &current_->unattributedSeconds, nullptr);
-    else if (party == QLatin1String("K7T")) extend(partner_, begin, end, &current_->partnerSeconds, nullptr);
+    extend(all_, begin, end, &current_->downSeconds, current_, &Report::Day::down);
+    if (onOperator) extend(operator_, begin, end, &current_->operatorSeconds, nullptr, &Report::Day::operatorSide);
+    else if (unattributed) extend(unattributed_, begin, end, &current_->unattributedSeconds, nullptr, &Report::Day::unattributed);
+    else if (party == QLatin1String("K7T")) extend(partner_, begin, end, &current_->partnerSeconds, nullptr, &Report::Day::partner);
 }
 
 Report Merge::finish()

@@ -81,6 +81,16 @@ struct Report {
     qint64 periodSeconds = 0; // of each equipment
     std::vector<Equipment> equipment; // by circle, SSA, equipment, IP
     std::vector<NotCounted> notCounted;
+    // Downtime of every equipment together on each day of the period (the last day
+    // may be cut short by now), all parties and each one.
+    struct Day {
+        QDate date;
+        qint64 seconds = 0; // of each equipment
+        qint64 down = 0, partner = 0, operatorSide = 0, unattributed = 0;
+    };
+    std::vector<Day> days;
+    // Of the day: the sum of uptime over the sum of period.
+    double availability(const Day& day) const;
 
     // 1 - downtime / period: 1 for an empty period.
     double availability(const Equipment& e) const;
@@ -115,7 +125,9 @@ private:
     };
     void closeGroup();
     Equipment& equipmentFor(const OutageRow& row);
-    static void extend(Stretch& s, qint64 begin, qint64 end, qint64* total, Equipment* counted);
+    // Which of a day's figures a stretch adds to.
+    using DayFigure = qint64 Report::Day::*;
+    void extend(Stretch& s, qint64 begin, qint64 end, qint64* total, Equipment* counted, DayFigure perDay);
 
     Report report_;
     qint64 from_ = 0, to_ = 0;

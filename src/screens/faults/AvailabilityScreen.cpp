@@ -37,7 +37,8 @@ QString notCountedText(const av::Report& report)
 
 // The report as a document: what it covers and when it was made, the summary, the grid
 // and the rows not counted.
-QString reportHtml(const av::Report& report, const QString& summary, const QString& scope, const QString& party, double target, const QDateTime& made)
+QString reportHtml(const av::Report& report, const QString& summary, const QString& scope, const QString& party, double target, const QDateTime& made,
+                   const QStringList& pictures)
 {
     const auto esc = [](const QString& t) { return t.toHtmlEscaped(); };
     QString html = QStringLiteral("<html><body style=\"font-family: sans-serif; font-size: 9pt\">");
@@ -45,7 +46,9 @@ QString reportHtml(const av::Report& report, const QString& summary, const QStri
                 .arg(esc(scope), esc(sql::stampText(report.from)), esc(sql::stampText(report.to)), esc(party))
                 .arg(target)
                 .arg(esc(sql::stampText(made)));
-    html += "<p><b>" + esc(summary) + "</b></p>";
+    html += "<p><b>" + esc(summary) + "</b></p><p>";
+    for (const QString& picture : pictures) html += "<img src=\"" + picture + "\"> ";
+    html += "</p>";
     html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>");
     for (const QString& c : av::columns()) html += "<th>" + esc(c) + "</th>";
     html += "</tr>";
@@ -196,6 +199,7 @@ bool AvailabilityScreen::showAvailability()
 
     RowSet rows = tableRows(av::columns(), av::rows(report, target));
     ui_->availabilityGrid->bind(rows);
+    ui_->availabilityCharts->showReport(report, target);
     shown_ = std::move(report);
     scopeText_ = scopeText;
     partyText_ = ui_->partyCombo->currentText();
@@ -236,7 +240,12 @@ QString AvailabilityScreen::writeReport()
     const QString file =
         QDir(folder).filePath(QStringLiteral("K7T AVAILABILITY %1.pdf").arg(app_.clock().now().toString(QStringLiteral("yyyy-MM-dd hh-mm-ss"))));
     QTextDocument document;
-    document.setHtml(reportHtml(*shown_, summary(), scopeText_, partyText_, target_, madeAt_));
+    QStringList pictures;
+    for (const QImage& image : ui_->availabilityCharts->pictures(QSize(340, 240))) {
+        pictures << QStringLiteral("chart:%1").arg(pictures.size());
+        document.addResource(QTextDocument::ImageResource, QUrl(pictures.last()), image);
+    }
+    document.setHtml(reportHtml(*shown_, summary(), scopeText_, partyText_, target_, madeAt_, pictures));
     // The file appears only once whole.
     QSaveFile out(file);
     bool written = out.open(QIODevice::WriteOnly);
