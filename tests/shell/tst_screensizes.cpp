@@ -3,8 +3,11 @@
 // what the layouts see). A child screen keeps the room its layout needs and scrolls
 // inside the main window; a window of its own fits the screen. No control lies outside
 // the screen's area or on top of another.
+#include "gateways/notify/Outbox.h"
 #include "screens/ScreenCatalog.h"
 #include "shell/MainWindow.h"
+#include "shell/OutboxIndicator.h"
+#include "shell/OutboxWindow.h"
 #include "support/ScreenFixture.h"
 #include "support/TestMain.h"
 
@@ -16,6 +19,9 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -142,6 +148,70 @@ private slots:
                 if (controls[i]->isAncestorOf(controls[j]) || controls[j]->isAncestorOf(controls[i])) continue;
                 QVERIFY2(!a.intersects(b), qPrintable(describe(controls[i], screen) + " overlaps " + describe(controls[j], screen)));
             }
+    }
+
+    // The WINDOW menu with screens open and the notices window with a notice in each
+    // state: on the laptop's screen, whole, nothing cut off.
+    void windowMenuAndNoticesFitTheLaptop()
+    {
+        test::ScreenFixture t;
+        MainWindow& main = t.mainWindow();
+        main.resize(1366, 768);
+        main.move(0, 0);
+        QVERIFY(t.open("Form3"));
+        QVERIFY(t.open("Form18"));
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+        QMenu* windowMenu = main.findChild<QMenu*>("windowMenu");
+        QVERIFY(windowMenu);
+        windowMenu->popup(main.menuBar()->mapToGlobal(main.menuBar()->actionGeometry(windowMenu->menuAction()).bottomLeft()));
+        QVERIFY(QTest::qWaitForWindowExposed(windowMenu));
+        QVERIFY(windowMenu->actions().size() >= 3); // two screens and the line between
+        QVERIFY2(QRect(0, 0, 1366, 768).contains(windowMenu->geometry()), "the WINDOW menu lies outside the screen");
+        QImage picture = main.grab().toImage();
+        {
+            QPainter painter(&picture);
+            painter.drawPixmap(main.mapFromGlobal(windowMenu->pos()), windowMenu->grab());
+        }
+        windowMenu->hide();
+        keepImage("WindowMenu", picture);
+
+        const auto outbox = Outbox::open(t.app());
+        const auto notice = [&](Notice::Kind kind, const QString& to) {
+            Notice n;
+            n.kind = kind;
+            n.recipient = to;
+            n.method = "GET";
+            n.url = "http://sms.example/api?to=" + to.toLatin1();
+            outbox->add(n, Outbox::newOwner(), 0);
+            return n.id;
+        };
+        outbox->failed(notice(Notice::Kind::Sms, "9800000001"), "The SMS gateway did not answer within 15 s");
+        outbox->refused(notice(Notice::Kind::WhatsApp, "919800000002"), "HTTP 401 Unauthorized: invalid token");
+        const qint64 old = notice(Notice::Kind::Mail, "sdebb@zeza.test; gm@zeza.test");
+        t.app().clock().set(t.app().clock().now().addDays(2));
+        outbox->failed(old, "SMTP 421 service not available");
+        auto* indicator = main.findChild<OutboxIndicator*>();
+        QVERIFY(indicator);
+        indicator->refresh();
+        QVERIFY(indicator->isVisible());
+        indicator->click();
+        OutboxWindow* notices = indicator->window();
+        QVERIFY(notices);
+        QVERIFY(QTest::qWaitForWindowExposed(notices));
+        QVERIFY2(QRect(0, 0, 1366, 768).contains(notices->frameGeometry()), "the notices window lies outside the screen");
+        keepImage("Notices", notices->grab().toImage());
+        notices->close();
+    }
+
+private:
+    static void keepImage(const QString& name, const QImage& picture)
+    {
+        const QString folder = qEnvironmentVariable("K7T_SCREENS_FOLDER");
+        if (folder.isEmpty()) return;
+        QDir().mkpath(folder);
+        QVERIFY(picture.save(QDir(folder).filePath(name + ".png")));
     }
 };
 
