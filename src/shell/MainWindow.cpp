@@ -42,6 +42,9 @@ MainWindow::MainWindow(AppContext& app, ScreenCatalog screens, QWidget* parent)
         item->setEnabled(screens_.contains(form));
         connect(item, &QAction::triggered, this, [this, form] { openScreen(form); });
     }
+    // The reports beside the screens of the OPEN menu.
+    ui_->availabilityAction->setEnabled(screens_.contains("availabilityScreen"));
+    connect(ui_->availabilityAction, &QAction::triggered, this, [this] { openScreen("availabilityScreen"); });
     connect(ui_->windowMenu, &QMenu::aboutToShow, this, &MainWindow::listWindows);
     showWhereThisRuns();
 }

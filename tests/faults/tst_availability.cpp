@@ -413,6 +413,21 @@ private slots:
         QCOMPARE(control<QDateEdit>(screen, "toDate")->date(), QDate(2023, 2, 9));
     }
 
+    // The Reports menu beside the OPEN menu opens the same window.
+    void openedFromTheReportsMenu()
+    {
+        test::ScreenFixture t;
+        t.app().clock().set(kAfter);
+        registerEquipment(t);
+        control<QAction>(&t.mainWindow(), "availabilityAction")->trigger();
+        QWidget* screen = t.screen("availabilityScreen");
+        QVERIFY(screen);
+        QVERIFY(test::frameOf(screen));
+        QCOMPARE(column(control<ResultGrid>(screen, "availabilityGrid"), 6), QStringList({"100.000", "100.000", "100.000"}));
+        control<QAction>(&t.mainWindow(), "availabilityAction")->trigger();
+        QCOMPARE(t.screen("availabilityScreen"), screen); // chosen again, the same window
+    }
+
     // REPORT writes the PDF into the export folder and opens it; read back as text, it
     // holds the title, the period, the scope's figure and every equipment's.
     void reportIsAPdfWithTheFigures()

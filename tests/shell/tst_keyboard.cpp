@@ -179,7 +179,7 @@ private slots:
         auto* windows = main.findChild<QMenu*>("windowMenu");
         QVERIFY(windows);
         QVERIFY(main.menuBar()->actions().contains(windows->menuAction()));
-        QCOMPARE(main.menuBar()->actions().indexOf(windows->menuAction()), 1); // beside OPEN
+        QCOMPARE(main.menuBar()->actions().indexOf(windows->menuAction()), 2); // after OPEN and REPORTS
         windows->popup(main.mapToGlobal(QPoint(10, 10)));
         QTRY_VERIFY(windows->isVisible());
         QStringList listed;

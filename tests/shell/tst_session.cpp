@@ -218,10 +218,10 @@ private slots:
     {
         ScreenFixture t;
         MainWindow w(t.app(), twoScreens());
-        // OPEN, then the WINDOW menu of the open screens.
+        // OPEN, REPORTS, then the WINDOW menu of the open screens.
         QStringList bar;
         for (const QAction* menu : w.menuBar()->actions()) bar << menu->text();
-        QCOMPARE(bar, (QStringList{"OPEN", "&WINDOW"}));
+        QCOMPARE(bar, (QStringList{"OPEN", "&REPORTS", "&WINDOW"}));
         const QList<QMenu*> menus = w.menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
         QCOMPARE(menus.first()->objectName(), QString("M"));
         QCOMPARE(menus.first()->title(), QString("OPEN"));
