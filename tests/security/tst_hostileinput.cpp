@@ -64,6 +64,10 @@ const QMap<QString, QString> kNumberBoxes = {
     {"Form3 Command2", "Text6"},
     {"Form5 Command1", "Text1"},
     {"Form5 leave:Text1", "Text1"},
+    // The status filter puts the focus into the fault ID box; with the AVAILABILITY
+    // window (opened by the button before) in front, the SLA screen comes forward and
+    // the focus goes back to where it was in it, so the box is left.
+    {"Form5 choose:Combo3", "Text1"},
 };
 
 } // namespace
