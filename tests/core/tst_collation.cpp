@@ -159,7 +159,6 @@ private slots:
         control<QLineEdit>(login, "Text2")->setText("secret");
         control<QPushButton>(login, "Command1")->click();
         QTRY_VERIFY(flow.mainWindow());
-        flow.mainWindow()->close();
 
         t.open("Form4"); // the board
         QWidget* complaints = t.open("Form3");
@@ -174,6 +173,7 @@ private slots:
         control<QPushButton>(voice, "Command1")->click();
         QCOMPARE(t.value("select ID from VOIP"), QString("k7t1"));
         QCOMPARE(t.dialogs().texts(), (QStringList{"WELCOME RAVI TO K7T CRM PORTAL", "VOICE IP UPDATED"}));
+        flow.mainWindow()->close(); // the logout
 
         const QList<QPair<QString, QString>> searches = {
             {"^select \\* from CRM where CRM_ID=", "ix_crm_id"},

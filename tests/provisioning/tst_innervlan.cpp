@@ -90,10 +90,10 @@ private slots:
     {
         QCOMPARE(screen->windowTitle(), QString("OLT IN VLAN"));
         QVERIFY(screen->isWindow());
-        const QScreen* display = QGuiApplication::primaryScreen();
-        QVERIFY(display);
-        // Centred as far as the window frame, which the windowing system adds when it shows the window.
-        QVERIFY((screen->geometry().center() - display->availableGeometry().center()).manhattanLength() <= 8);
+        // Centred over the main window, as far as the window frame, which the windowing
+        // system adds when it shows the window; never at the corner.
+        const QPoint off = screen->frameGeometry().center() - t->mainWindow().frameGeometry().center();
+        QVERIFY2(off.manhattanLength() <= 8, qPrintable(QString("%1,%2").arg(off.x()).arg(off.y())));
         QVERIFY(screen->geometry().center() != QPoint(screen->width() / 2, screen->height() / 2));
         control<QAction>(&t->mainWindow(), "C3")->trigger();
         QCOMPARE(t->screen("Form17"), screen);

@@ -81,8 +81,8 @@ private slots:
         QCOMPARE(screen->windowTitle(), QString("VOIP IP"));
         QVERIFY(screen->isWindow());
         QVERIFY(screen->isVisible());
-        const QPoint off = screen->frameGeometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
-        // The frame the windowing system adds shifts it by a few pixels.
+        // Centred over the main window; the frame the windowing system adds shifts it by a few pixels.
+        const QPoint off = screen->frameGeometry().center() - t->mainWindow().frameGeometry().center();
         QVERIFY2(off.manhattanLength() <= 8, qPrintable(QString("%1,%2").arg(off.x()).arg(off.y())));
 
         const QList<std::pair<const char*, QString>> captions = {
