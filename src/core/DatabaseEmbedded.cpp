@@ -109,6 +109,8 @@ ActionError errorOf(sqlite3* h, int code, const QString& what)
     return {code, what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(h))};
 }
 
+// How long a statement waits for another program's write to the shared file.
+constexpr int kBusyTimeoutMs = 10000;
 const QString kExecuteFailed = QStringLiteral("Unable to execute statement");
 
 class SqlitePrepared : public PreparedStatement {
@@ -163,8 +165,12 @@ public:
         int rc = sqlite3_open_v2(config_.sqliteFile.toUtf8().constData(), &h, flags, nullptr);
         // The library reads the file only at the first statement: the list of tables is
         // read now (the first statement would read it anyway), so that a file that is no
-        // database fails the open, not some statement after it.
-        if (rc == SQLITE_OK) rc = sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        // database fails the open, not some statement after it. Several programs share
+        // the file: the reading waits for another's write as every statement does.
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(h, kBusyTimeoutMs);
+            rc = sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        }
         if (rc != SQLITE_OK) {
             const QString why = QString::fromUtf8(sqlite3_errmsg(h));
             const int code = sqlite3_extended_errcode(h);
@@ -172,7 +178,6 @@ public:
             refuse(code ? code : rc, why);
         }
         sqlite3_extended_result_codes(h, 1);
-        sqlite3_busy_timeout(h, 10000); // several programs share the file
         SqliteDialect::install(h, config_.clock);
         h_ = h;
     }
