@@ -3,6 +3,7 @@
 #include "screens/faults/Availability.h"
 
 #include <QBarCategoryAxis>
+#include <QCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -149,9 +150,16 @@ void AvailabilityCharts::showReport(const availability::Report& report, double t
         highest = std::max(highest, double(day.partner + day.operatorSide + day.unattributed) / 3600.0);
     }
     byParty->addSeries(stacked);
-    auto* dayCategories = new QBarCategoryAxis;
-    dayCategories->append(dayNames);
+    // Bar i stands at i: a day's number under every bar of a week, as many as fit
+    // (a month's 31 numbers under 31 bars do not).
+    auto* dayCategories = new QCategoryAxis;
+    dayCategories->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    dayCategories->setRange(-0.5, dayNames.size() - 0.5);
+    const int every = dayNames.size() > 16 ? 7 : 1;
+    for (int i = 0; i < dayNames.size(); i += every) dayCategories->append(dayNames.at(i), i);
+    dayCategories->setTitleText(QStringLiteral("DAY"));
     auto* hours = valueAxis(0, std::ceil(highest), QStringLiteral("HOURS"));
+    hours->applyNiceNumbers(); // ticks at round hours: 0, 0.2, 0.4 … rather than 0.25 shown as 0.3
     byParty->addAxis(dayCategories, Qt::AlignBottom);
     byParty->addAxis(hours, Qt::AlignLeft);
     stacked->attachAxis(dayCategories);
@@ -184,6 +192,7 @@ void AvailabilityCharts::showReport(const availability::Report& report, double t
     auto* equipment = new QBarCategoryAxis;
     equipment->append(names);
     auto* worstHours = valueAxis(0, std::ceil(most), QStringLiteral("HOURS"));
+    worstHours->applyNiceNumbers();
     worstChart->addAxis(equipment, Qt::AlignLeft);
     worstChart->addAxis(worstHours, Qt::AlignBottom);
     bars->attachAxis(equipment);
