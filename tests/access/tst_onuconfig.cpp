@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(t->screen("Form9"), screen);
         QCOMPARE(text("Text2")->text(), QString("bbpass01"));
         QCOMPARE(text("Text3")->text(), QString("1460"));
-        QCOMPARE(caption("Label2"), QString());
+        QCOMPARE(caption("oltNameEdit"), QString());
         QCOMPARE(caption("Label3"), QString());
         QVERIFY(providers()->count() == 0);
         QVERIFY(t->dialogs().boxes().isEmpty());
@@ -179,9 +179,9 @@ private slots:
         search("0 2025-55-0101");
         QCOMPARE(text("Text1")->text(), QString("k7t0001"));
         QCOMPARE(caption("Label5"), QString("RAHUL PATIL"));
-        QCOMPARE(caption("Label2"), QString("PUNE-OLT-01"));
-        QCOMPARE(caption("Label8"), QString("MAHARASHTRA"));
-        QCOMPARE(caption("Label9"), QString("PUNE"));
+        QCOMPARE(caption("oltNameEdit"), QString("PUNE-OLT-01"));
+        QCOMPARE(caption("circleEdit"), QString("MAHARASHTRA"));
+        QCOMPARE(caption("ssaEdit"), QString("PUNE"));
         QCOMPARE(text("Text6")->text(), QString("+912025550101"));
         QCOMPARE(text("Text7")->text(), QString("k7tvo0101"));
         QCOMPARE(text("Text5")->text(), QString("cdot.ims.local"));
@@ -237,7 +237,7 @@ private slots:
         const QStringList order = t->rows("select name, id, circle FROM CDATA WHERE ID='5567' or indicator='5567'");
         QCOMPARE(order.size(), 2);
         search("0 55-67");
-        QCOMPARE(caption("Label5") + "|" + text("Text1")->text() + "|" + caption("Label8"), order.last());
+        QCOMPARE(caption("Label5") + "|" + text("Text1")->text() + "|" + caption("circleEdit"), order.last());
     }
 
     // A packed value without "/" leaves the first box empty and fills the second; a
@@ -271,7 +271,7 @@ private slots:
         search("5567");
         QCOMPARE(text("Text1")->text(), QString("k7t0077"));
         QCOMPARE(caption("Label5"), QString("SECOND BY PHONE"));
-        QCOMPARE(caption("Label8"), QString("GUJARAT"));
+        QCOMPARE(caption("circleEdit"), QString("GUJARAT"));
         QCOMPARE(text("Text6")->text() + "/" + text("Text7")->text(), QString("+91111/a"));
         QCOMPARE(text("Text5")->text() + "/" + text("Text4")->text(), QString("a.ims/b.ims")); // no "/": the first half stays
         QCOMPARE(text("Text8")->text() + "/" + text("Text9")->text(), QString("A/aaaaaaaa"));
@@ -621,12 +621,12 @@ private slots:
         search("k7t0001");
         click("Command15");
         for (const char* box : {"Text1", "Text4", "Text5", "Text6", "Text7", "Text8", "Text9", "Text10"}) QCOMPARE(text(box)->text(), QString());
-        for (const char* label : {"Label7", "Label3", "Label6", "Label8", "Label9"}) QCOMPARE(caption(label), QString());
+        for (const char* label : {"Label7", "Label3", "Label6", "circleEdit", "ssaEdit"}) QCOMPARE(caption(label), QString());
         QCOMPARE(providers()->currentText(), QString());
         QCOMPARE(providers()->count(), 3);
         QCOMPARE(text("Text2")->text(), QString("bbpass01"));
         QCOMPARE(text("Text3")->text(), QString("1460"));
-        QCOMPARE(caption("Label2"), QString("PUNE-OLT-01"));
+        QCOMPARE(caption("oltNameEdit"), QString("PUNE-OLT-01"));
         QCOMPARE(caption("Label5"), QString("RAHUL PATIL"));
         QCOMPARE(screen->focusWidget(), text("Text1"));
         // The kept number still composes the SIP account.
@@ -650,7 +650,7 @@ private slots:
         const QStringList sends = {"Command2", "Command3", "Command4", "Command6", "Command7", "Command9", "Command10", "Command11",
                                    "Command12", "Command13", "Label16", "Label1", "Label7", "Label3", "Label6"};
         const auto nobody = [&](const QString& searched) {
-            return QStringList{"Text1=" + searched, "Label5=", "Label2=", "Label3=", "Label6=", "Label8=", "Label9=", "Text10=", "Label7=",
+            return QStringList{"Text1=" + searched, "Label5=", "oltNameEdit=", "Label3=", "Label6=", "circleEdit=", "ssaEdit=", "Text10=", "Label7=",
                                "Text2=bbpass01", "Text3=1460", "Combo1=", "Text4=", "Text5=", "Text6=", "Text7=", "Text8=", "Text9="};
         };
         QStringList refused{"NO CUSTOMER FOUND FOR USER ID OR TELEPHONE NUMBER %1"};
@@ -663,8 +663,8 @@ private slots:
         QStringList toB{"MAC NOT STORED: NO OLT ROW FOR USER ID k7t0005", "VOIP DETAILS UPDATED", "WIFI DETAILS UPDATED"};
         for (int i = 0; i < sends.size(); ++i) toB << "NO OLT IP FOR SITE SURAT-OLT-02: NOTHING WAS SENT";
         QTest::newRow("A, then B") << "k7t0005"
-                                   << QStringList{"Text1=k7t0005", "Label5=SUNIL RAO", "Label2=SURAT-OLT-02", "Label3=", "Label6=", "Label8=GUJARAT",
-                                                  "Label9=SURAT", "Text10=", "Label7=", "Text2=bbpass01", "Text3=1460", "Combo1=", "Text4=ims.surat.local",
+                                   << QStringList{"Text1=k7t0005", "Label5=SUNIL RAO", "oltNameEdit=SURAT-OLT-02", "Label3=", "Label6=", "circleEdit=GUJARAT",
+                                                  "ssaEdit=SURAT", "Text10=", "Label7=", "Text2=bbpass01", "Text3=1460", "Combo1=", "Text4=ims.surat.local",
                                                   "Text5=", "Text6=", "Text7=", "Text8=", "Text9="}
                                    << toB << "02025550505" << "/ims.surat.local|/|/newwifi9";
     }
@@ -736,8 +736,8 @@ private slots:
     // the VLAN check send nothing and say why.
     void captionsAreNeverValues()
     {
-        const QList<QPair<const char*, QString>> values = {{"Label2", "OLT NAME"}, {"Label3", "OLT IP"}, {"Label6", "STATUS"},
-                                                           {"Label7", "VLAN"},     {"Label8", "CIRCLE"}, {"Label9", "SSA"}};
+        const QList<QPair<const char*, QString>> values = {{"oltNameEdit", "OLT NAME"}, {"Label3", "OLT IP"}, {"Label6", "STATUS"},
+                                                           {"Label7", "VLAN"},     {"circleEdit", "CIRCLE"}, {"ssaEdit", "SSA"}};
         const auto placeholders = [&] {
             QStringList shown;
             for (const auto& [name, caption] : values) {

@@ -164,9 +164,9 @@ void OnuConfigScreen::showRecord(const Record& r)
 {
     if (r.found && !r.id.isNull()) ui_->Text1->setText(r.id);
     ui_->Label5->setText(r.name);
-    ui_->Label2->setText(r.site);
-    ui_->Label8->setText(r.circle);
-    ui_->Label9->setText(r.ssa);
+    ui_->oltNameEdit->setText(r.site);
+    ui_->circleEdit->setText(r.circle);
+    ui_->ssaEdit->setText(r.ssa);
     ui_->Label3->setText(r.oltAddress);
     ui_->Label6->setText(r.oltState);
     ui_->Text10->setText(r.mac);
@@ -204,7 +204,7 @@ void OnuConfigScreen::providerChosen()
     QString domain = ui_->Text5->text();
     QString vlan = ui_->Text4->text();
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        for (RowSet rs = db_->execute("select * FROM NGN where ngn_provider='" + sql::text(provider) + "' and circle='" + sql::text(ui_->Label8->text()) + "'");
+        for (RowSet rs = db_->execute("select * FROM NGN where ngn_provider='" + sql::text(provider) + "' and circle='" + sql::text(ui_->circleEdit->text()) + "'");
              !rs.atEnd(); rs.next()) {
             assignIfRead(domain, rs.value("sip_domain"));
             assignIfRead(vlan, rs.value("voip_vlan"));
@@ -279,8 +279,8 @@ void OnuConfigScreen::clearScreen()
     for (QLineEdit* box : {ui_->Text1, ui_->Text4, ui_->Text5, ui_->Text6, ui_->Text7, ui_->Text8, ui_->Text9, ui_->Text10}) box->clear();
     combo::setText(ui_->Combo1, QString());
     for (LinkButton* caption : {ui_->Label7, ui_->Label3, ui_->Label6}) caption->setText(QString());
-    ui_->Label8->clear();
-    ui_->Label9->clear();
+    ui_->circleEdit->clear();
+    ui_->ssaEdit->clear();
     found_ = {};
     ui_->Text1->setFocus();
 }

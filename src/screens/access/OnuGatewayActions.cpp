@@ -32,7 +32,7 @@ const QString kNoNumber = QStringLiteral("NO TELEPHONE NUMBER: SEARCH THE CUSTOM
 bool OnuConfigScreen::customerToSendFor()
 {
     if (!customerShown(kNothingSent)) return false;
-    if (!found_.oltAddress) app_.dialogs().exclamation(kNoOltAddress.arg(ui_->Label2->text()), kTitle);
+    if (!found_.oltAddress) app_.dialogs().exclamation(kNoOltAddress.arg(ui_->oltNameEdit->text()), kTitle);
     return found_.oltAddress;
 }
 
