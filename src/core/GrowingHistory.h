@@ -46,7 +46,6 @@ Record writeOnStored(Connection& db, Record stored, const QString& select, const
     return stored;
 }
 
-
 // Hour marks passed from the stored issue date, blanks around it aside, to `end`, both
 // at minute precision. Throws ActionError when the issue date is no date.
 qint64 hoursSince(const QString& issueDate, const QDateTime& end);

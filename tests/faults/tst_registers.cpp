@@ -251,7 +251,8 @@ private slots:
     }
 
     // Only a tunnel ID is needed: without one no row can be meant and nothing is asked;
-    // with one the message comes whether or not a row matched. No changes nothing.
+    // with one that no row has, nothing is updated and the operator reads so. No changes
+    // nothing.
     void updateSiteAsksAndReportsAlways()
     {
         QWidget* w = t->open("Form12");
@@ -266,8 +267,33 @@ private slots:
         t->dialogs().clear();
         t->dialogs().answerNext(true);
         QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton); // no row has the ID
-        QCOMPARE(t->dialogs().texts(), QStringList({"ARE YOU SURE TO UPDATE", "DATA UPDATED SUCCESSFULLY"}));
+        QCOMPARE(t->dialogs().texts(), QStringList({"ARE YOU SURE TO UPDATE", "NO EQUIPMENT WITH TUNNEL ID T9999: NOTHING WAS UPDATED"}));
         QCOMPARE(t->rows("select * from BTS").join('\n'), all);
+    }
+
+    // A circle or SSA typed that has no row updates nothing, and the operator reads so
+    // instead of a success.
+    void contactUpdateOfNoRowSaysSo_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("circle") << 0 << "NO CIRCLE KERALA: NOTHING WAS UPDATED";
+        QTest::newRow("ssa") << 1 << "NO SSA KOCHI: NOTHING WAS UPDATED";
+    }
+    void contactUpdateOfNoRowSaysSo()
+    {
+        QFETCH(int, which);
+        QFETCH(QString, message);
+        const Register& r = which == 0 ? kCircle : kSsa;
+        QWidget* w = open(r);
+        control<QLineEdit>(w, which == 0 ? "Text1" : "Text2")->setText(which == 0 ? "KERALA" : "KOCHI");
+        for (int n = which == 0 ? 2 : 3; n <= r.fields; ++n) control<QLineEdit>(w, qPrintable("Text" + QString::number(n)))->setText("NEW");
+        const QString before = t->rows(QString("select * from ") + (which == 0 ? "circle" : "ssa")).join('\n');
+        t->dialogs().answerNext(true);
+        QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
+        QCOMPARE(t->dialogs().texts(), QStringList({"ARE YOU SURE TO UPDATE", message}));
+        QCOMPARE(t->dialogs().last().title, QString("K7T NOC"));
+        QCOMPARE(t->rows(QString("select * from ") + (which == 0 ? "circle" : "ssa")).join('\n'), before);
     }
 
     // Opened from the fault screen with a tunnel ID: every field from its row, trimmed.

@@ -9,6 +9,11 @@
 
 namespace k7t {
 
+namespace {
+// The circle's row: what the register shows and what its update writes.
+QString circleRow(const QString& circle) { return "select * from CIRCLE where circle='" + sql::text(circle) + "'"; }
+} // namespace
+
 CircleContactRegister::CircleContactRegister(AppContext& app, QWidget* parent)
     : QWidget(parent), app_(app), ui_(std::make_unique<Ui::CircleContactRegister>()), db_(app.connection())
 {
@@ -24,7 +29,7 @@ void CircleContactRegister::showCircle(const QString& circle)
 {
     faults::CircleContacts found;
     db_->run(Connection::Style::ReportErrors, app_.dialogs(),
-             [&] { found = faults::readCircleContacts(*db_, "select * from CIRCLE where circle='" + sql::text(circle) + "'"); });
+             [&] { found = faults::readCircleContacts(*db_, circleRow(circle)); });
     showRecord(found);
 }
 
@@ -46,7 +51,8 @@ void CircleContactRegister::update()
     const auto v = [](const QLineEdit* field) { return sql::text(field->text()); };
     confirmUpdate(app_, *db_,
                   "UPDATE CIRCLE SET CBH='" + v(ui_->Text2) + "',CBHM='" + v(ui_->Text3) + "',EMAIL='" + v(ui_->Text4) + "',CGM='" + v(ui_->Text5)
-                      + "',CGM_MOBILE='" + v(ui_->Text6) + "',CGM_EMAIL='" + v(ui_->Text7) + "' WHERE CIRCLE='" + v(ui_->Text1) + "'");
+                      + "',CGM_MOBILE='" + v(ui_->Text6) + "',CGM_EMAIL='" + v(ui_->Text7) + "' WHERE CIRCLE='" + v(ui_->Text1) + "'",
+                  circleRow(ui_->Text1->text()), "NO CIRCLE " + ui_->Text1->text());
 }
 
 void CircleContactRegister::fillFromFaultScreen(const QString& circle, const QString&, const QString&)

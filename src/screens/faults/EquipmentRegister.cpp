@@ -12,6 +12,11 @@ namespace k7t {
 
 using Style = Connection::Style;
 
+namespace {
+// The equipment's row by its tunnel ID: what the register shows and what its update writes.
+QString equipmentRow(const QString& tunnelId) { return "select * from bts where id='" + sql::text(tunnelId) + "'"; }
+} // namespace
+
 EquipmentRegister::EquipmentRegister(AppContext& app, QWidget* parent)
     : QWidget(parent), app_(app), ui_(std::make_unique<Ui::EquipmentRegister>()), db_(app.connection())
 {
@@ -86,7 +91,7 @@ void EquipmentRegister::showEquipment(const QString& tunnelId)
     faults::Equipment found;
     if (!tunnelId.isEmpty())
         db_->run(Style::IgnoreErrors, app_.dialogs(),
-                 [&] { found = faults::readEquipment(*db_, "select * from bts where id='" + sql::text(tunnelId) + "'"); });
+                 [&] { found = faults::readEquipment(*db_, equipmentRow(tunnelId)); });
     if (found.found) found.id = tunnelId;
     showRecord(found);
 }
@@ -111,7 +116,8 @@ void EquipmentRegister::showRecord(const faults::Equipment& e)
 }
 
 // Nothing else is checked; circle, BNG and IP address are not written. Without a
-// tunnel ID no row can be meant, and saying it was updated would be untrue.
+// tunnel ID no row can be meant, and saying it was updated would be untrue; nor is it
+// said for an ID that no row has.
 void EquipmentRegister::update()
 {
     if (ui_->Text1->text().trimmed().isEmpty()) {
@@ -124,7 +130,8 @@ void EquipmentRegister::update()
                       + "',SSID='" + v(ui_->Text3->text()) + "',EQUIPMENT_TYPE='" + v(ui_->Combo5->currentText()) + "',STATUS='"
                       + v(ui_->Combo6->currentText()) + "',ZEZA_EQ='" + v(ui_->Combo7->currentText()) + "',ZEZA_IP='" + v(ui_->Text5->text())
                       + "',ZEZA_PORT='" + v(ui_->Text6->text()) + "',ZEZA_PORT_TYPE='" + v(ui_->Combo8->currentText()) + "',LMMP='"
-                      + v(ui_->Combo9->currentText()) + "' WHERE ID='" + v(ui_->Text1->text()) + "'");
+                      + v(ui_->Combo9->currentText()) + "' WHERE ID='" + v(ui_->Text1->text()) + "'",
+                  equipmentRow(ui_->Text1->text()), "NO EQUIPMENT WITH TUNNEL ID " + ui_->Text1->text());
 }
 
 void EquipmentRegister::fillFromFaultScreen(const QString&, const QString&, const QString& tunnelId)

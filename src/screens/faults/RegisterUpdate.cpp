@@ -11,12 +11,12 @@ namespace {
 const QString kTitle = QStringLiteral("K7T NOC");
 }
 
-void confirmUpdate(AppContext& app, Connection& db, const QString& statement)
+void confirmUpdate(AppContext& app, Connection& db, const QString& statement, const QString& readBack, const QString& missing)
 {
     db.run(Connection::Style::ReportErrors, app.dialogs(), [&] {
         if (!app.dialogs().ask("ARE YOU SURE TO UPDATE", kTitle)) return;
-        db.execute(statement);
-        app.dialogs().information("DATA UPDATED SUCCESSFULLY", kTitle);
+        if (db.executeAndConfirm(statement, readBack) > 0) app.dialogs().information("DATA UPDATED SUCCESSFULLY", kTitle);
+        else app.dialogs().information(missing + ": NOTHING WAS UPDATED", kTitle);
     });
 }
 

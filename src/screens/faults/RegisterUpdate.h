@@ -13,9 +13,11 @@ class AppContext;
 class Connection;
 
 // Opens the connection, asks, on Yes runs `statement` and tells "DATA UPDATED
-// SUCCESSFULLY" (whether or not a row matched), closes the connection. The first
-// error ends it and is shown.
-void confirmUpdate(AppContext& app, Connection& db, const QString& statement);
+// SUCCESSFULLY", closes the connection. The first error ends it and is shown. An update
+// that matched no row is not told as done: `readBack` (the select of the row meant)
+// confirms it as every "nothing was written" of the program is, and without a row the
+// operator reads `missing` ("NO CIRCLE GOA") and that nothing was updated.
+void confirmUpdate(AppContext& app, Connection& db, const QString& statement, const QString& readBack, const QString& missing);
 
 // True when every one of `fields` holds text; otherwise the operator is told
 // "PLEASE ENTER ALL THE DATA" and the caption of the first empty field, before any

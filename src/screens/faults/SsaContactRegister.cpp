@@ -9,6 +9,11 @@
 
 namespace k7t {
 
+namespace {
+// The SSA's row: what the register shows and what its update writes.
+QString ssaRow(const QString& ssa) { return "select * from SSA where SSA='" + sql::text(ssa) + "'"; }
+} // namespace
+
 SsaContactRegister::SsaContactRegister(AppContext& app, QWidget* parent)
     : QWidget(parent), app_(app), ui_(std::make_unique<Ui::SsaContactRegister>()), db_(app.connection())
 {
@@ -24,7 +29,7 @@ void SsaContactRegister::showSsa(const QString& circle, const QString& ssa)
 {
     faults::SsaContacts found;
     db_->run(Connection::Style::ReportErrors, app_.dialogs(),
-             [&] { found = faults::readSsaContacts(*db_, "select * from SSA where SSA='" + sql::text(ssa) + "'"); });
+             [&] { found = faults::readSsaContacts(*db_, ssaRow(ssa)); });
     if (found.found) {
         found.circle = circle;
         found.ssa = ssa;
@@ -55,7 +60,8 @@ void SsaContactRegister::update()
     confirmUpdate(app_, *db_,
                   "UPDATE SSA SET FE='" + v(ui_->Text3) + "',FE_MOBILE='" + v(ui_->Text4) + "',SDE_BB_MOBILE='" + v(ui_->Text5) + "',SDE_BB_EMAIL='"
                       + v(ui_->Text6) + "',SDE_TX_MOBILE='" + v(ui_->Text7) + "',SDE_TX_EMAIL='" + v(ui_->Text8) + "',GM_MOBILE='" + v(ui_->Text9)
-                      + "',GM_EMAIL='" + v(ui_->Text10) + "' WHERE SSA='" + v(ui_->Text2) + "'");
+                      + "',GM_EMAIL='" + v(ui_->Text10) + "' WHERE SSA='" + v(ui_->Text2) + "'",
+                  ssaRow(ui_->Text2->text()), "NO SSA " + ui_->Text2->text());
 }
 
 void SsaContactRegister::fillFromFaultScreen(const QString& circle, const QString& ssa, const QString&)
