@@ -267,7 +267,7 @@ private slots:
         pick("Text5", QDate(2021, 12, 20), Qt::Key_Escape);
         QCOMPARE(shown("Text5"), QString("9-Dec-21 11:59 PM"));
         // The button at the box's end opens the same calendar.
-        auto* button = control<QAction>(control<QLineEdit>(board, "Text7"), "Text7Calendar");
+        auto* button = control<QAction>(control<QLineEdit>(board, "Text7"), "startDateCalendarButton");
         button->trigger();
         QTRY_VERIFY(qobject_cast<QCalendarWidget*>(QApplication::activePopupWidget()));
         QCOMPARE(qobject_cast<QCalendarWidget*>(QApplication::activePopupWidget())->selectedDate(), QDate(2021, 12, 9));

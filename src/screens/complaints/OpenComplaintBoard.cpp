@@ -44,8 +44,8 @@ OpenComplaintBoard::OpenComplaintBoard(AppContext& app, Navigator& navigator, QW
     FieldKeys::onDoubleClick(ui_->Text7, [this] { stampNow(ui_->Text7); });
     FieldKeys::onDoubleClick(ui_->Text5, [this] { stampNow(ui_->Text5); });
     // A day chosen from the calendar is the whole day: from its first minute to its last.
-    addCalendar(ui_->Text7, QTime(0, 0));
-    addCalendar(ui_->Text5, QTime(23, 59));
+    addCalendar(ui_->Text7, QTime(0, 0), QStringLiteral("startDate"));
+    addCalendar(ui_->Text5, QTime(23, 59), QStringLiteral("endDate"));
     load();
 }
 
@@ -150,24 +150,25 @@ void OpenComplaintBoard::stampNow(QLineEdit* box) { box->setText(sql::stampText(
 
 // The button at the end of a date box, or Alt+Down or F4 in the box, opens a calendar;
 // the day chosen there goes into the box in the pattern the statements carry, at `time`
-// of that day. Typing and the double click for now stay as they are.
-void OpenComplaintBoard::addCalendar(QLineEdit* box, QTime time)
+// of that day. Typing and the double click for now stay as they are. `role` names the
+// button and its calendar ("startDate": startDateCalendarButton, startDateCalendar).
+void OpenComplaintBoard::addCalendar(QLineEdit* box, QTime time, const QString& role)
 {
     QAction* open = box->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
-    open->setObjectName(box->objectName() + "Calendar");
+    open->setObjectName(role + "CalendarButton");
     open->setText(QStringLiteral("CHOOSE A DAY"));
     open->setToolTip(QStringLiteral("CHOOSE A DAY (ALT+DOWN)"));
     open->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Down), QKeySequence(Qt::Key_F4)});
     open->setShortcutContext(Qt::WidgetShortcut);
-    connect(open, &QAction::triggered, this, [this, box, time] { showCalendar(box, time); });
+    connect(open, &QAction::triggered, this, [this, box, time, role] { showCalendar(box, time, role); });
 }
 
 // The calendar drops down under the box, on the day the box holds (today when it holds
 // none). A click or Enter chooses a day; Escape or a click elsewhere leaves the box as it was.
-void OpenComplaintBoard::showCalendar(QLineEdit* box, QTime time)
+void OpenComplaintBoard::showCalendar(QLineEdit* box, QTime time, const QString& role)
 {
     auto* calendar = new QCalendarWidget(box);
-    calendar->setObjectName(box->objectName() + "Days");
+    calendar->setObjectName(role + "Calendar");
     calendar->setWindowFlags(Qt::Popup);
     calendar->setAttribute(Qt::WA_DeleteOnClose);
     calendar->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));

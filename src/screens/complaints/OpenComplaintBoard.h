@@ -40,8 +40,8 @@ private:
     enum class Lookup { ByNumber, ByUser };
     void showComplaint(const complaint::Stored& complaint, Lookup by);
     void stampNow(QLineEdit* box);
-    void addCalendar(QLineEdit* box, QTime time);
-    void showCalendar(QLineEdit* box, QTime time);
+    void addCalendar(QLineEdit* box, QTime time, const QString& role);
+    void showCalendar(QLineEdit* box, QTime time, const QString& role);
     void nocPerformance();
     void exportList();
     void back();
