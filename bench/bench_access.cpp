@@ -28,7 +28,7 @@ using namespace k7t::bench;
 
 void onuSearch(MainWindow& main, RawDb& raw)
 {
-    QWidget* screen = main.openScreen("Form9");
+    QWidget* screen = main.openScreen("onuConfigScreen");
     settle();
     auto* text1 = child<QLineEdit>(screen, "Text1");
     auto* search = child<QPushButton>(screen, "Command1");
@@ -65,7 +65,7 @@ void onuSearch(MainWindow& main, RawDb& raw)
 
 void statusCounts(MainWindow& main, RawDb& raw, const QString& circle)
 {
-    QWidget* screen = main.openScreen("Form15");
+    QWidget* screen = main.openScreen("userApStatus");
     settle();
     auto* circles = child<QComboBox>(screen, "Combo1");
     auto* services = child<QComboBox>(screen, "Combo3");

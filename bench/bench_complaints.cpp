@@ -96,7 +96,7 @@ QString openComplaint(AppContext& app, int n)
 // closed, the plainest Qt way of the same actions on customers of its own.
 void complaintScreenActions(MainWindow& main, AppContext& app, RawDb& raw)
 {
-    QWidget* screen = main.openScreen("Form3");
+    QWidget* screen = main.openScreen("complaintScreen");
     settle();
     auto* search = child<QLineEdit>(screen, "Text1");
     auto* number = child<QLineEdit>(screen, "Text6");
@@ -222,7 +222,7 @@ int main(int argc, char** argv)
     board.limitHoldsAlways = true; // the board with its 100,000 complaints: under 150 ms, whatever its statements take
     for (int i = 0; i < 5; ++i) {
         QWidget* screen = nullptr;
-        timed(board, [&] { screen = main.openScreen("Form4"); });
+        timed(board, [&] { screen = main.openScreen("openComplaintBoard"); });
         if (!child<QLabel>(screen, "Label10")->text().startsWith("OPEN FAULT: ")) qFatal("no counter");
         if (i == 0) std::fprintf(stderr, "board: %s\n", qPrintable(child<QLabel>(screen, "Label10")->text()));
         closeScreen(screen);
@@ -231,7 +231,7 @@ int main(int argc, char** argv)
 
     {
         Result r{"noc_performance_report"};
-        QWidget* screen = main.openScreen("Form4");
+        QWidget* screen = main.openScreen("openComplaintBoard");
         settle();
         const QString from = sql::stampText(kSeedNow.addDays(-1));
         const QString to = sql::stampText(kSeedNow);
@@ -244,7 +244,7 @@ int main(int argc, char** argv)
                         "select count(id) from complain where [CLOSE DATE] between '" + from + "' AND '" + to + "'",
                         "select count(id) from complain where [ISSUE DATE] < '" + from + "' AND STATUS <>'CLOSED'"});
         }
-        if (QWidget* report = main.screen("Form6")) {
+        if (QWidget* report = main.screen("nocPerformanceReport")) {
             std::fprintf(stderr, "report: %s / %s / %s\n", qPrintable(child<QLabel>(report, "Label1")->text()),
                          qPrintable(child<QLabel>(report, "Label2")->text()), qPrintable(child<QLabel>(report, "Label3")->text()));
             closeScreen(report);

@@ -118,7 +118,7 @@ QString repeated(const QString& a, const QString& b)
            + "' GROUP BY circle,ssa, equipment HAVING COUNT(equipment) > 1";
 }
 
-// The SLA screen (Form5): its lists, the previous day's outages, the repeated outages
+// The SLA screen (slaScreen): its lists, the previous day's outages, the repeated outages
 // of the previous day in the NOC performance window, an outage looked up and closed.
 void slaScreenActions(Run& run)
 {
@@ -133,7 +133,7 @@ void slaScreenActions(Run& run)
         const QStringList statements{kNotClosed, "SELECT * FROM AP_RFO", "select circle from circle"};
         for (int i = 0; i < 9; ++i) {
             QWidget* sla = nullptr;
-            timed(r, [&] { sla = run.main.openScreen("Form5"); });
+            timed(r, [&] { sla = run.main.openScreen("slaScreen"); });
             if (i == 0) std::fprintf(stderr, "sla: %s\n", qPrintable(label(sla)));
             closeScreen(sla);
             run.raw.run(r, statements);
@@ -144,7 +144,7 @@ void slaScreenActions(Run& run)
     // The actions on the open screen, printed once their plain side has run too.
     std::vector<Result> listed; // the rows of their first statement listed
 
-    QWidget* sla = run.main.openScreen("Form5");
+    QWidget* sla = run.main.openScreen("slaScreen");
     settle();
     auto* status = child<QComboBox>(sla, "Combo3");
     for (const char* st : {"OPEN", "RESOLVED", "CLOSED"}) {
@@ -194,7 +194,7 @@ void slaScreenActions(Run& run)
             timed(r, [&] { child<QPushButton>(sla, "Command3")->click(); });
             run.raw.run(r, {repeated(sql::periodStartText(yesterday), sql::periodEndText(yesterday))});
         }
-        if (QWidget* report = run.main.screen("Form6")) closeScreen(report);
+        if (QWidget* report = run.main.screen("nocPerformanceReport")) closeScreen(report);
         listed.push_back(r);
     }
 
@@ -392,7 +392,7 @@ void expectBox(ScriptedDialogs& dialogs, const QString& expected)
     dialogs.clear();
 }
 
-// The fault screen (Form8): opened with its grid and counter of the open faults, a
+// The fault screen (faultScreen): opened with its grid and counter of the open faults, a
 // fault loaded by its number, faults opened on sites of one SSA and updated, with their
 // mail, SMS and WhatsApp messages going to the simulator and the mail server.
 void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
@@ -407,7 +407,7 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
         const QStringList statements{"select circle from circle", kAllOpenFaults};
         for (int i = 0; i < 9; ++i) {
             QWidget* screen = nullptr;
-            timed(r, [&] { screen = run.main.openScreen("Form8"); });
+            timed(r, [&] { screen = run.main.openScreen("faultScreen"); });
             if (i == 0) std::fprintf(stderr, "fault screen: %s\n", qPrintable(label(screen, "Label9")));
             closeScreen(screen);
             run.raw.run(r, statements);
@@ -416,7 +416,7 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
         print(r);
     }
 
-    auto* screen = qobject_cast<FaultScreen*>(run.main.openScreen("Form8"));
+    auto* screen = qobject_cast<FaultScreen*>(run.main.openScreen("faultScreen"));
     if (!screen) qFatal("no fault screen");
     settle();
     auto* number = child<QLineEdit>(screen, "Text1");
@@ -624,7 +624,7 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     QString simulator, mail;
     const std::unique_ptr<QProcess> sim = startSimulator({"--log", folder.filePath("noc-sim.jsonl")}, QString(), &simulator);
-    const std::unique_ptr<QProcess> smtp = startMailServer(&mail);
+    const std::unique_ptr<QProcess> smtp = services::startMailServer(&mail);
     if (!sim || !smtp) {
         std::fprintf(stderr, "noc-sim or the mail server (/usr/bin/python3 -m aiosmtpd) did not start\n");
         return 1;

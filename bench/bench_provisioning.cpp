@@ -60,7 +60,7 @@ QStringList submitStatements(const NewCustomer& c, const QDateTime& now)
 void provisioning(Desk& desk)
 {
     AppContext& app = desk.app;
-    QWidget* screen = desk.main->openScreen("Form1");
+    QWidget* screen = desk.main->openScreen("customerScreen");
     settle();
     auto* sites = child<QComboBox>(screen, "Combo4");
     auto* pairs = child<QComboBox>(screen, "Combo6");

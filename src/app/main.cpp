@@ -6,6 +6,7 @@
 #include "shell/SessionFlow.h"
 #include "app/StartDatabase.h"
 #include "app/StartupProbe.h"
+#include "widgets/MessageBoxDialogs.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

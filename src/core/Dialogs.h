@@ -1,5 +1,6 @@
 #pragma once
-// Every message box and Yes/No question of the program goes through here.
+// Every message box and Yes/No question of the program goes through here. The boxes on
+// the screen are widgets/MessageBoxDialogs; the recording kind below needs no screen.
 #include <QList>
 #include <QString>
 #include <functional>
@@ -13,6 +14,8 @@ enum class MessageKind { Information, Plain, Exclamation, Question };
 class Dialogs {
 public:
     static QString applicationTitle() { return QStringLiteral("K7T CRM"); }
+    // A box's title as shown: the application's title when none is given.
+    static QString shownTitle(const QString& title) { return title.isEmpty() ? applicationTitle() : title; }
 
     virtual ~Dialogs() = default;
     // A box without a title shows the application's title.
@@ -23,13 +26,6 @@ public:
     void information(const QString& text, const QString& title = {}) { message(MessageKind::Information, text, title); }
     void plain(const QString& text, const QString& title = {}) { message(MessageKind::Plain, text, title); }
     void exclamation(const QString& text, const QString& title = {}) { message(MessageKind::Exclamation, text, title); }
-};
-
-// Modal message boxes over the active window.
-class MessageBoxDialogs : public Dialogs {
-public:
-    void message(MessageKind kind, const QString& text, const QString& title = {}) override;
-    bool ask(const QString& text, const QString& title = {}) override;
 };
 
 // Records every box instead of showing it and answers questions from a script;

@@ -23,22 +23,22 @@ ScreenCatalog programScreens()
 {
     using Kind = ScreenEntry::Kind;
     ScreenCatalog screens;
-    screens.insert("Form3", {Kind::Child, [](AppContext& app, Navigator& nav) -> QWidget* { return new ComplaintScreen(app, nav); }});
-    screens.insert("Form4", {Kind::Child, [](AppContext& app, Navigator& nav) -> QWidget* { return new OpenComplaintBoard(app, nav); }});
-    screens.insert("Form6", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new NocPerformanceReport(app); }});
-    screens.insert("Form8", {Kind::Child, [](AppContext& app, Navigator& nav) -> QWidget* { return new FaultScreen(app, nav); }});
-    screens.insert("Form7", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new EngineerRegister(app); }});
-    screens.insert("Form1", {Kind::Child, [](AppContext& app, Navigator&) -> QWidget* { return new CustomerScreen(app); }});
-    screens.insert("Form17", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new InnerVlanScreen(app); }});
-    screens.insert("Form18", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new VoiceIpScreen(app); }});
-    screens.insert("Form9", {Kind::Child, [](AppContext& app, Navigator&) -> QWidget* { return new OnuConfigScreen(app); }});
-    screens.insert("Form15", {Kind::Child, [](AppContext& app, Navigator&) -> QWidget* { return new UserApStatus(app); }});
-    screens.insert("Form5", {Kind::Child, [](AppContext& app, Navigator& nav) -> QWidget* { return new SlaScreen(app, nav); }});
+    screens.insert("complaintScreen", {Kind::Child, [](AppContext& app, Navigator& nav) -> QWidget* { return new ComplaintScreen(app, nav); }});
+    screens.insert("openComplaintBoard", {Kind::Child, [](AppContext& app, Navigator& nav) -> QWidget* { return new OpenComplaintBoard(app, nav); }});
+    screens.insert("nocPerformanceReport", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new NocPerformanceReport(app); }});
+    screens.insert("faultScreen", {Kind::Child, [](AppContext& app, Navigator& nav) -> QWidget* { return new FaultScreen(app, nav); }});
+    screens.insert("engineerRegister", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new EngineerRegister(app); }});
+    screens.insert("customerScreen", {Kind::Child, [](AppContext& app, Navigator&) -> QWidget* { return new CustomerScreen(app); }});
+    screens.insert("innerVlanScreen", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new InnerVlanScreen(app); }});
+    screens.insert("voiceIpScreen", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new VoiceIpScreen(app); }});
+    screens.insert("onuConfigScreen", {Kind::Child, [](AppContext& app, Navigator&) -> QWidget* { return new OnuConfigScreen(app); }});
+    screens.insert("userApStatus", {Kind::Child, [](AppContext& app, Navigator&) -> QWidget* { return new UserApStatus(app); }});
+    screens.insert("slaScreen", {Kind::Child, [](AppContext& app, Navigator& nav) -> QWidget* { return new SlaScreen(app, nav); }});
     screens.insert("availabilityScreen", {Kind::Child, [](AppContext& app, Navigator&) -> QWidget* { return new AvailabilityScreen(app); }});
-    screens.insert("Form10", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new CircleContactRegister(app); }});
-    screens.insert("Form11", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new SsaContactRegister(app); }});
-    screens.insert("Form12", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new EquipmentRegister(app); }});
-    screens.insert("Form14", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new PasswordScreen(app); }});
+    screens.insert("circleContactRegister", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new CircleContactRegister(app); }});
+    screens.insert("ssaContactRegister", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new SsaContactRegister(app); }});
+    screens.insert("equipmentRegister", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new EquipmentRegister(app); }});
+    screens.insert("passwordScreen", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new PasswordScreen(app); }});
     return screens;
 }
 

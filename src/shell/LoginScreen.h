@@ -1,5 +1,5 @@
 #pragma once
-// The login screen (Form13): checks the operator against CRM, keeps one session per
+// The login screen: checks the operator against CRM, keeps one session per
 // operator and records the workstation that holds it.
 #include <QWidget>
 #include <memory>

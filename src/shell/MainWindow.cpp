@@ -22,8 +22,8 @@ namespace {
 const QHash<QString, QString>& menuForms()
 {
     static const QHash<QString, QString> forms = {
-        {"M3", "Form3"}, {"m5", "Form1"}, {"m6", "Form7"}, {"SLA", "Form5"}, {"m7", "Form8"},
-        {"M9", "Form15"}, {"m8", "Form9"}, {"C3", "Form17"}, {"C5", "Form18"},
+        {"openComplaintAction", "complaintScreen"}, {"openCustomerAction", "customerScreen"}, {"openEngineerAction", "engineerRegister"}, {"openSlaAction", "slaScreen"}, {"openFaultAction", "faultScreen"},
+        {"openUserApStatusAction", "userApStatus"}, {"openOnuConfigAction", "onuConfigScreen"}, {"openInnerVlanAction", "innerVlanScreen"}, {"openVoiceIpAction", "voiceIpScreen"},
     };
     return forms;
 }
@@ -37,7 +37,7 @@ MainWindow::MainWindow(AppContext& app, ScreenCatalog screens, QWidget* parent)
     readComboBoxesByName();
     setAttribute(Qt::WA_DeleteOnClose);
     setCentralWidget(ui_->mdiArea);
-    for (QAction* item : ui_->M->actions()) {
+    for (QAction* item : ui_->openMenu->actions()) {
         const QString form = menuForms().value(item->objectName());
         item->setEnabled(screens_.contains(form));
         connect(item, &QAction::triggered, this, [this, form] { openScreen(form); });

@@ -1,5 +1,5 @@
 #pragma once
-// The main window (MDIForm1): the menu that opens the program's screens, the frame of
+// The main window: the menu that opens the program's screens, the frame of
 // the child screens, and the WINDOW menu that finds every open screen again. Closing
 // it logs out every session of this workstation.
 #include "shell/Navigator.h"

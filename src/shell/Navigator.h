@@ -1,5 +1,5 @@
 #pragma once
-// The program's screens by form name ("Form3") as the main window's menu opens them,
+// The program's screens by form name ("complaintScreen") as the main window's menu opens them,
 // and the way screens reach one another.
 #include <QHash>
 #include <QString>
@@ -25,7 +25,7 @@ using ScreenCatalog = QHash<QString, ScreenEntry>;
 class Navigator {
 public:
     virtual ~Navigator() = default;
-    // Shows the screen `form` ("Form4"): brings it to the front when it is open, opens
+    // Shows the screen `form` ("openComplaintBoard"): brings it to the front when it is open, opens
     // it afresh otherwise. Null when the program has no such screen.
     virtual QWidget* openScreen(const QString& form) = 0;
 

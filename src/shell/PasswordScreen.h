@@ -1,5 +1,5 @@
 #pragma once
-// The password change (Form14): changes the password of a user ID given its old
+// The password change: changes the password of a user ID given its old
 // password, before logging in, and tells the operator's mobile by SMS.
 #include <QWidget>
 #include <memory>

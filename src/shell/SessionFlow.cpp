@@ -13,7 +13,7 @@
 namespace k7t {
 
 namespace {
-const QString kPasswordScreen = QStringLiteral("Form14");
+const QString kPasswordScreen = QStringLiteral("passwordScreen");
 
 // A window shown before the main window: in the middle of the screen, its buttons
 // pressed by Enter as well as Space, its inputs named by their labels.

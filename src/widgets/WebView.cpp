@@ -2,7 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/LineEnds.h"
-#include "core/LocalWait.h"
+#include "widgets/LocalWait.h"
 #include "widgets/WebEngine.h"
 
 #include <QCoreApplication>

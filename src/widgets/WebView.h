@@ -26,7 +26,7 @@
 // engine starts for a view's first page (seconds, for the first of the program), and
 // the browser never covers it. A load with no answer within the wait limit says so in
 // the view, naming the address and the limit; the view is free again then.
-#include "core/LocalWait.h"
+#include "widgets/LocalWait.h"
 #include "widgets/WebEngine.h"
 
 #include <QList>

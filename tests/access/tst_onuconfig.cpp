@@ -97,10 +97,10 @@ private slots:
         for (const char* p : {"ZTE", "UTSTER", "CDOT"})
             t->exec(QString("insert into NGN values('%1','MAHARASHTRA','%2.pune.ims.local','3%3')").arg(p, QString(p).toLower()).arg(strlen(p)));
         t->exec("insert into NGN values('ZTE','GUJARAT','zte.surat.ims.local','3999')");
-        QAction* item = control<QAction>(&t->mainWindow(), "m8");
+        QAction* item = control<QAction>(&t->mainWindow(), "openOnuConfigAction");
         QVERIFY(item->isEnabled());
         item->trigger();
-        screen = t->screen("Form9");
+        screen = t->screen("onuConfigScreen");
         QVERIFY(screen);
         sim.clearLog();
     }
@@ -112,8 +112,8 @@ private slots:
         auto* frame = test::frameOf(screen);
         QVERIFY(frame);
         QVERIFY(frame->isMaximized());
-        control<QAction>(&t->mainWindow(), "m8")->trigger();
-        QCOMPARE(t->screen("Form9"), screen);
+        control<QAction>(&t->mainWindow(), "openOnuConfigAction")->trigger();
+        QCOMPARE(t->screen("onuConfigScreen"), screen);
         QCOMPARE(text("Text2")->text(), QString("bbpass01"));
         QCOMPARE(text("Text3")->text(), QString("1460"));
         QCOMPARE(caption("oltNameEdit"), QString());

@@ -87,8 +87,8 @@ private slots:
         QTRY_COMPARE(maximised(main), QString());
         const QRect whole = main.geometry();
 
-        control<QAction>(&main, "m8")->trigger();
-        QWidget* screen = t.screen("Form9");
+        control<QAction>(&main, "openOnuConfigAction")->trigger();
+        QWidget* screen = t.screen("onuConfigScreen");
         QVERIFY(screen);
         control<QLineEdit>(screen, "Text1")->setText("k7t0001");
         control<QPushButton>(screen, "Command1")->click();

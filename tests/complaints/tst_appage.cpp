@@ -52,7 +52,7 @@ class ApPageTest : public QObject {
     void openScreen(int waitSeconds)
     {
         t->app().settings().set(Setting::PageWaitSeconds, QString::number(waitSeconds));
-        screen = t->open("Form3");
+        screen = t->open("complaintScreen");
         QVERIFY(screen);
     }
     // The view holds an earlier customer's AP answer, stored as that customer's AP.
@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(storedAp(kLate), QString("LATE-OLD"));
         QTRY_VERIFY_WITH_TIMEOUT(!screen, 20000);
         QCOMPARE(boxes(), QStringList());
-        if (!how.isEmpty()) QVERIFY(t->screen("Form4"));
+        if (!how.isEmpty()) QVERIFY(t->screen("openComplaintBoard"));
     }
 };
 

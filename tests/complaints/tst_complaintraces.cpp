@@ -84,7 +84,7 @@ private slots:
         t->exec(cols + "'k7t0001','RAHUL PATIL','9100000001','1, MG ROAD, PUNE','MAHARASHTRA','active','AF','172.17.1.11')");
         t->exec(cols + "'k7t0002','PRIYA SHAH','9100000002','2, FC ROAD, PUNE','MAHARASHTRA','active','FTTH','172.17.1.12')");
         t->exec(cols + "'k7t0003','AMIT RAO','9100000003','3, JM ROAD, PUNE','MAHARASHTRA','active','FTTH','172.17.1.13')");
-        screen = t->open("Form3");
+        screen = t->open("complaintScreen");
         QVERIFY(screen);
     }
     void cleanup() { t.reset(); }

@@ -147,9 +147,9 @@ private slots:
 
     void opensWithItsListsAndClock()
     {
-        QVERIFY(programScreens().contains("Form3"));
-        QCOMPARE(programScreens().value("Form3").kind, ScreenEntry::Kind::Child);
-        QCOMPARE(screen->objectName(), QString("Form3"));
+        QVERIFY(programScreens().contains("complaintScreen"));
+        QCOMPARE(programScreens().value("complaintScreen").kind, ScreenEntry::Kind::Child);
+        QCOMPARE(screen->objectName(), QString("complaintScreen"));
         QCOMPARE(screen->windowTitle(), QString("Complain"));
         QCOMPARE(c<QLabel>("Label13")->text(), QString("YOU ARE LOGIN AS op1"));
         QCOMPARE(c<QLabel>("Label16")->text(), QString()); // no complaint registered yet
@@ -284,8 +284,8 @@ private slots:
         const QString number = addComplaint(*t, "k7t0001", "9-Dec-21 10:59 AM", "SPEED ISSUE@x", "OPEN", "WIRE DOWN");
         addComplaint(*t, "k7t0001", "1-Dec-21 9:00 AM", "OLD", "CLOSED");
         t->exec("insert into offline_user values('k7t0001','LINK DOWN','OPEN')");
-        control<QAction>(&t->mainWindow(), "M3")->trigger();
-        QWidget* s = t->screen("Form3");
+        control<QAction>(&t->mainWindow(), "openComplaintAction")->trigger();
+        QWidget* s = t->screen("complaintScreen");
         QVERIFY(s);
         const auto field = [s](const QString& name) -> QString {
             if (name.endsWith("#items")) return items(control<QComboBox>(s, qPrintable(name.section('#', 0, 0)))).join('|');
@@ -374,8 +374,8 @@ private slots:
             }
         };
         t->exec("insert into cdata(id,name,mobile,circle,CLUSTER,status) values('k7t0009','BARE CUSTOMER','9100000009','MAHARASHTRA','PUNE','active')");
-        control<QAction>(&t->mainWindow(), "M3")->trigger();
-        QWidget* s = t->screen("Form3");
+        control<QAction>(&t->mainWindow(), "openComplaintAction")->trigger();
+        QWidget* s = t->screen("complaintScreen");
         check(s);
         QCOMPARE(control<QLineEdit>(s, "Text20")->placeholderText(), QString("VOIP IP ADDRESS"));
         const auto pressWrites = [&] {
@@ -392,13 +392,13 @@ private slots:
         QCOMPARE(t->value("select count(*) from complain where [user id]='k7t0009'"), QString("1"));
 
         control<QPushButton>(s, "Command7")->click();
-        QTRY_VERIFY(t->screen("Form4"));
-        QWidget* board = t->screen("Form4");
+        QTRY_VERIFY(t->screen("openComplaintBoard"));
+        QWidget* board = t->screen("openComplaintBoard");
         check(board);
         control<QLineEdit>(board, "Text7")->setText("1-Jan-21 12:0 AM");
         control<QLineEdit>(board, "Text5")->setText("31-Dec-23 11:59 PM");
         QTest::mouseClick(control<QPushButton>(board, "Command1"), Qt::LeftButton);
-        QWidget* report = t->screen("Form6");
+        QWidget* report = t->screen("nocPerformanceReport");
         check(report);
 
         prompts.removeDuplicates();
@@ -459,7 +459,7 @@ private slots:
     // Enter register a complaint, then look it up and update it.
     void keyboardAloneRegistersAndUpdates()
     {
-        QWidget* s = t->open("Form3");
+        QWidget* s = t->open("complaintScreen");
         QVERIFY(QTest::qWaitForWindowActive(s->window()));
         const auto focused = [] { return QApplication::focusWidget(); };
         const auto tabTo = [&](const char* name) {
@@ -884,8 +884,8 @@ private slots:
         QFETCH(QString, pasted);
         QFETCH(QString, stored);
         const QString number = addComplaint(*t, "k7t0001", "9-Dec-21 10:59 AM");
-        control<QAction>(&t->mainWindow(), "M3")->trigger();
-        QWidget* s = t->screen("Form3");
+        control<QAction>(&t->mainWindow(), "openComplaintAction")->trigger();
+        QWidget* s = t->screen("complaintScreen");
         QVERIFY(s);
         lookUp(number, s);
         auto* note = control<QPlainTextEdit>(s, "Text10");
@@ -910,20 +910,20 @@ private slots:
     void showOpenComplaintsLeavesForTheBoard()
     {
         click("Command7");
-        QCOMPARE(nav.opened, QStringList({"Form4"}));
+        QCOMPARE(nav.opened, QStringList({"openComplaintBoard"}));
         QTRY_VERIFY(screen.isNull());
 
         // Inside the main window the whole child window goes.
         MainWindow& main = t->mainWindow();
-        auto* form = qobject_cast<ComplaintScreen*>(main.openScreen("Form3"));
+        auto* form = qobject_cast<ComplaintScreen*>(main.openScreen("complaintScreen"));
         QVERIFY(form);
         auto* area = main.findChild<QMdiArea*>();
         QCOMPARE(area->subWindowList().size(), 1);
         QVERIFY(test::frameOf(form)->isMaximized());
         control<QPushButton>(form, "Command7")->click();
-        QTRY_VERIFY(main.screen("Form3") == nullptr);
+        QTRY_VERIFY(main.screen("complaintScreen") == nullptr);
         QTRY_VERIFY(area->subWindowList().size() <= 1); // the board, where the program has one
-        for (QMdiSubWindow* sub : area->subWindowList()) QVERIFY(sub->widget()->objectName() != "Form3");
+        for (QMdiSubWindow* sub : area->subWindowList()) QVERIFY(sub->widget()->objectName() != "complaintScreen");
     }
 
     // Closing the screen while the number box has the focus looks nothing up.

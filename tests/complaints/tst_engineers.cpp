@@ -33,10 +33,10 @@ private slots:
         t->exec("insert into engineer values('  ANIL  ','9800000002','NASHIK')");
         t->exec("insert into engineer values('D''SOUZA','9800000003','GOA')");
         t->app().currentUser().set("op1");
-        QAction* item = control<QAction>(&t->mainWindow(), "m6");
+        QAction* item = control<QAction>(&t->mainWindow(), "openEngineerAction");
         QVERIFY(item->isEnabled());
         item->trigger();
-        screen = t->screen("Form7");
+        screen = t->screen("engineerRegister");
         QVERIFY(screen);
     }
 

@@ -26,12 +26,12 @@ class NocPerformanceTest : public QObject {
 
     QWidget* report(const QString& from, const QString& to)
     {
-        QWidget* board = t->open("Form4");
+        QWidget* board = t->open("openComplaintBoard");
         // A null bound leaves its box untouched.
         if (!from.isNull()) control<QLineEdit>(board, "Text7")->setText(from);
         if (!to.isNull()) control<QLineEdit>(board, "Text5")->setText(to);
         QTest::mouseClick(control<QPushButton>(board, "Command1"), Qt::LeftButton);
-        return t->screen("Form6");
+        return t->screen("nocPerformanceReport");
     }
 
     static QString text(QWidget* w, const char* label) { return control<QLabel>(w, label)->text(); }
@@ -58,7 +58,7 @@ private slots:
     {
         QWidget* w = report("9-Dec-21 9:0 AM", "9-Dec-21 6:0 PM");
         QVERIFY(w);
-        QCOMPARE(w->objectName(), QString("Form6"));
+        QCOMPARE(w->objectName(), QString("nocPerformanceReport"));
         QCOMPARE(w->windowTitle(), QString("NOC PERFORMANCE"));
         QVERIFY(w->isVisible());
         QCOMPARE(text(w, "Label1"), QString("TOTAL COMPLAIN LOGGED 3"));

@@ -88,7 +88,7 @@ private slots:
 
     void complaintScreen()
     {
-        QWidget* screen = t->open("Form3");
+        QWidget* screen = t->open("complaintScreen");
         QVERIFY(screen);
         auto* update = control<QPushButton>(screen, "Command2");
         auto* close = control<QPushButton>(screen, "Command3");
@@ -119,7 +119,7 @@ private slots:
 
     void board()
     {
-        QWidget* board = t->open("Form4");
+        QWidget* board = t->open("openComplaintBoard");
         QVERIFY(board);
         typeAndLeave(board, "Text1", open);
         QCOMPARE(control<QLabel>(board, "Label3")->text(), QString("OPEN ONE"));

@@ -32,7 +32,7 @@ class OpenBoardTest : public QObject {
     std::unique_ptr<test::ScreenFixture> t;
     QMap<QString, QString> ids; // name -> complaint number
 
-    QWidget* openBoard() { return t->open("Form4"); }
+    QWidget* openBoard() { return t->open("openComplaintBoard"); }
 
 private slots:
     void init()
@@ -62,7 +62,7 @@ private slots:
     {
         QWidget* board = openBoard();
         QVERIFY(board);
-        QCOMPARE(board->objectName(), QString("Form4"));
+        QCOMPARE(board->objectName(), QString("openComplaintBoard"));
         QCOMPARE(board->windowTitle(), QString(" OPEN COMPLAIN"));
         auto* grid = control<ResultGrid>(board, "MSHFlexGrid1");
         QCOMPARE(grid->textAt(0, 0), QString("ID"));
@@ -201,11 +201,11 @@ private slots:
         QFETCH(QString, second);
         QFETCH(QString, shown);
         t->exec("update complain set fe='', [fe mob]='' where name='FE SURAT'"); // no engineer to show
-        control<QAction>(&t->mainWindow(), "M3")->trigger();
-        QVERIFY(t->screen("Form3"));
-        control<QPushButton>(t->screen("Form3"), "Command7")->click();
-        QTRY_VERIFY(t->screen("Form4"));
-        QWidget* board = t->screen("Form4");
+        control<QAction>(&t->mainWindow(), "openComplaintAction")->trigger();
+        QVERIFY(t->screen("complaintScreen"));
+        control<QPushButton>(t->screen("complaintScreen"), "Command7")->click();
+        QTRY_VERIFY(t->screen("openComplaintBoard"));
+        QWidget* board = t->screen("openComplaintBoard");
         auto* lookupBox = control<QLineEdit>(board, qPrintable(box));
         lookupBox->setText(box == "Text1" ? ids["OPEN NASHIK"] : "u3");
         leave(lookupBox);
@@ -242,10 +242,10 @@ private slots:
             c.issued = issued;
             test::addComplaint(*t, c);
         }
-        control<QAction>(&t->mainWindow(), "M3")->trigger();
-        control<QPushButton>(t->screen("Form3"), "Command7")->click();
-        QTRY_VERIFY(t->screen("Form4"));
-        QWidget* board = t->screen("Form4");
+        control<QAction>(&t->mainWindow(), "openComplaintAction")->trigger();
+        control<QPushButton>(t->screen("complaintScreen"), "Command7")->click();
+        QTRY_VERIFY(t->screen("openComplaintBoard"));
+        QWidget* board = t->screen("openComplaintBoard");
         QApplication::setActiveWindow(board->window());
         QTRY_VERIFY(board->window()->isActiveWindow());
         const auto pick = [&](const char* name, QDate day, Qt::Key key) {
@@ -274,7 +274,7 @@ private slots:
         QApplication::activePopupWidget()->close();
 
         QTest::mouseClick(control<QPushButton>(board, "Command1"), Qt::LeftButton);
-        QWidget* report = t->screen("Form6");
+        QWidget* report = t->screen("nocPerformanceReport");
         QVERIFY(report);
         // The whole day: the board's five complaints of 9 December 3:05 PM and the two
         // at the day's ends, neither of the days around it.
@@ -366,8 +366,8 @@ private slots:
         QPointer<QWidget> board = openBoard();
         QTest::mouseClick(control<QPushButton>(board, "Command2"), Qt::LeftButton);
         QTRY_VERIFY(board.isNull());
-        QVERIFY(!t->screen("Form4"));
-        if (programScreens().contains("Form3")) QVERIFY(t->screen("Form3"));
+        QVERIFY(!t->screen("openComplaintBoard"));
+        if (programScreens().contains("complaintScreen")) QVERIFY(t->screen("complaintScreen"));
         // Opened afresh, the board starts again from every complaint not closed.
         QWidget* again = openBoard();
         QCOMPARE(control<QLabel>(again, "Label10")->text(), QString("OPEN FAULT: 4"));

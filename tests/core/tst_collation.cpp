@@ -127,7 +127,7 @@ private slots:
         test::addComplaint(t, c);
         c.name = "CLOSED LONG AGO", c.status = "CLOSED   ", c.circle = "MAHARASHTRA";
         test::addComplaint(t, c);
-        QWidget* board = t.open("Form4");
+        QWidget* board = t.open("openComplaintBoard");
         auto* grid = control<ResultGrid>(board, "MSHFlexGrid1");
         QCOMPARE(test::column(grid, 1), QStringList{"STILL OPEN"});
         test::choose(control<QComboBox>(board, "Combo1"), "MAHARASHTRA");
@@ -160,11 +160,11 @@ private slots:
         control<QPushButton>(login, "Command1")->click();
         QTRY_VERIFY(flow.mainWindow());
 
-        t.open("Form4"); // the board
-        QWidget* complaints = t.open("Form3");
+        t.open("openComplaintBoard"); // the board
+        QWidget* complaints = t.open("complaintScreen");
         control<QLineEdit>(complaints, "Text1")->setText("k7t1");
         control<QPushButton>(complaints, "Command8")->click();
-        QWidget* voice = t.open("Form18");
+        QWidget* voice = t.open("voiceIpScreen");
         test::choose(control<QComboBox>(voice, "Combo1"), "FTTH");
         test::choose(control<QComboBox>(voice, "Combo2"), "MAHARASHTRA");
         test::choose(control<QComboBox>(voice, "Combo3"), "BNG-PUNE");

@@ -333,8 +333,8 @@ private:
         t.exec("insert into ssa(circle,SSA) values('MAHARASHTRA','PUNE')");
         insertOutage(t, "CLOSED", "3-Jan-23 10:0 AM", "3-Jan-23 11:0 AM", "K7T", "10.0.0.1", "MAHARASHTRA", "PUNE", "AP-1");
         insertOutage(t, "CLOSED", "4-Jan-23 10:0 AM", "4-Jan-23 3:0 PM", "ZEZA", "10.0.0.2", "MAHARASHTRA", "NASHIK", "AP-2");
-        control<QAction>(&t.mainWindow(), "SLA")->trigger();
-        QWidget* sla = t.screen("Form5");
+        control<QAction>(&t.mainWindow(), "openSlaAction")->trigger();
+        QWidget* sla = t.screen("slaScreen");
         if (!sla) return nullptr;
         control<QPushButton>(sla, "availabilityButton")->click();
         return t.screen("availabilityScreen");

@@ -69,7 +69,7 @@ private slots:
 
     void openUpdateCloseAFaultThenEditAContact()
     {
-        QWidget* faults = t->open("Form8");
+        QWidget* faults = t->open("faultScreen");
         QVERIFY(faults);
         chooseFirst(faults, {"Combo1", "Combo2", "Combo3", "Combo4"});
         test::choose(control<QComboBox>(faults, "Combo5"), "SITE DOWN");
@@ -121,7 +121,7 @@ private slots:
         QVERIFY(!test::column(control<ResultGrid>(faults, "MSHFlexGrid1"), 0).contains(number));
 
         // An outage closed on the SLA screen.
-        QWidget* sla = t->open("Form5");
+        QWidget* sla = t->open("slaScreen");
         QVERIFY(sla);
         const QString outage = t->value("select max(fault_id) from olt_status where status<>'CLOSED'");
         QVERIFY(!outage.isEmpty());
@@ -134,7 +134,7 @@ private slots:
 
         // The SSA's SDE BB gets a new address in the register the caption opens.
         QTest::mouseClick(control<QLabel>(faults, "Label6"), Qt::LeftButton);
-        QWidget* contacts = t->screen("Form11");
+        QWidget* contacts = t->screen("ssaContactRegister");
         QVERIFY(contacts);
         QCOMPARE(control<QLineEdit>(contacts, "Text2")->text(), ssa);
         control<QLineEdit>(contacts, "Text6")->setText("new.bb@zeza.local");
@@ -154,8 +154,8 @@ private slots:
     // loaded, and none once another site is chosen.
     void equipmentDetailsShowTheChosenEquipment()
     {
-        control<QAction>(&t->mainWindow(), "m7")->trigger();
-        QWidget* faults = t->screen("Form8");
+        control<QAction>(&t->mainWindow(), "openFaultAction")->trigger();
+        QWidget* faults = t->screen("faultScreen");
         QVERIFY(faults);
         chooseFirst(faults, {"Combo1", "Combo2", "Combo3", "Combo4"});
         const QString circle = control<QComboBox>(faults, "Combo1")->currentText();
@@ -170,7 +170,7 @@ private slots:
 
         const auto details = [&] {
             QTest::mouseClick(control<QLabel>(faults, "Label8"), Qt::LeftButton);
-            QWidget* w = t->screen("Form12");
+            QWidget* w = t->screen("equipmentRegister");
             return w ? QStringList({control<QLineEdit>(w, "Text1")->text(), control<QLineEdit>(w, "Text2")->text(),
                                     control<QComboBox>(w, "Combo1")->currentText(), control<QComboBox>(w, "Combo2")->currentText(),
                                     control<QComboBox>(w, "Combo3")->currentText(), control<QComboBox>(w, "Combo4")->currentText()})

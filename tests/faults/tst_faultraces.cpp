@@ -75,7 +75,7 @@ private slots:
         noOutsideWorld(t->app().settings());
         desk::seed(*t);
         t->addOperator("OTHER OPERATOR", "9000000002", "secret", "AA:BB:CC:00:00:02");
-        screen = t->open("Form8");
+        screen = t->open("faultScreen");
         QVERIFY(screen);
     }
     void cleanup() { t.reset(); }

@@ -116,17 +116,17 @@ private slots:
         sim.clearLog();
         mailsBefore = smtp.messages().size();
         // As the operator opens it: the main window's menu item.
-        QAction* item = control<QAction>(&t->mainWindow(), "m7");
+        QAction* item = control<QAction>(&t->mainWindow(), "openFaultAction");
         QCOMPARE(item->text(), QString("BTS FAULT"));
         item->trigger();
-        screen = t->screen("Form8");
+        screen = t->screen("faultScreen");
         QVERIFY(screen);
     }
     void cleanup() { t.reset(); }
 
     void opensMaximisedWithListsAndCounter()
     {
-        QCOMPARE(screen->objectName(), QString("Form8"));
+        QCOMPARE(screen->objectName(), QString("faultScreen"));
         QCOMPARE(screen->windowTitle(), QString("BTS FAULT"));
         auto* frame = test::frameOf(screen);
         QVERIFY(frame && frame->isMaximized());
@@ -797,10 +797,10 @@ private slots:
     {
         chooseEquipment();
         for (const char* caption : {"Label5", "Label6", "Label8"}) QTest::mouseClick(label(caption), Qt::LeftButton);
-        for (const char* form : {"Form10", "Form11", "Form12"}) QVERIFY2(t->screen(form), form);
+        for (const char* form : {"circleContactRegister", "ssaContactRegister", "equipmentRegister"}) QVERIFY2(t->screen(form), form);
         auto text = [&](const char* form, const char* name) { return control<QLineEdit>(t->screen(form), name)->text(); };
-        QCOMPARE(text("Form10", "Text1") + "|" + text("Form10", "Text2"), QString("MAHARASHTRA|RAVI HEAD"));
-        QCOMPARE(text("Form11", "Text2") + "|" + text("Form11", "Text3"), QString("PUNE|ANIL FE"));
+        QCOMPARE(text("circleContactRegister", "Text1") + "|" + text("circleContactRegister", "Text2"), QString("MAHARASHTRA|RAVI HEAD"));
+        QCOMPARE(text("ssaContactRegister", "Text2") + "|" + text("ssaContactRegister", "Text3"), QString("PUNE|ANIL FE"));
     }
 
     // Placeholders are never values. Opened with nothing chosen, the screen and the
@@ -811,10 +811,10 @@ private slots:
     {
         for (const char* caption : {"Label5", "Label6", "Label8"}) QTest::mouseClick(label(caption), Qt::LeftButton);
         const QList<QPair<const char*, QString>> screens = {
-            {"Form8", "PLEASE FILL ALL THE DATA"},
-            {"Form10", "PLEASE ENTER ALL THE DATA: CIRCLE IS EMPTY"},
-            {"Form11", "PLEASE ENTER ALL THE DATA: CIRCLE IS EMPTY"},
-            {"Form12", "PLEASE CHOOSE THE EQUIPMENT: TUNNEL ID IS EMPTY; NOTHING WAS UPDATED"}};
+            {"faultScreen", "PLEASE FILL ALL THE DATA"},
+            {"circleContactRegister", "PLEASE ENTER ALL THE DATA: CIRCLE IS EMPTY"},
+            {"ssaContactRegister", "PLEASE ENTER ALL THE DATA: CIRCLE IS EMPTY"},
+            {"equipmentRegister", "PLEASE CHOOSE THE EQUIPMENT: TUNNEL ID IS EMPTY; NOTHING WAS UPDATED"}};
         QStringList placeholders;
         for (const auto& [form, refusal] : screens) {
             QWidget* w = t->screen(form);

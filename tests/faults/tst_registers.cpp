@@ -27,8 +27,8 @@ struct Register {
     int fields; // Text1 .. TextN
     QString row;
 };
-const Register kCircle{"Form10", 7, kCircleRow};
-const Register kSsa{"Form11", 10, kSsaRow};
+const Register kCircle{"circleContactRegister", 7, kCircleRow};
+const Register kSsa{"ssaContactRegister", 10, kSsaRow};
 
 } // namespace
 
@@ -39,21 +39,21 @@ class RegistersTest : public QObject {
 
     QWidget* circleRegister(const QString& circle)
     {
-        QWidget* w = t->open("Form10");
+        QWidget* w = t->open("circleContactRegister");
         if (auto* r = qobject_cast<CircleContactRegister*>(w)) r->showCircle(circle);
         else QTest::qFail("no circle register", __FILE__, __LINE__);
         return w;
     }
     QWidget* ssaRegister(const QString& circle, const QString& ssa)
     {
-        QWidget* w = t->open("Form11");
+        QWidget* w = t->open("ssaContactRegister");
         if (auto* r = qobject_cast<SsaContactRegister*>(w)) r->showSsa(circle, ssa);
         else QTest::qFail("no SSA register", __FILE__, __LINE__);
         return w;
     }
     QWidget* equipmentRegister(const QString& tunnelId)
     {
-        QWidget* w = t->open("Form12");
+        QWidget* w = t->open("equipmentRegister");
         if (auto* r = qobject_cast<EquipmentRegister*>(w)) r->showEquipment(tunnelId);
         else QTest::qFail("no equipment register", __FILE__, __LINE__);
         return w;
@@ -91,9 +91,9 @@ private slots:
     {
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("title");
-        QTest::newRow("circle") << "Form10" << "CIRCLE DETAILS";
-        QTest::newRow("ssa") << "Form11" << "SSA CONTACT DETAILS OF K7T AND ZEZA TEAM";
-        QTest::newRow("equipment") << "Form12" << "EQUIPMENT DETAILS";
+        QTest::newRow("circle") << "circleContactRegister" << "CIRCLE DETAILS";
+        QTest::newRow("ssa") << "ssaContactRegister" << "SSA CONTACT DETAILS OF K7T AND ZEZA TEAM";
+        QTest::newRow("equipment") << "equipmentRegister" << "EQUIPMENT DETAILS";
     }
     // Windows of their own, each at most once, every field named by its label.
     void windows()
@@ -221,7 +221,7 @@ private slots:
     // The selectors lead from a circle to a free address of a BNG and its tunnel ID.
     void selectorsLeadToAFreeAddress()
     {
-        QWidget* w = t->open("Form12");
+        QWidget* w = t->open("equipmentRegister");
         QCOMPARE(items(control<QComboBox>(w, "Combo1")), QStringList({"GUJARAT", "MAHARASHTRA"}));
         QCOMPARE(items(control<QComboBox>(w, "Combo5")), QStringList({"AP OMNI", "AP SECTOR", "P2P", "ROUTER"}));
         QCOMPARE(items(control<QComboBox>(w, "Combo7")), QStringList({"DSLAM", "OCLAN", "ONU/OLT", "TYRE-1", "TYRE-2"}));
@@ -255,7 +255,7 @@ private slots:
     // nothing.
     void updateSiteAsksAndReportsAlways()
     {
-        QWidget* w = t->open("Form12");
+        QWidget* w = t->open("equipmentRegister");
         const QString all = t->rows("select * from BTS").join('\n');
         QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
         QCOMPARE(t->dialogs().texts(), QStringList({"PLEASE CHOOSE THE EQUIPMENT: TUNNEL ID IS EMPTY; NOTHING WAS UPDATED"}));

@@ -65,8 +65,8 @@ class SlaTest : public QObject {
 
     QWidget* openSla()
     {
-        control<QAction>(&t->mainWindow(), "SLA")->trigger();
-        return t->screen("Form5");
+        control<QAction>(&t->mainWindow(), "openSlaAction")->trigger();
+        return t->screen("slaScreen");
     }
     static QStringList ids(QWidget* sla) { return column(control<ResultGrid>(sla, "MSHFlexGrid1"), 0); }
     static QString counter(QWidget* sla) { return control<QLabel>(sla, "Label1")->text(); }
@@ -296,7 +296,7 @@ private slots:
         QCOMPARE(from->text(), QString("2023-01-03 00:00:01"));
         QCOMPARE(to->text(), QString("2023-01-03 23:59:59"));
         QTest::mouseClick(control<QPushButton>(sla, "Command3"), Qt::LeftButton);
-        QWidget* report = t->screen("Form6");
+        QWidget* report = t->screen("nocPerformanceReport");
         QVERIFY(report);
         QVERIFY(report->isVisible());
         auto* grid = control<ResultGrid>(report, "MSHFlexGrid1");
@@ -312,7 +312,7 @@ private slots:
         control<QLabel>(report, "Label1")->setText("TOTAL COMPLAIN LOGGED 4");
         t->exec("insert into olt_status(status,down_time,circle,ssa,equipment) values('OPEN','3-Jan-23 7:0 AM','GUJARAT','SURAT','AP-9')");
         QTest::mouseClick(control<QPushButton>(sla, "Command3"), Qt::LeftButton);
-        QCOMPARE(t->screen("Form6"), report);
+        QCOMPARE(t->screen("nocPerformanceReport"), report);
         QCOMPARE(grid->rows() - 1, 4);
         QCOMPARE(control<QLabel>(report, "Label1")->text(), QString("TOTAL COMPLAIN LOGGED 4"));
         QVERIFY(t->dialogs().boxes().isEmpty());

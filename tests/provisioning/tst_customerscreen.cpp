@@ -79,10 +79,10 @@ private slots:
         t->exec(ngn + "'NEW','GOA','ims.goa.zeza','201')");
         t->exec(ngn + "'ZTE','MAHARASHTRA','zte.mh.zeza','102')");
         t->app().currentUser().set("NOC ONE");
-        QAction* item = control<QAction>(&t->mainWindow(), "m5");
+        QAction* item = control<QAction>(&t->mainWindow(), "openCustomerAction");
         QVERIFY(item->isEnabled());
         item->trigger();
-        screen = t->screen("Form1");
+        screen = t->screen("customerScreen");
         QVERIFY(screen);
     }
     void cleanup() { t.reset(); }
@@ -93,8 +93,8 @@ private slots:
         auto* frame = test::frameOf(screen);
         QVERIFY(frame);
         QVERIFY(frame->isMaximized());
-        control<QAction>(&t->mainWindow(), "m5")->trigger();
-        QCOMPARE(t->screen("Form1"), screen);
+        control<QAction>(&t->mainWindow(), "openCustomerAction")->trigger();
+        QCOMPARE(t->screen("customerScreen"), screen);
 
         QCOMPARE(caption("Label11"), QString("YOU ARE LOGIN AS NOC ONE"));
         QVERIFY(!button("Command1")->isEnabled());

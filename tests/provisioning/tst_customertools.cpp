@@ -143,8 +143,8 @@ private slots:
         t->exec("insert into af_site(circle,ssa,site,ip) values('MAHARASHTRA','PUNE','PUNE-OLT-1','10.1.1.1')");
         t->exec(QString("insert into af_site(circle,ssa,site,ip) values('MAHARASHTRA','PUNE','PUNE-OLT-2','127.0.0.1:%1')").arg(sim.httpsPort()));
         t->exec("insert into NGN(ngn_provider,circle,sip_domain,voip_vlan) values('NEW','MAHARASHTRA','ims.mh.zeza','101')");
-        control<QAction>(&t->mainWindow(), "m5")->trigger();
-        screen = t->screen("Form1");
+        control<QAction>(&t->mainWindow(), "openCustomerAction")->trigger();
+        screen = t->screen("customerScreen");
         QVERIFY(screen);
         for (NocSim* on : {&sim, &lfSim}) {
             on->clearLog();
@@ -192,8 +192,8 @@ private slots:
                  QStringList({"2026990001|ACTIVE|02026990001|0|02026990001|FTTH|PUNE-OLT-1"}));
         QCOMPARE(t->rows("select ID, MAC from OLT where IN_VLAN='1002'"), QStringList({"k7t0100001|E4:5F:01:9C:3B:7D"}));
 
-        control<QAction>(&t->mainWindow(), "M3")->trigger();
-        QWidget* complaints = t->screen("Form3");
+        control<QAction>(&t->mainWindow(), "openComplaintAction")->trigger();
+        QWidget* complaints = t->screen("complaintScreen");
         QVERIFY(complaints);
         control<QLineEdit>(complaints, "Text1")->setText("k7t0100001");
         control<QPushButton>(complaints, "Command8")->click();

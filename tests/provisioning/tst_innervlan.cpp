@@ -78,10 +78,10 @@ private slots:
         t->exec(olt + "'MAHARASHTRA','NASHIK','NASHIK-OLT-1','FTTH','1300','4001','NA','NA','ZTEG03014001')");
         t->exec("insert into cdata(id,name,indicator,status) values('k7t0001','RAHUL PATIL','2025550101','active')");
         t->app().currentUser().set("op1");
-        QAction* item = control<QAction>(&t->mainWindow(), "C3");
+        QAction* item = control<QAction>(&t->mainWindow(), "openInnerVlanAction");
         QVERIFY(item->isEnabled());
         item->trigger();
-        screen = t->screen("Form17");
+        screen = t->screen("innerVlanScreen");
         QVERIFY(screen);
     }
     void cleanup() { t.reset(); }
@@ -95,8 +95,8 @@ private slots:
         const QPoint off = screen->frameGeometry().center() - t->mainWindow().frameGeometry().center();
         QVERIFY2(off.manhattanLength() <= 8, qPrintable(QString("%1,%2").arg(off.x()).arg(off.y())));
         QVERIFY(screen->geometry().center() != QPoint(screen->width() / 2, screen->height() / 2));
-        control<QAction>(&t->mainWindow(), "C3")->trigger();
-        QCOMPARE(t->screen("Form17"), screen);
+        control<QAction>(&t->mainWindow(), "openInnerVlanAction")->trigger();
+        QCOMPARE(t->screen("innerVlanScreen"), screen);
 
         QCOMPARE(test::items(box("Combo1")), QStringList({"GOA", "KARNATAKA", "MAHARASHTRA"}));
         QCOMPARE(test::items(box("Combo5")), QStringList({"FTTH", "AF", "MTNL"}));

@@ -68,10 +68,10 @@ private slots:
         for (const char* circle : {" MAHARASHTRA ", "GOA", "DELHI"}) t->exec("insert into circle(circle) values('" + QString(circle) + "')");
         for (const QString& row : kPool) t->exec("insert into VOIP(CIRCLE,SERVICE,BNG,IP,ID) values(" + row + ")");
         t->app().currentUser().set("op1");
-        QAction* item = control<QAction>(&t->mainWindow(), "C5");
+        QAction* item = control<QAction>(&t->mainWindow(), "openVoiceIpAction");
         QVERIFY(item->isEnabled());
         item->trigger();
-        screen = t->screen("Form18");
+        screen = t->screen("voiceIpScreen");
         QVERIFY(screen);
     }
     void cleanup() { t.reset(); }
@@ -102,8 +102,8 @@ private slots:
 
         // Chosen again: the same screen comes to the front with what was typed.
         number()->setText("typed");
-        control<QAction>(&t->mainWindow(), "C5")->trigger();
-        QCOMPARE(t->screen("Form18"), screen);
+        control<QAction>(&t->mainWindow(), "openVoiceIpAction")->trigger();
+        QCOMPARE(t->screen("voiceIpScreen"), screen);
         QCOMPARE(number()->text(), QString("typed"));
     }
 

@@ -2,7 +2,7 @@
 // and in a new workbook handed to the spreadsheet application; the failures the
 // operator is told; the progress of a large export; every screen's grid offers it.
 #include "widgets/ResultGrid.h"
-#include "screens/reports/GridExport.h"
+#include "export/GridExport.h"
 #include "support/ScreenFixture.h"
 
 #include <QAccessible>
@@ -261,12 +261,12 @@ private slots:
     {
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("name");
-        QTest::newRow("complaint screen") << "Form3" << "OLD COMPLAIN DETAILS";
-        QTest::newRow("open-complaint board") << "Form4" << "OPEN COMPLAINTS";
-        QTest::newRow("SLA") << "Form5" << "OUTAGES";
-        QTest::newRow("NOC performance") << "Form6" << "NOC PERFORMANCE";
-        QTest::newRow("fault screen") << "Form8" << "OPEN FAULTS";
-        QTest::newRow("AP and user status") << "Form15" << "SITES";
+        QTest::newRow("complaint screen") << "complaintScreen" << "OLD COMPLAIN DETAILS";
+        QTest::newRow("open-complaint board") << "openComplaintBoard" << "OPEN COMPLAINTS";
+        QTest::newRow("SLA") << "slaScreen" << "OUTAGES";
+        QTest::newRow("NOC performance") << "nocPerformanceReport" << "NOC PERFORMANCE";
+        QTest::newRow("fault screen") << "faultScreen" << "OPEN FAULTS";
+        QTest::newRow("AP and user status") << "userApStatus" << "SITES";
     }
 
     void everyScreensGridNamedAndExported()

@@ -68,10 +68,10 @@ private slots:
         subscriber("MAHARASHTRA", "PUNE", "AF", "active", "AF_10M");
         subscriber("GUJARAT", "SURAT", "FTTH", "DELETED", "FTTH_100M");
         subscriber("GUJARAT", "SURAT", "BBOWIFI", "MarkedForDeletion", "BB_50M");
-        QAction* item = control<QAction>(&t->mainWindow(), "M9");
+        QAction* item = control<QAction>(&t->mainWindow(), "openUserApStatusAction");
         QVERIFY(item->isEnabled());
         item->trigger();
-        screen = t->screen("Form15");
+        screen = t->screen("userApStatus");
         QVERIFY(screen);
     }
     void cleanup()

@@ -23,13 +23,13 @@ namespace k7t::test {
 inline const QHash<QString, QString>& menuCaptions()
 {
     static const QHash<QString, QString> captions = {
-        {"Form3", "COMPLAIN"}, {"Form1", "ADD CUSTOMER"}, {"Form7", "Add Engineer"}, {"Form5", "SLA"}, {"Form8", "BTS FAULT"},
-        {"Form15", "AP AND USER STATUS"}, {"Form9", "ONU CONFIGURATION"}, {"Form17", "OLT INNER VLAN"}, {"Form18", "VOICE IP"},
+        {"complaintScreen", "COMPLAIN"}, {"customerScreen", "ADD CUSTOMER"}, {"engineerRegister", "Add Engineer"}, {"slaScreen", "SLA"}, {"faultScreen", "BTS FAULT"},
+        {"userApStatus", "AP AND USER STATUS"}, {"onuConfigScreen", "ONU CONFIGURATION"}, {"innerVlanScreen", "OLT INNER VLAN"}, {"voiceIpScreen", "VOICE IP"},
     };
     return captions;
 }
 
-// Chooses `caption` in the main window's menu `menu` ("M" is OPEN); false when it has no such item.
+// Chooses `caption` in the main window's menu `menu` ("openMenu" is OPEN); false when it has no such item.
 inline bool chooseMenuItem(MainWindow& main, const char* menu, const QString& caption)
 {
     auto* found = main.findChild<QMenu*>(QString::fromLatin1(menu));
@@ -43,11 +43,11 @@ inline bool chooseMenuItem(MainWindow& main, const char* menu, const QString& ca
     return false;
 }
 
-// Every screen the program has, the login screen (Form13) with them, sorted.
+// Every screen the program has, the login screen (loginScreen) with them, sorted.
 inline QStringList everyForm()
 {
     QStringList forms = programScreens().keys();
-    forms << "Form13";
+    forms << "loginScreen";
     forms.sort();
     return forms;
 }
@@ -61,12 +61,12 @@ struct Way {
 inline const QHash<QString, Way>& waysThere()
 {
     static const QHash<QString, Way> ways = {
-        {"Form4", {"Form3", "Command7"}},  // OPEN COMPLAINTS of the complaint screen
-        {"Form6", {"Form5", "Command3"}},  // the SLA screen's repeated outages
-        {"availabilityScreen", {"Form5", "availabilityButton"}},
-        {"Form10", {"Form8", "Label5"}},   // the fault screen's captions
-        {"Form11", {"Form8", "Label6"}},
-        {"Form12", {"Form8", "Label8"}},
+        {"openComplaintBoard", {"complaintScreen", "Command7"}},  // OPEN COMPLAINTS of the complaint screen
+        {"nocPerformanceReport", {"slaScreen", "Command3"}},  // the SLA screen's repeated outages
+        {"availabilityScreen", {"slaScreen", "availabilityButton"}},
+        {"circleContactRegister", {"faultScreen", "Label5"}},   // the fault screen's captions
+        {"ssaContactRegister", {"faultScreen", "Label6"}},
+        {"equipmentRegister", {"faultScreen", "Label8"}},
     };
     return ways;
 }
@@ -76,15 +76,15 @@ inline const QHash<QString, Way>& waysThere()
 // leads there.
 inline QWidget* openAsOperator(ScreenFixture& t, std::unique_ptr<SessionFlow>& flow, const QString& form)
 {
-    if (form == "Form13" || form == "Form14") {
+    if (form == "loginScreen" || form == "passwordScreen") {
         flow = std::make_unique<SessionFlow>(t.app(), programScreens());
         LoginScreen* login = flow->showLogin();
-        if (form == "Form13") return login;
+        if (form == "loginScreen") return login;
         if (auto* change = login->findChild<QPushButton*>("Command2")) change->click();
         return flow->passwordScreen();
     }
     MainWindow& main = t.mainWindow();
-    const auto via = [&](const QString& from) { return chooseMenuItem(main, "M", menuCaptions().value(from)) ? t.screen(from) : nullptr; };
+    const auto via = [&](const QString& from) { return chooseMenuItem(main, "openMenu", menuCaptions().value(from)) ? t.screen(from) : nullptr; };
     if (menuCaptions().contains(form)) return via(form);
     if (!waysThere().contains(form)) {
         QTest::qFail(qPrintable("no way known to open " + form + " from the menu"), __FILE__, __LINE__);

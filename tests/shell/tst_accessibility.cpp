@@ -28,8 +28,8 @@ namespace {
 
 // Inputs without a label of their own, each with its reason; they are still read by a name.
 const QHash<QString, QString> kUnlabelled = {
-    {"Form9/Text9", "its caption WIFI PASSWORD is the button that sends the Wi-Fi settings to the 5 GHz radio"},
-    {"Form3/Text18", "its caption AP is the button that opens the AP's page"},
+    {"onuConfigScreen/Text9", "its caption WIFI PASSWORD is the button that sends the Wi-Fi settings to the 5 GHz radio"},
+    {"complaintScreen/Text18", "its caption AP is the button that opens the AP's page"},
 };
 
 // Captions too short to be understood without their meaning.
@@ -180,7 +180,7 @@ private slots:
         for (const auto& [where, part] : parts)
             if (part->text(QAccessible::Name).isEmpty()) faults << where + " is read without a name";
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
-        QVERIFY(inputs > 0 || form == "Form6");
+        QVERIFY(inputs > 0 || form == "nocPerformanceReport");
         QVERIFY(parts.size() >= inputs);
     }
 
@@ -203,7 +203,7 @@ private slots:
             }
             cleanup();
         }
-        QVERIFY2(valueLabels.contains("Form4/Label3") && valueLabels.contains("Form4/Label4"), qPrintable(valueLabels.join(", ")));
+        QVERIFY2(valueLabels.contains("openComplaintBoard/Label3") && valueLabels.contains("openComplaintBoard/Label4"), qPrintable(valueLabels.join(", ")));
     }
 
     // A grid is read by a name of its own, not by its first cell.
@@ -261,7 +261,7 @@ private slots:
                                                   .arg(ratio, 0, 'f', 2)));
         });
         // The NOC performance window opened with the SLA screen's rows shows only its grid.
-        QVERIFY(captions > 0 || form == "Form6");
+        QVERIFY(captions > 0 || form == "nocPerformanceReport");
     }
 };
 

@@ -68,7 +68,7 @@ private slots:
         test::ScreenFixture t;
         for (const char* name : {"ASHA", "RAVI", "MEENA"}) test::addComplaint(t, {.name = name});
         std::unique_ptr<SessionFlow> flow;
-        QWidget* board = test::openAsOperator(t, flow, "Form4");
+        QWidget* board = test::openAsOperator(t, flow, "openComplaintBoard");
         QVERIFY(board);
         QVERIFY(QTest::qWaitForWindowActive(board->window()));
         auto* grid = control<ResultGrid>(board, "MSHFlexGrid1");
@@ -99,7 +99,7 @@ private slots:
         test::ScreenFixture t;
         test::faults::seed(t);
         std::unique_ptr<SessionFlow> flow;
-        QWidget* faults = test::openAsOperator(t, flow, "Form8");
+        QWidget* faults = test::openAsOperator(t, flow, "faultScreen");
         QVERIFY(faults);
         QVERIFY(QTest::qWaitForWindowActive(faults->window()));
         auto* caption = control<QLabel>(faults, "Label6");
@@ -107,7 +107,7 @@ private slots:
         caption->setFocus(Qt::TabFocusReason);
         QCOMPARE(QApplication::focusWidget(), caption);
         key(Qt::Key(press));
-        QVERIFY(t.screen("Form11"));
+        QVERIFY(t.screen("ssaContactRegister"));
     }
 
     // Enter on a focused button presses it.
@@ -115,7 +115,7 @@ private slots:
     {
         test::ScreenFixture t;
         std::unique_ptr<SessionFlow> flow;
-        QWidget* vlan = test::openAsOperator(t, flow, "Form17");
+        QWidget* vlan = test::openAsOperator(t, flow, "innerVlanScreen");
         QVERIFY(vlan);
         QVERIFY(QTest::qWaitForWindowActive(vlan));
         auto* button = vlan->findChild<QPushButton*>();
@@ -135,7 +135,7 @@ private slots:
     {
         QTest::addColumn<QString>("form"); // "" for the notices window
         for (const QString& form : test::everyForm())
-            if (form != "Form13" && form != "Form14" && programScreens().value(form).kind == ScreenEntry::Kind::Separate)
+            if (form != "loginScreen" && form != "passwordScreen" && programScreens().value(form).kind == ScreenEntry::Kind::Separate)
                 QTest::newRow(qPrintable(form)) << form;
         QTest::newRow("notices") << QString();
     }
@@ -147,7 +147,7 @@ private slots:
         main.setGeometry(160, 120, 600, 420);
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         std::unique_ptr<SessionFlow> flow;
-        QVERIFY(test::chooseMenuItem(main, "M", "COMPLAIN")); // a child screen to list beside it
+        QVERIFY(test::chooseMenuItem(main, "openMenu", "COMPLAIN")); // a child screen to list beside it
         const auto openIt = [&]() -> QWidget* {
             if (!form.isEmpty()) return test::openAsOperator(t, flow, form);
             auto* notices = main.findChild<OutboxIndicator*>("OutboxIndicator");
@@ -185,7 +185,7 @@ private slots:
         QStringList listed;
         for (const QAction* item : windows->actions())
             if (!item->isSeparator()) listed << item->text();
-        QVERIFY2(listed.contains(window->windowTitle()) && listed.contains(t.screen("Form3")->windowTitle()), qPrintable(listed.join(", ")));
+        QVERIFY2(listed.contains(window->windowTitle()) && listed.contains(t.screen("complaintScreen")->windowTitle()), qPrintable(listed.join(", ")));
         windows->close();
         QVERIFY(test::chooseMenuItem(main, "windowMenu", window->windowTitle()));
         QVERIFY(QTest::qWaitForWindowActive(window));

@@ -75,7 +75,7 @@ private slots:
     {
         QWidget* screen = openFromLogin();
         QVERIFY(screen);
-        QCOMPARE(screen->objectName(), QStringLiteral("Form14"));
+        QCOMPARE(screen->objectName(), QStringLiteral("passwordScreen"));
         QCOMPARE(screen->windowTitle(), QStringLiteral("K7T CRM PASSWORD CHANGE"));
         const QList<QPair<QString, QString>> labels{
             {"USER NAME : ", "Text1"}, {"OLD PASSWORD", "Text2"}, {"NEW PASSWORD", "Text3"}, {"REPEAT PASSWORD", "Text4"}};

@@ -158,8 +158,8 @@ private slots:
         MainWindow& main = t.mainWindow();
         main.resize(1366, 768);
         main.move(0, 0);
-        QVERIFY(t.open("Form3"));
-        QVERIFY(t.open("Form18"));
+        QVERIFY(t.open("complaintScreen"));
+        QVERIFY(t.open("voiceIpScreen"));
         main.activateWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
 

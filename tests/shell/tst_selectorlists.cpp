@@ -46,15 +46,15 @@ private slots:
         QTest::addColumn<QStringList>("nextItems");
         QTest::addColumn<QString>("service"); // the service box chosen "FTTH" first; "" for none
         const QStringList ssas{"MARGAO", "PANAJI"};
-        QTest::newRow("customer record") << "Form1" << "Combo2" << "" << QStringList() << "";
-        QTest::newRow("inner VLAN") << "Form17" << "Combo1" << "Combo2" << ssas << "";
-        QTest::newRow("voice IP") << "Form18" << "Combo2" << "Combo3" << QStringList{"BNG-MARGAO", "BNG-PANAJI"} << "Combo1";
-        QTest::newRow("complaint") << "Form3" << "Combo4" << "Combo5" << ssas << "";
-        QTest::newRow("open complaint board") << "Form4" << "Combo1" << "" << QStringList() << "";
-        QTest::newRow("fault") << "Form8" << "Combo1" << "Combo2" << ssas << "";
-        QTest::newRow("SLA") << "Form5" << "Combo4" << "Combo6" << ssas << "";
-        QTest::newRow("equipment register") << "Form12" << "Combo1" << "Combo2" << ssas << "";
-        QTest::newRow("user and AP status") << "Form15" << "Combo1" << "Combo2" << ssas << "";
+        QTest::newRow("customer record") << "customerScreen" << "Combo2" << "" << QStringList() << "";
+        QTest::newRow("inner VLAN") << "innerVlanScreen" << "Combo1" << "Combo2" << ssas << "";
+        QTest::newRow("voice IP") << "voiceIpScreen" << "Combo2" << "Combo3" << QStringList{"BNG-MARGAO", "BNG-PANAJI"} << "Combo1";
+        QTest::newRow("complaint") << "complaintScreen" << "Combo4" << "Combo5" << ssas << "";
+        QTest::newRow("open complaint board") << "openComplaintBoard" << "Combo1" << "" << QStringList() << "";
+        QTest::newRow("fault") << "faultScreen" << "Combo1" << "Combo2" << ssas << "";
+        QTest::newRow("SLA") << "slaScreen" << "Combo4" << "Combo6" << ssas << "";
+        QTest::newRow("equipment register") << "equipmentRegister" << "Combo1" << "Combo2" << ssas << "";
+        QTest::newRow("user and AP status") << "userApStatus" << "Combo1" << "Combo2" << ssas << "";
     }
 
     void listedTrimmed()

@@ -33,8 +33,8 @@ ScreenCatalog twoScreens()
             return static_cast<QWidget*>(w);
         };
     };
-    c.insert("Form3", {ScreenEntry::Kind::Child, make("Form3")});
-    c.insert("Form7", {ScreenEntry::Kind::Separate, make("Form7")});
+    c.insert("complaintScreen", {ScreenEntry::Kind::Child, make("complaintScreen")});
+    c.insert("engineerRegister", {ScreenEntry::Kind::Separate, make("engineerRegister")});
     return c;
 }
 
@@ -58,7 +58,7 @@ private slots:
         ScreenFixture t;
         SessionFlow flow(t.app(), {});
         LoginScreen* login = flow.showLogin();
-        QCOMPARE(login->objectName(), QString("Form13"));
+        QCOMPARE(login->objectName(), QString("loginScreen"));
         QCOMPARE(login->windowTitle(), QString("K7T CRM PORTAL"));
         QCOMPARE(control<QLabel>(login, "Label3")->text(), QString("K7T SOLUTIONS PVT LTD"));
         QCOMPARE(control<QPushButton>(login, "Command1")->text(), QString("LOGIN"));
@@ -139,7 +139,7 @@ private slots:
         QTRY_VERIFY(!flow.loginScreen()); // unloaded, not hidden
         QVERIFY(flow.mainWindow());
         QVERIFY(flow.mainWindow()->isVisible());
-        QCOMPARE(flow.mainWindow()->objectName(), QString("MDIForm1"));
+        QCOMPARE(flow.mainWindow()->objectName(), QString("mainWindow"));
         QCOMPARE(flow.mainWindow()->windowTitle(), QString("ZEZA BROADBAND SERVICE"));
         flow.mainWindow()->close();
         QCOMPARE(t.value("select MAC, STATUS from CRM"), QString("NA|INACTIVE"));
@@ -223,7 +223,7 @@ private slots:
         for (const QAction* menu : w.menuBar()->actions()) bar << menu->text();
         QCOMPARE(bar, (QStringList{"OPEN", "&REPORTS", "&WINDOW"}));
         const QList<QMenu*> menus = w.menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
-        QCOMPARE(menus.first()->objectName(), QString("M"));
+        QCOMPARE(menus.first()->objectName(), QString("openMenu"));
         QCOMPARE(menus.first()->title(), QString("OPEN"));
         QStringList items;
         for (QAction* a : menus.first()->actions())
@@ -241,15 +241,15 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("form");
         QTest::addColumn<bool>("separate");
-        QTest::newRow("COMPLAIN") << "M3" << "Form3" << false;
-        QTest::newRow("ADD CUSTOMER") << "m5" << "Form1" << false;
-        QTest::newRow("Add Engineer") << "m6" << "Form7" << true;
-        QTest::newRow("SLA") << "SLA" << "Form5" << false;
-        QTest::newRow("BTS FAULT") << "m7" << "Form8" << false;
-        QTest::newRow("AP AND USER STATUS") << "M9" << "Form15" << false;
-        QTest::newRow("ONU CONFIGURATION") << "m8" << "Form9" << false;
-        QTest::newRow("OLT INNER VLAN") << "C3" << "Form17" << true;
-        QTest::newRow("VOICE IP") << "C5" << "Form18" << true;
+        QTest::newRow("COMPLAIN") << "openComplaintAction" << "complaintScreen" << false;
+        QTest::newRow("ADD CUSTOMER") << "openCustomerAction" << "customerScreen" << false;
+        QTest::newRow("Add Engineer") << "openEngineerAction" << "engineerRegister" << true;
+        QTest::newRow("SLA") << "openSlaAction" << "slaScreen" << false;
+        QTest::newRow("BTS FAULT") << "openFaultAction" << "faultScreen" << false;
+        QTest::newRow("AP AND USER STATUS") << "openUserApStatusAction" << "userApStatus" << false;
+        QTest::newRow("ONU CONFIGURATION") << "openOnuConfigAction" << "onuConfigScreen" << false;
+        QTest::newRow("OLT INNER VLAN") << "openInnerVlanAction" << "innerVlanScreen" << true;
+        QTest::newRow("VOICE IP") << "openVoiceIpAction" << "voiceIpScreen" << true;
     }
     void everyItemOpensItsScreen()
     {
@@ -289,14 +289,14 @@ private slots:
             QVERIFY(w.isMaximized());
             w.showNormal();
             w.setGeometry(mainPlace);
-            QWidget* engineers = w.openScreen("Form7");
+            QWidget* engineers = w.openScreen("engineerRegister");
             engineers->setGeometry(engineerPlace);
             engineers->close();
         });
         session([&](MainWindow& w) {
             QVERIFY(!w.isMaximized());
             QCOMPARE(w.geometry(), mainPlace);
-            QCOMPARE(w.openScreen("Form7")->geometry(), engineerPlace);
+            QCOMPARE(w.openScreen("engineerRegister")->geometry(), engineerPlace);
             w.showMaximized();
         });
         session([&](MainWindow& w) { QVERIFY(w.isMaximized()); });
@@ -307,30 +307,30 @@ private slots:
         ScreenFixture t;
         auto* w = new MainWindow(t.app(), twoScreens());
         w->show();
-        QAction* complain = control<QAction>(w, "M3");
+        QAction* complain = control<QAction>(w, "openComplaintAction");
         complain->trigger();
-        auto* first = qobject_cast<QLineEdit*>(w->screen("Form3"));
+        auto* first = qobject_cast<QLineEdit*>(w->screen("complaintScreen"));
         QVERIFY(first);
         first->setText("typed by the operator");
         complain->trigger();
-        QCOMPARE(w->screen("Form3"), first);
+        QCOMPARE(w->screen("complaintScreen"), first);
         QCOMPARE(first->text(), QString("typed by the operator"));
         auto* area = w->findChild<QMdiArea*>();
         QCOMPARE(area->subWindowList().size(), 1);
         QVERIFY(area->subWindowList().first()->isMaximized());
 
-        control<QAction>(w, "m6")->trigger();
-        QWidget* separate = w->screen("Form7");
+        control<QAction>(w, "openEngineerAction")->trigger();
+        QWidget* separate = w->screen("engineerRegister");
         QVERIFY(separate && separate->isWindow());
-        control<QAction>(w, "m6")->trigger();
-        QCOMPARE(w->screen("Form7"), separate);
+        control<QAction>(w, "openEngineerAction")->trigger();
+        QCOMPARE(w->screen("engineerRegister"), separate);
 
         // Closed, then chosen again: a fresh screen.
         area->subWindowList().first()->close();
-        QTRY_VERIFY(!w->screen("Form3"));
+        QTRY_VERIFY(!w->screen("complaintScreen"));
         complain->trigger();
-        QVERIFY(w->screen("Form3"));
-        QVERIFY(qobject_cast<QLineEdit*>(w->screen("Form3"))->text().isEmpty());
+        QVERIFY(w->screen("complaintScreen"));
+        QVERIFY(qobject_cast<QLineEdit*>(w->screen("complaintScreen"))->text().isEmpty());
 
         QPointer<QWidget> keep = separate;
         w->close(); // child screens go with it, separate windows stay
@@ -354,17 +354,17 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QStringList>("done"); // the messages of the press after the new login
         const QString pairs = "select SITE, IN_VLAN, ID, MAC from OLT order by IN_VLAN";
-        QTest::newRow("inner VLAN SUBMIT") << "C3" << "Form17" << "k7t0001" << "Command1" << "K7T OLT INNER VLAN" << pairs
+        QTest::newRow("inner VLAN SUBMIT") << "openInnerVlanAction" << "innerVlanScreen" << "k7t0001" << "Command1" << "K7T OLT INNER VLAN" << pairs
                                            << QStringList{"INNER VLAN UPDATED"};
-        QTest::newRow("inner VLAN MAC") << "C3" << "Form17" << "k7t0009" << "Command3" << "K7T OLT INNER VLAN" << pairs
+        QTest::newRow("inner VLAN MAC") << "openInnerVlanAction" << "innerVlanScreen" << "k7t0009" << "Command3" << "K7T OLT INNER VLAN" << pairs
                                         << QStringList{"MAC UPDATED"};
-        QTest::newRow("inner VLAN RELEASE VLAN") << "C3" << "Form17" << "k7t0009" << "Command4" << "K7T OLT INNER VLAN" << pairs
+        QTest::newRow("inner VLAN RELEASE VLAN") << "openInnerVlanAction" << "innerVlanScreen" << "k7t0009" << "Command4" << "K7T OLT INNER VLAN" << pairs
                                                  << QStringList{"ARE YOU SURE TO UPDATE", "VLAN RELEASED"};
-        QTest::newRow("voice IP UPDATE") << "C5" << "Form18" << "9100000042" << "Command1" << "K7T VOIP" << "select IP, ID from VOIP order by IP"
+        QTest::newRow("voice IP UPDATE") << "openVoiceIpAction" << "voiceIpScreen" << "9100000042" << "Command1" << "K7T VOIP" << "select IP, ID from VOIP order by IP"
                                          << QStringList{"VOICE IP UPDATED"};
-        QTest::newRow("engineer Add") << "m6" << "Form7" << "NEW ONE" << "Command1" << "ZEZA" << "select * from engineer order by Engineer"
+        QTest::newRow("engineer Add") << "openEngineerAction" << "engineerRegister" << "NEW ONE" << "Command1" << "ZEZA" << "select * from engineer order by Engineer"
                                       << QStringList{"DATA SUBMITED SUCCESSFULY"};
-        QTest::newRow("engineer UP Date") << "m6" << "Form7" << "RAVI" << "Command2" << "ZEZA" << "select * from engineer order by Engineer"
+        QTest::newRow("engineer UP Date") << "openEngineerAction" << "engineerRegister" << "RAVI" << "Command2" << "ZEZA" << "select * from engineer order by Engineer"
                                           << QStringList{"DATA UPDATED SUCCESSFULY"};
     }
     void windowsOfTheirOwnWriteOnlyWhileSomeoneIsLoggedIn()
@@ -404,14 +404,14 @@ private slots:
             if (flow.mainWindow()) flow.mainWindow()->close();
             if (flow.loginScreen()) flow.loginScreen()->close();
         });
-        if (form == "Form17") {
+        if (form == "innerVlanScreen") {
             test::choose(control<QComboBox>(screen, "Combo1"), "MAHARASHTRA");
             test::choose(control<QComboBox>(screen, "Combo2"), "PUNE");
             test::choose(control<QComboBox>(screen, "Combo5"), "FTTH");
             test::choose(control<QComboBox>(screen, "Combo3"), "PUNE-OLT-1");
             test::choose(control<QComboBox>(screen, "Combo4"), "1001");
             control<QLineEdit>(screen, "Text2")->setText("EE:EE:EE:EE:EE:01");
-        } else if (form == "Form18") {
+        } else if (form == "voiceIpScreen") {
             test::choose(control<QComboBox>(screen, "Combo1"), "FTTH");
             test::choose(control<QComboBox>(screen, "Combo2"), "MAHARASHTRA");
             test::choose(control<QComboBox>(screen, "Combo3"), "BNG-PUNE");

@@ -4,7 +4,7 @@
 #include "gateways/notify/MailTransport.h"
 
 #include "core/ActionError.h"
-#include "core/LocalWait.h"
+#include "widgets/LocalWait.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -2,7 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Clock.h"
-#include "core/LocalWait.h"
+#include "widgets/LocalWait.h"
 #include "core/Settings.h"
 #include "gateways/GatewayAddress.h"
 #include "gateways/notify/MailTransport.h"

@@ -1,7 +1,7 @@
 #include "screens/access/OnuConfigScreen.h"
 
 #include "core/AppContext.h"
-#include "core/ComboLists.h"
+#include "widgets/ComboLists.h"
 #include "core/SqlText.h"
 #include "gateways/olt/LineSettings.h"
 #include "gateways/olt/OltGateway.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The ONU configuration screen (Form9): finds an FTTH subscriber by user ID or
+// The ONU configuration screen: finds an FTTH subscriber by user ID or
 // telephone number, shows the OLT and ONU that serve the line, keeps the ONU MAC and
 // the voice and Wi-Fi settings in the database, and drives the ONU through the OLT
 // gateway, whose answers the screen's web view shows.

@@ -1,7 +1,7 @@
 // The complaint section's work on the complaint in the number box: updates, the
 // closure with its notification, the date stamp, CLEAR and the way to the open board.
 #include "core/AppContext.h"
-#include "core/ComboLists.h"
+#include "widgets/ComboLists.h"
 #include "core/GrowingHistory.h"
 #include "core/LineEnds.h"
 #include "shell/Navigator.h"
@@ -136,7 +136,7 @@ void ComplaintScreen::clearScreen()
 
 void ComplaintScreen::showOpenComplaints()
 {
-    navigator_.switchScreen(this, "Form4");
+    navigator_.switchScreen(this, "openComplaintBoard");
 }
 
 } // namespace k7t

@@ -1,13 +1,13 @@
 #include "screens/complaints/ComplaintScreen.h"
 
 #include "core/AppContext.h"
-#include "core/ComboLists.h"
+#include "widgets/ComboLists.h"
 #include "widgets/FieldKeys.h"
 #include "widgets/FieldNames.h"
 #include "shell/Navigator.h"
 #include "core/SqlText.h"
 #include "screens/complaints/ComplaintRecords.h"
-#include "screens/reports/GridExport.h"
+#include "export/GridExport.h"
 #include "ui_ComplaintScreen.h"
 
 #include <QTimer>

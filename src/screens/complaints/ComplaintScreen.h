@@ -1,5 +1,5 @@
 #pragma once
-// The complaint screen (Form3): finds a customer, registers a complaint, works it with
+// The complaint screen: finds a customer, registers a complaint, works it with
 // a growing history until it is closed, and carries a few tools on the customer card.
 #include "screens/complaints/ComplaintRecords.h"
 

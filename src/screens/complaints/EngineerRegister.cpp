@@ -1,7 +1,7 @@
 #include "screens/complaints/EngineerRegister.h"
 
 #include "core/AppContext.h"
-#include "core/ComboLists.h"
+#include "widgets/ComboLists.h"
 #include "core/SqlText.h"
 #include "screens/complaints/ComplaintRecords.h"
 #include "ui_EngineerRegister.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The engineer register (Form7): engineers with phone number and area; add one,
+// The engineer register: engineers with phone number and area; add one,
 // change a phone number, find a phone number by name or from the list.
 #include <QWidget>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "core/AppContext.h"
 #include "core/SqlText.h"
 #include "widgets/WindowPlacement.h"
-#include "screens/reports/GridExport.h"
+#include "export/GridExport.h"
 #include "ui_NocPerformanceReport.h"
 
 namespace k7t {

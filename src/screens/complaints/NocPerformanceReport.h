@@ -1,5 +1,5 @@
 #pragma once
-// The NOC performance report (Form6): complaints logged, closed and carried forward in
+// The NOC performance report: complaints logged, closed and carried forward in
 // a period, and the operators who closed more than one complaint in it. Made from the
 // open-complaint board over the period in its date boxes.
 #include <QWidget>

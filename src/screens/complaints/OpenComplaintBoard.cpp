@@ -1,14 +1,14 @@
 #include "screens/complaints/OpenComplaintBoard.h"
 
 #include "core/AppContext.h"
-#include "core/ComboLists.h"
+#include "widgets/ComboLists.h"
 #include "widgets/FieldKeys.h"
 #include "shell/Navigator.h"
 #include "core/SqlText.h"
 #include "screens/complaints/ComplaintRecords.h"
 #include "screens/complaints/NocPerformanceReport.h"
 #include "screens/reports/CountedList.h"
-#include "screens/reports/GridExport.h"
+#include "export/GridExport.h"
 #include "ui_OpenComplaintBoard.h"
 
 #include <QAction>
@@ -209,14 +209,14 @@ void OpenComplaintBoard::nocPerformance()
         app_.dialogs().exclamation(bad.join('\n'), QStringLiteral("K7T NOC"));
         return;
     }
-    if (auto* report = qobject_cast<NocPerformanceReport*>(navigator_.openScreen("Form6"))) report->report(from, to);
+    if (auto* report = qobject_cast<NocPerformanceReport*>(navigator_.openScreen("nocPerformanceReport"))) report->report(from, to);
 }
 
 void OpenComplaintBoard::exportList() { exportGrid(app_, *ui_->MSHFlexGrid1); }
 
 void OpenComplaintBoard::back()
 {
-    navigator_.switchScreen(this, "Form3");
+    navigator_.switchScreen(this, "complaintScreen");
 }
 
 } // namespace k7t

@@ -1,5 +1,5 @@
 #pragma once
-// The open-complaint board (Form4): complaints that are not closed, largest pending
+// The open-complaint board: complaints that are not closed, largest pending
 // first, narrowed by circle, SSA, status or service; a complaint looked up by its
 // number or its customer; the way to the NOC performance report and to the export.
 // The board writes nothing to the database.

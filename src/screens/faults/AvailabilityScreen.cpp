@@ -2,13 +2,13 @@
 
 #include "core/AppContext.h"
 #include "core/Desktop.h"
-#include "core/ComboLists.h"
+#include "widgets/ComboLists.h"
 #include "core/Database.h"
 #include "core/Dialogs.h"
 #include "core/Settings.h"
 #include "core/SqlText.h"
 #include "screens/faults/Availability.h"
-#include "screens/reports/GridExport.h"
+#include "export/GridExport.h"
 #include "ui_AvailabilityScreen.h"
 #include "widgets/ResultGrid.h"
 

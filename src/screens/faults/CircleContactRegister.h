@@ -1,5 +1,5 @@
 #pragma once
-// The circle contact register (Form10): the partner's circle head and ZEZA's CGM of
+// The circle contact register: the partner's circle head and ZEZA's CGM of
 // one circle, whom the fault mails name. Opened from the fault screen with its
 // circle; it only updates the existing row.
 #include <QWidget>

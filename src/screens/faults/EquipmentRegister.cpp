@@ -1,7 +1,7 @@
 #include "screens/faults/EquipmentRegister.h"
 
 #include "core/AppContext.h"
-#include "core/ComboLists.h"
+#include "widgets/ComboLists.h"
 #include "core/SqlText.h"
 #include "screens/faults/RegisterRecords.h"
 #include "screens/faults/RegisterUpdate.h"

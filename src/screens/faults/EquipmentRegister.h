@@ -1,5 +1,5 @@
 #pragma once
-// The equipment register (Form12): one BTS row per equipment on a BNG. Its selectors
+// The equipment register: one BTS row per equipment on a BNG. Its selectors
 // lead from a circle to a free IP address and its tunnel ID; UPDATE SITE gives that
 // row (free, or assigned already) to a site. Rows are only updated, never added or
 // removed. The fault screen opens it with the row of a tunnel ID.

@@ -1,14 +1,14 @@
 #include "screens/faults/FaultScreen.h"
 
 #include "core/AppContext.h"
-#include "core/ComboLists.h"
+#include "widgets/ComboLists.h"
 #include "widgets/FieldKeys.h"
 #include "core/GrowingHistory.h"
 #include "core/LineEnds.h"
 #include "core/SqlText.h"
 #include "gateways/notify/Notifier.h"
 #include "screens/faults/FaultRecords.h"
-#include "screens/reports/GridExport.h"
+#include "export/GridExport.h"
 #include "shell/Navigator.h"
 #include "ui_FaultScreen.h"
 
@@ -35,9 +35,9 @@ FaultScreen::FaultScreen(AppContext& app, Navigator& navigator, QWidget* parent)
     FieldKeys::onFocusLost(ui_->Text1, [this] {
         if (!closing_) loadFault();
     });
-    FieldKeys::onClick(ui_->Label5, [this] { openRegister("Form10"); });
-    FieldKeys::onClick(ui_->Label6, [this] { openRegister("Form11"); });
-    FieldKeys::onClick(ui_->Label8, [this] { openRegister("Form12"); });
+    FieldKeys::onClick(ui_->Label5, [this] { openRegister("circleContactRegister"); });
+    FieldKeys::onClick(ui_->Label6, [this] { openRegister("ssaContactRegister"); });
+    FieldKeys::onClick(ui_->Label8, [this] { openRegister("equipmentRegister"); });
 
     connect(ui_->Combo1, &QComboBox::activated, this, &FaultScreen::circleChosen);
     connect(ui_->Combo2, &QComboBox::activated, this, &FaultScreen::ssaChosen);

@@ -1,5 +1,5 @@
 #pragma once
-// The fault screen (Form8): faults on the partner's own sites. The operator narrows the
+// The fault screen: faults on the partner's own sites. The operator narrows the
 // view by circle, SSA and site, sees the chosen equipment's card and the faults not
 // closed, opens a fault, and works a fault loaded by its FT number with updates that
 // are announced by SMS, WhatsApp and mail until it is closed.

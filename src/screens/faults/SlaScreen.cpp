@@ -1,13 +1,13 @@
 #include "screens/faults/SlaScreen.h"
 
 #include "core/AppContext.h"
-#include "core/ComboLists.h"
+#include "widgets/ComboLists.h"
 #include "widgets/FieldKeys.h"
 #include "core/SqlText.h"
 #include "screens/complaints/NocPerformanceReport.h"
 #include "screens/faults/RegisterRecords.h"
 #include "screens/reports/CountedList.h"
-#include "screens/reports/GridExport.h"
+#include "export/GridExport.h"
 #include "shell/Navigator.h"
 #include "ui_SlaScreen.h"
 
@@ -133,7 +133,7 @@ void SlaScreen::repeatedOutages()
     db_->run(Style::IgnoreErrors, app_.dialogs(), [&] {
         RowSet rs = db_->execute("SELECT circle,ssa,equipment, COUNT(equipment) FROM olt_status where down_time between '" + sql::text(ui_->Text2->text())
                                  + "' AND '" + sql::text(ui_->Text3->text()) + "' GROUP BY circle,ssa, equipment HAVING COUNT(equipment) > 1");
-        if (auto* report = qobject_cast<NocPerformanceReport*>(navigator_.openScreen("Form6"))) report->showRows(rs);
+        if (auto* report = qobject_cast<NocPerformanceReport*>(navigator_.openScreen("nocPerformanceReport"))) report->showRows(rs);
     });
 }
 

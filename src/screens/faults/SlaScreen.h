@@ -1,5 +1,5 @@
 #pragma once
-// The SLA screen (Form5): outages of access points and other equipment (olt_status),
+// The SLA screen: outages of access points and other equipment (olt_status),
 // listed by status, circle and SSA, the previous day's, closed with a reason for
 // outage and the side responsible; equipment that went down more than once in a
 // period goes to the NOC performance window. The outages come from outside the

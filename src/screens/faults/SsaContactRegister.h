@@ -1,5 +1,5 @@
 #pragma once
-// The SSA contact register (Form11): the partner's field engineer and ZEZA's SDE BB,
+// The SSA contact register: the partner's field engineer and ZEZA's SDE BB,
 // SDE TX and GM of one SSA, whom the fault notifications reach. Opened from the fault
 // screen with its circle and SSA; it only updates the existing row.
 #include <QWidget>

@@ -5,8 +5,8 @@
 // The tool actions ignore their errors: an unreachable page leaves the fields as they
 // were, and the view shows what the browser shows for it.
 #include "core/AppContext.h"
-#include "core/ComboLists.h"
-#include "core/LocalWait.h"
+#include "widgets/ComboLists.h"
+#include "widgets/LocalWait.h"
 #include "core/RouterTool.h"
 #include "core/SqlText.h"
 #include "gateways/GatewayAddress.h"

@@ -1,7 +1,7 @@
 #include "screens/provisioning/CustomerScreen.h"
 
 #include "core/AppContext.h"
-#include "core/ComboLists.h"
+#include "widgets/ComboLists.h"
 #include "widgets/FieldKeys.h"
 #include "core/SqlText.h"
 #include "gateways/olt/LineSettings.h"

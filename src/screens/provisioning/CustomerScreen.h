@@ -1,5 +1,5 @@
 #pragma once
-// The customer record screen (Form1): registers a new broadband subscriber and
+// The customer record screen: registers a new broadband subscriber and
 // provisions the line. The chained selectors, the derived fields and the MAC
 // completion are in CustomerScreen.cpp, SUBMIT in CustomerSubmit.cpp, the tools that
 // reach outside the database (LDAP tool, registration portal, OLT, router tool, web

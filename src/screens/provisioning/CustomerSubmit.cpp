@@ -1,6 +1,6 @@
 // SUBMIT: the record as the screen shows it, stored by submitCustomer().
 #include "core/AppContext.h"
-#include "core/ComboLists.h"
+#include "widgets/ComboLists.h"
 #include "screens/provisioning/CustomerScreen.h"
 #include "screens/provisioning/CustomerSubmission.h"
 #include "ui_CustomerScreen.h"

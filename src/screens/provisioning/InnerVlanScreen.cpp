@@ -1,7 +1,7 @@
 #include "screens/provisioning/InnerVlanScreen.h"
 
 #include "core/AppContext.h"
-#include "core/ComboLists.h"
+#include "widgets/ComboLists.h"
 #include "core/SqlText.h"
 #include "widgets/WindowPlacement.h"
 #include "screens/provisioning/VlanPair.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The inner VLAN screen (Form17): gives a site's VLAN pair to a user ID by hand, finds
+// The inner VLAN screen: gives a site's VLAN pair to a user ID by hand, finds
 // the pair a user ID holds and writes the configuration script of the customer's
 // router, stores the ONU's MAC address on the pair, and takes pairs back.
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "screens/provisioning/VoiceIpScreen.h"
 
 #include "core/AppContext.h"
-#include "core/ComboLists.h"
+#include "widgets/ComboLists.h"
 #include "core/SqlText.h"
 #include "widgets/WindowPlacement.h"
 #include "ui_VoiceIpScreen.h"

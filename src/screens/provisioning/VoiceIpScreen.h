@@ -1,5 +1,5 @@
 #pragma once
-// The voice IP screen (Form18): gives a free address of the voice IP pool to a
+// The voice IP screen: gives a free address of the voice IP pool to a
 // subscriber's number and finds the address a number holds.
 #include "screens/provisioning/LookedUp.h"
 

@@ -1,9 +1,9 @@
 #include "screens/reports/UserApStatus.h"
 
 #include "core/AppContext.h"
-#include "core/ComboLists.h"
+#include "widgets/ComboLists.h"
 #include "core/SqlText.h"
-#include "screens/reports/GridExport.h"
+#include "export/GridExport.h"
 #include "screens/reports/StatusCounts.h"
 #include "ui_UserApStatus.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// The user and AP status screen (Form15): subscribers of a circle, an SSA or a service
+// The user and AP status screen: subscribers of a circle, an SSA or a service
 // counted by account status, and the active sites of that choice in a grid that goes
 // to the spreadsheet. The screen only reads the database.
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "core/ComboLists.h"
+#include "widgets/ComboLists.h"
 
 #include <QSignalBlocker>
 

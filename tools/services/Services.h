@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <memory>
 
-namespace k7t::bench {
+namespace k7t::services {
 
 // noc-sim listening on a free port, started with `args` besides the port; its standard
 // error goes to `errorFile` when one is given. `baseUrl` gets "http://127.0.0.1:<port>".
@@ -19,4 +19,4 @@ std::unique_ptr<QProcess> startSimulator(const QStringList& args, const QString&
 // not start.
 std::unique_ptr<QProcess> startMailServer(QString* url);
 
-} // namespace k7t::bench
+} // namespace k7t::services

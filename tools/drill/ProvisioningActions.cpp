@@ -18,7 +18,7 @@ void chooseFirst(QWidget* s, std::initializer_list<const char*> boxes)
 
 QJsonArray giveVoiceIp(Desk& d)
 {
-    QWidget* s = d.open("Form18");
+    QWidget* s = d.open("voiceIpScreen");
     chooseText(field<QComboBox>(s, "Combo1"), "FTTH");
     chooseFirst(s, {"Combo2", "Combo3", "Combo4"});
     const QString number = QStringLiteral("91000%1").arg(d.below(40), 5, 10, QLatin1Char('0'));
@@ -31,7 +31,7 @@ QJsonArray giveVoiceIp(Desk& d)
 
 QJsonArray giveInnerVlan(Desk& d)
 {
-    QWidget* s = d.open("Form17");
+    QWidget* s = d.open("innerVlanScreen");
     chooseFirst(s, {"Combo1", "Combo2"});
     chooseText(field<QComboBox>(s, "Combo5"), "FTTH");
     chooseFirst(s, {"Combo3", "Combo4"});
@@ -52,7 +52,7 @@ QJsonArray submitCustomer(Desk& d)
 {
     const QString circle = d.look("select circle from OLT where SERVICE='FTTH' order by circle, SSA, SITE limit 1");
     const QString ssa = d.look("select SSA from OLT where SERVICE='FTTH' order by circle, SSA, SITE limit 1");
-    QWidget* s = d.open("Form1");
+    QWidget* s = d.open("customerScreen");
     const QString user = "drill-" + d.tag;
     field<QLineEdit>(s, "Text1")->setText(user);
     field<QComboBox>(s, "Combo2")->setEditText(circle);

@@ -16,7 +16,7 @@ const QString kRegistered = QStringLiteral("Complain Submitted Successfully with
 
 QWidget* findCustomer(Desk& d, const QString& id)
 {
-    QWidget* s = d.open("Form3");
+    QWidget* s = d.open("complaintScreen");
     click(s, "Command6");
     field<QLineEdit>(s, "Text1")->setText(id);
     click(s, "Command8");
@@ -72,7 +72,7 @@ QWidget* lookUpLatest(Desk& d, QString* number)
 {
     *number = d.look("select max(ID) from complain where [user id]='" + d.hotCustomer() + "' and status<>'CLOSED'");
     if (number->isEmpty()) return nullptr;
-    QWidget* s = d.open("Form3");
+    QWidget* s = d.open("complaintScreen");
     click(s, "Command6");
     QLineEdit* box = field<QLineEdit>(s, "Text6");
     box->setText(*number);

@@ -6,7 +6,7 @@
 #include <QTcpSocket>
 #include <QThread>
 
-namespace k7t::bench {
+namespace k7t::services {
 
 std::unique_ptr<QProcess> startSimulator(const QStringList& args, const QString& errorFile, QString* baseUrl)
 {
@@ -50,4 +50,4 @@ std::unique_ptr<QProcess> startMailServer(QString* url)
     return nullptr;
 }
 
-} // namespace k7t::bench
+} // namespace k7t::services

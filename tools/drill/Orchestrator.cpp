@@ -62,7 +62,7 @@ std::unique_ptr<QProcess> startSimulator(const DrillOptions& o, const QString& f
     };
     QStringList args{"--log", QDir(folder).filePath("noc-sim.jsonl"), "--fault-seed", QString::number(o.seed)};
     for (const QString& r : rules) args << "--fault" << r;
-    return k7t::bench::startSimulator(args, QDir(folder).filePath("noc-sim.log"), baseUrl);
+    return k7t::services::startSimulator(args, QDir(folder).filePath("noc-sim.log"), baseUrl);
 }
 
 // The simulator's faults end (its control page /sim/faults).

@@ -1,4 +1,4 @@
-#include "core/LocalWait.h"
+#include "widgets/LocalWait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

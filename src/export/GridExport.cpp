@@ -1,4 +1,4 @@
-#include "screens/reports/GridExport.h"
+#include "export/GridExport.h"
 
 #include "core/AppContext.h"
 #include "widgets/ResultGrid.h"

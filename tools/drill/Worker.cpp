@@ -4,7 +4,7 @@
 #include "Journal.h"
 
 #include "core/AppContext.h"
-#include "core/LocalWait.h"
+#include "widgets/LocalWait.h"
 #include "gateways/notify/OutboxPump.h"
 #include "screens/ScreenCatalog.h"
 #include "shell/MainWindow.h"

@@ -14,7 +14,7 @@ const QString kOpened = QStringLiteral("Fault Submitted Successfully with FT No"
 
 QJsonArray openFault(Desk& d)
 {
-    QWidget* s = d.open("Form8");
+    QWidget* s = d.open("faultScreen");
     for (const char* box : {"Combo1", "Combo2", "Combo3", "Combo4", "Combo5"}) chooseIndex(field<QComboBox>(s, box), 0);
     click(s, "Command1");
     const QString told = d.shownStartingWith(kOpened);
@@ -27,7 +27,7 @@ QWidget* loadOpenFault(Desk& d, QString* number)
 {
     *number = d.look(QStringLiteral("select [fault id] from BTS_FAULT where STATUS<>'CLOSED' order by [fault id] desc limit 1 offset %1").arg(d.below(3)));
     if (number->isEmpty()) return nullptr;
-    QWidget* s = d.open("Form8");
+    QWidget* s = d.open("faultScreen");
     QLineEdit* box = field<QLineEdit>(s, "Text1");
     box->setText(*number);
     leave(box);

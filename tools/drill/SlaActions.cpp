@@ -28,7 +28,7 @@ QJsonArray closeOutage(Desk& d)
 {
     const QString id = d.look(QStringLiteral("select fault_id from olt_status where status<>'CLOSED' order by fault_id desc limit 1 offset %1").arg(d.below(3)));
     if (id.isEmpty()) return {};
-    QWidget* s = d.open("Form5");
+    QWidget* s = d.open("slaScreen");
     const QString reason = "DRILL " + d.mark();
     field<QComboBox>(s, "Combo2")->setFocus();
     field<QLineEdit>(s, "Text1")->setText(id);
