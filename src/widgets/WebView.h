@@ -1,5 +1,5 @@
 #pragma once
-// The embedded web view of the screens (WebBrowser1 ...). The browser inside is
+// The embedded web view of the screens. The browser inside is
 // created when first needed, from the web engine module (widgets/WebEngine.h), so the
 // program loads the web engine only when a screen first shows a page.
 //

@@ -48,7 +48,7 @@ class OnuConfigTest : public QObject {
     using Where = std::source_location;
     QLineEdit* text(const char* name, const Where& where = Where::current()) { return control<QLineEdit>(screen, name, where); }
     QString caption(const char* name, const Where& where = Where::current()) { return control<QWidget>(screen, name, where)->property("text").toString(); }
-    QComboBox* providers(const Where& where = Where::current()) { return control<QComboBox>(screen, "Combo1", where); }
+    QComboBox* providers(const Where& where = Where::current()) { return control<QComboBox>(screen, "ngnProviderCombo", where); }
     // A button, or a caption that acts as one.
     void click(const char* name, const Where& where = Where::current())
     {
@@ -56,11 +56,11 @@ class OnuConfigTest : public QObject {
         QVERIFY2(button, name);
         button->click();
     }
-    WebView* web() { return control<WebView>(screen, "WebBrowser1"); }
+    WebView* web() { return control<WebView>(screen, "gatewayView"); }
     void search(const QString& typed)
     {
-        text("Text1")->setText(typed);
-        click("Command1");
+        text("userIdEdit")->setText(typed);
+        click("searchButton");
     }
     // The requests the gateway got for `path` once the view has shown the answer.
     QList<QJsonObject> receivedAt(const QString& path)
@@ -114,10 +114,10 @@ private slots:
         QVERIFY(frame->isMaximized());
         control<QAction>(&t->mainWindow(), "openOnuConfigAction")->trigger();
         QCOMPARE(t->screen("onuConfigScreen"), screen);
-        QCOMPARE(text("Text2")->text(), QString("bbpass01"));
-        QCOMPARE(text("Text3")->text(), QString("1460"));
+        QCOMPARE(text("broadbandPasswordEdit")->text(), QString("bbpass01"));
+        QCOMPARE(text("mtuEdit")->text(), QString("1460"));
         QCOMPARE(caption("oltNameEdit"), QString());
-        QCOMPARE(caption("Label3"), QString());
+        QCOMPARE(caption("oltAddressLink"), QString());
         QVERIFY(providers()->count() == 0);
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
@@ -126,16 +126,16 @@ private slots:
     {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("field");
-        QTest::newRow("search") << "USER ID / TELEPHONE" << "Text1";
-        QTest::newRow("mac") << "ONU MAC + INNER VLAN" << "Text10";
-        QTest::newRow("broadband password") << "BROADBAND PASSWORD" << "Text2";
-        QTest::newRow("mtu") << "MTU" << "Text3";
-        QTest::newRow("provider") << "NGN PROVIDER" << "Combo1";
-        QTest::newRow("voip vlan") << "VOIP VLAN" << "Text4";
-        QTest::newRow("sip domain") << "SIP DOMAIN" << "Text5";
-        QTest::newRow("sip user") << "SIP USER" << "Text6";
-        QTest::newRow("sip password") << "SIP PASSWORD" << "Text7";
-        QTest::newRow("wifi name") << "WIFI NAME" << "Text8";
+        QTest::newRow("search") << "USER ID / TELEPHONE" << "userIdEdit";
+        QTest::newRow("mac") << "ONU MAC + INNER VLAN" << "onuMacEdit";
+        QTest::newRow("broadband password") << "BROADBAND PASSWORD" << "broadbandPasswordEdit";
+        QTest::newRow("mtu") << "MTU" << "mtuEdit";
+        QTest::newRow("provider") << "NGN PROVIDER" << "ngnProviderCombo";
+        QTest::newRow("voip vlan") << "VOIP VLAN" << "voipVlanEdit";
+        QTest::newRow("sip domain") << "SIP DOMAIN" << "sipDomainEdit";
+        QTest::newRow("sip user") << "SIP USER" << "sipUserEdit";
+        QTest::newRow("sip password") << "SIP PASSWORD" << "sipPasswordEdit";
+        QTest::newRow("wifi name") << "WIFI NAME" << "wifiNameEdit";
     }
     void everyFieldHasItsLabel()
     {
@@ -150,8 +150,8 @@ private slots:
     // box carries the caption's text as its name.
     void wifiPasswordIsNamedByItsCaptionButton()
     {
-        QCOMPARE(caption("Label16"), QString("WIFI PASSWORD"));
-        QCOMPARE(text("Text9")->accessibleName(), QString("WIFI PASSWORD"));
+        QCOMPARE(caption("wifi5GhzLink"), QString("WIFI PASSWORD"));
+        QCOMPARE(text("wifiPasswordEdit")->accessibleName(), QString("WIFI PASSWORD"));
     }
 
     void searchTextCleanUp_data()
@@ -168,8 +168,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, searched);
         search(typed);
-        QCOMPARE(text("Text1")->text(), searched);
-        QCOMPARE(caption("Label5"), QString()); // nobody found
+        QCOMPARE(text("userIdEdit")->text(), searched);
+        QCOMPARE(caption("customerNameLabel"), QString()); // nobody found
     }
 
     // A telephone number typed with dashes and the leading zero finds the customer:
@@ -177,21 +177,21 @@ private slots:
     void searchShowsTheCustomer()
     {
         search("0 2025-55-0101");
-        QCOMPARE(text("Text1")->text(), QString("k7t0001"));
-        QCOMPARE(caption("Label5"), QString("RAHUL PATIL"));
+        QCOMPARE(text("userIdEdit")->text(), QString("k7t0001"));
+        QCOMPARE(caption("customerNameLabel"), QString("RAHUL PATIL"));
         QCOMPARE(caption("oltNameEdit"), QString("PUNE-OLT-01"));
         QCOMPARE(caption("circleEdit"), QString("MAHARASHTRA"));
         QCOMPARE(caption("ssaEdit"), QString("PUNE"));
-        QCOMPARE(text("Text6")->text(), QString("+912025550101"));
-        QCOMPARE(text("Text7")->text(), QString("k7tvo0101"));
-        QCOMPARE(text("Text5")->text(), QString("cdot.ims.local"));
-        QCOMPARE(text("Text4")->text(), QString("3000"));
-        QCOMPARE(text("Text8")->text(), QString("K7T_HOME"));
-        QCOMPARE(text("Text9")->text(), QString("wifi1234"));
-        QCOMPARE(text("Text10")->text(), QString("D8:0D:17:AA:00:01"));
-        QCOMPARE(caption("Label7"), QString("1001"));
-        QCOMPARE(caption("Label3"), oltAddress());
-        QCOMPARE(caption("Label6"), QString("UP"));
+        QCOMPARE(text("sipUserEdit")->text(), QString("+912025550101"));
+        QCOMPARE(text("sipPasswordEdit")->text(), QString("k7tvo0101"));
+        QCOMPARE(text("sipDomainEdit")->text(), QString("cdot.ims.local"));
+        QCOMPARE(text("voipVlanEdit")->text(), QString("3000"));
+        QCOMPARE(text("wifiNameEdit")->text(), QString("K7T_HOME"));
+        QCOMPARE(text("wifiPasswordEdit")->text(), QString("wifi1234"));
+        QCOMPARE(text("onuMacEdit")->text(), QString("D8:0D:17:AA:00:01"));
+        QCOMPARE(caption("innerVlanLink"), QString("1001"));
+        QCOMPARE(caption("oltAddressLink"), oltAddress());
+        QCOMPARE(caption("oltStatusLink"), QString("UP"));
         QCOMPARE(test::items(providers()), t->rows("select distinct ngn_provider FROM NGN"));
         QVERIFY(t->dialogs().boxes().isEmpty());
 
@@ -219,9 +219,9 @@ private slots:
         t->exec("insert into OLT(circle,SSA,SITE,SERVICE,OUT_VLAN,IN_VLAN,ID,MAC,SN) values('MAHARASHTRA','MUMBAI','MUMBAI-OLT-01','FTTH','1200','1001','mtnl0002','D8:0D:17:AA:00:02','ZTEG0002')");
         t->exec("insert into af_site(circle,ssa,site,status,SERVICE,ip,LIVE) values('MAHARASHTRA','MUMBAI','MUMBAI-OLT-01','ACTIVE','FTTH','" + oltAddress() + "','UP')");
         search(typed);
-        QCOMPARE(text("Text2")->text(), password);
-        QCOMPARE(text("Text3")->text(), mtu);
-        click("Command4");
+        QCOMPARE(text("broadbandPasswordEdit")->text(), password);
+        QCOMPARE(text("mtuEdit")->text(), mtu);
+        click("wanConfigureButton");
         const auto got = receivedAt("/olt/onu_wan_config.php");
         QCOMPARE(got.size(), 1);
         QCOMPARE(NocSim::query(got.first()), (Pairs{{"ip", oltAddress()}, {"mac", mac}, {"bb_id", typed},
@@ -237,7 +237,7 @@ private slots:
         const QStringList order = t->rows("select name, id, circle FROM CDATA WHERE ID='5567' or indicator='5567'");
         QCOMPARE(order.size(), 2);
         search("0 55-67");
-        QCOMPARE(caption("Label5") + "|" + text("Text1")->text() + "|" + caption("circleEdit"), order.last());
+        QCOMPARE(caption("customerNameLabel") + "|" + text("userIdEdit")->text() + "|" + caption("circleEdit"), order.last());
     }
 
     // A packed value without "/" leaves the first box empty and fills the second; a
@@ -248,15 +248,15 @@ private slots:
         search("k7t0001");
         t->exec("insert into cdata(id,name,indicator,OTC,nas_ip,[CPE TYPE]) values('k7t0003','MEERA IYER','2025550303','912025550303',NULL,'ONLY-NAME-NO-SLASH')");
         search("k7t0003");
-        QCOMPARE(caption("Label5"), QString("MEERA IYER"));
-        QCOMPARE(text("Text6")->text(), QString());
-        QCOMPARE(text("Text7")->text(), QString("912025550303"));
-        QCOMPARE(text("Text5")->text(), QString());
-        QCOMPARE(text("Text4")->text(), QString());
-        QCOMPARE(text("Text8")->text(), QString());
-        QCOMPARE(text("Text9")->text(), QString("ONLY-NAME-NO-SLASH"));
-        QCOMPARE(text("Text10")->text(), QString());
-        QCOMPARE(caption("Label3"), QString());
+        QCOMPARE(caption("customerNameLabel"), QString("MEERA IYER"));
+        QCOMPARE(text("sipUserEdit")->text(), QString());
+        QCOMPARE(text("sipPasswordEdit")->text(), QString("912025550303"));
+        QCOMPARE(text("sipDomainEdit")->text(), QString());
+        QCOMPARE(text("voipVlanEdit")->text(), QString());
+        QCOMPARE(text("wifiNameEdit")->text(), QString());
+        QCOMPARE(text("wifiPasswordEdit")->text(), QString("ONLY-NAME-NO-SLASH"));
+        QCOMPARE(text("onuMacEdit")->text(), QString());
+        QCOMPARE(caption("oltAddressLink"), QString());
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
 
@@ -269,12 +269,12 @@ private slots:
         const QStringList order = t->rows("select id FROM CDATA WHERE ID='5567' or indicator='5567'");
         QCOMPARE(order, QStringList({"5567", "k7t0077"}));
         search("5567");
-        QCOMPARE(text("Text1")->text(), QString("k7t0077"));
-        QCOMPARE(caption("Label5"), QString("SECOND BY PHONE"));
+        QCOMPARE(text("userIdEdit")->text(), QString("k7t0077"));
+        QCOMPARE(caption("customerNameLabel"), QString("SECOND BY PHONE"));
         QCOMPARE(caption("circleEdit"), QString("GUJARAT"));
-        QCOMPARE(text("Text6")->text() + "/" + text("Text7")->text(), QString("+91111/a"));
-        QCOMPARE(text("Text5")->text() + "/" + text("Text4")->text(), QString("a.ims/b.ims")); // no "/": the first half stays
-        QCOMPARE(text("Text8")->text() + "/" + text("Text9")->text(), QString("A/aaaaaaaa"));
+        QCOMPARE(text("sipUserEdit")->text() + "/" + text("sipPasswordEdit")->text(), QString("+91111/a"));
+        QCOMPARE(text("sipDomainEdit")->text() + "/" + text("voipVlanEdit")->text(), QString("a.ims/b.ims")); // no "/": the first half stays
+        QCOMPARE(text("wifiNameEdit")->text() + "/" + text("wifiPasswordEdit")->text(), QString("A/aaaaaaaa"));
     }
 
     // Without the database UPDATE says that nothing was stored, with the database's
@@ -283,15 +283,15 @@ private slots:
     {
         search("mtnl0002");
         for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(t->databaseFile() + suffix);
-        click("Command14");
+        click("wanUpdateButton");
         QCOMPARE(t->dialogs().boxes().size(), 1);
         QVERIFY2(t->dialogs().last().text.startsWith("MAC NOT STORED: Error "), qPrintable(t->dialogs().last().text));
         QCOMPARE(t->dialogs().last().kind, MessageKind::Exclamation);
         search("0 222-444-0202");
-        QCOMPARE(text("Text1")->text(), QString("2224440202"));
-        QCOMPARE(caption("Label5"), QString());
-        QCOMPARE(text("Text2")->text(), QString("bbpass01"));
-        QCOMPARE(text("Text3")->text(), QString("1460"));
+        QCOMPARE(text("userIdEdit")->text(), QString("2224440202"));
+        QCOMPARE(caption("customerNameLabel"), QString());
+        QCOMPARE(text("broadbandPasswordEdit")->text(), QString("bbpass01"));
+        QCOMPARE(text("mtuEdit")->text(), QString("1460"));
         QCOMPARE(providers()->count(), 0);
         QCOMPARE(t->dialogs().boxes().size(), 2);
         QVERIFY2(t->dialogs().last().text.startsWith("CUSTOMER NOT SEARCHED: Error "), qPrintable(t->dialogs().last().text));
@@ -305,13 +305,13 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("spoil"); // a statement that makes the update fail
         QTest::addColumn<QString>("message");
-        QTest::newRow("MAC, customer without an OLT row") << "mtnl0002" << "Command14" << "" << "MAC NOT STORED: NO OLT ROW FOR USER ID mtnl0002";
+        QTest::newRow("MAC, customer without an OLT row") << "mtnl0002" << "wanUpdateButton" << "" << "MAC NOT STORED: NO OLT ROW FOR USER ID mtnl0002";
         const QString nobody = "NO CUSTOMER SEARCHED: SEARCH THE CUSTOMER FIRST. NOTHING WAS STORED";
-        QTest::newRow("MAC, nobody found") << "k7t0009" << "Command14" << "" << nobody;
-        QTest::newRow("VOIP, nobody found") << "k7t0009" << "Command5" << "" << nobody;
-        QTest::newRow("WIFI, nobody found") << "k7t0009" << "Command8" << "" << nobody;
-        QTest::newRow("MAC, failed statement") << "k7t0001" << "Command14" << "drop table OLT" << "MAC NOT STORED: Error 1: Unable to execute statement: no such table: OLT";
-        QTest::newRow("VOIP, failed statement") << "k7t0001" << "Command5" << "alter table cdata rename to cdata_old"
+        QTest::newRow("MAC, nobody found") << "k7t0009" << "wanUpdateButton" << "" << nobody;
+        QTest::newRow("VOIP, nobody found") << "k7t0009" << "voiceUpdateButton" << "" << nobody;
+        QTest::newRow("WIFI, nobody found") << "k7t0009" << "wifiUpdateButton" << "" << nobody;
+        QTest::newRow("MAC, failed statement") << "k7t0001" << "wanUpdateButton" << "drop table OLT" << "MAC NOT STORED: Error 1: Unable to execute statement: no such table: OLT";
+        QTest::newRow("VOIP, failed statement") << "k7t0001" << "voiceUpdateButton" << "alter table cdata rename to cdata_old"
                                                 << "VOIP DETAILS NOT STORED: Error 1: Unable to execute statement: no such table: cdata";
     }
     // UPDATE confirms only a row written; otherwise it says what kept it from storing.
@@ -322,7 +322,7 @@ private slots:
         QFETCH(QString, spoil);
         QFETCH(QString, message);
         search(searched);
-        text("Text9")->setText("12345678");
+        text("wifiPasswordEdit")->setText("12345678");
         if (!spoil.isEmpty()) t->exec(spoil);
         t->dialogs().clear();
         click(qPrintable(button));
@@ -355,40 +355,40 @@ private slots:
         QFETCH(QString, domain);
         QFETCH(QString, vlan);
         if (before.isEmpty()) {
-            text("Text5")->setText("SIP");
-            text("Text4")->setText("VLAN");
+            text("sipDomainEdit")->setText("SIP");
+            text("voipVlanEdit")->setText("VLAN");
             for (const char* p : {"CDOT", "ZTE"}) providers()->addItem(p);
         } else {
             search(before);
         }
         test::choose(providers(), provider);
-        QCOMPARE(text("Text6")->text(), user);
-        QCOMPARE(text("Text7")->text(), password);
-        QCOMPARE(text("Text5")->text(), domain);
-        QCOMPARE(text("Text4")->text(), vlan);
+        QCOMPARE(text("sipUserEdit")->text(), user);
+        QCOMPARE(text("sipPasswordEdit")->text(), password);
+        QCOMPARE(text("sipDomainEdit")->text(), domain);
+        QCOMPARE(text("voipVlanEdit")->text(), vlan);
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
 
     void updatesStoreAndConfirm()
     {
         search("k7t0001");
-        text("Text10")->setText("D8:0D:17:AA:00:99");
-        click("Command14");
+        text("onuMacEdit")->setText("D8:0D:17:AA:00:99");
+        click("wanUpdateButton");
         QCOMPARE(t->value("select MAC from OLT where ID='k7t0001'"), QString("D8:0D:17:AA:00:99"));
         QCOMPARE(t->dialogs().last().text, QString("MAC UPDATED"));
         QCOMPARE(t->dialogs().last().title, QString("K7T FTTH"));
         QCOMPARE(t->dialogs().last().kind, MessageKind::Information);
 
         test::choose(providers(), "UTSTER");
-        click("Command5");
+        click("voiceUpdateButton");
         QCOMPARE(t->value("select nas_ip, OTC from cdata where id='k7t0001'"), QString("utster.pune.ims.local/36|+912025550101/5522"));
         QCOMPARE(t->dialogs().last().text, QString("VOIP DETAILS UPDATED"));
         QCOMPARE(t->dialogs().last().title, QString("K7T FTTH"));
 
         // A quote in the name is stored as typed, the blank as "-".
-        text("Text8")->setText("RAHUL'S HOME");
-        text("Text9")->setText("12345678");
-        click("Command8");
+        text("wifiNameEdit")->setText("RAHUL'S HOME");
+        text("wifiPasswordEdit")->setText("12345678");
+        click("wifiUpdateButton");
         QCOMPARE(t->value("select [CPE TYPE] from cdata where id='k7t0001'"), QString("RAHUL'S-HOME/12345678"));
         QCOMPARE(t->dialogs().last().text, QString("WIFI DETAILS UPDATED"));
         QCOMPARE(t->dialogs().boxes().size(), 3);
@@ -409,19 +409,19 @@ private slots:
         QFETCH(bool, accepted);
         search("k7t0001");
         t->dialogs().clear();
-        text("Text8")->setText(" MY  HOME WIFI");
-        text("Text9")->setText(password);
-        click("Command8");
-        QCOMPARE(text("Text8")->text(), QString("-MY--HOME-WIFI"));
+        text("wifiNameEdit")->setText(" MY  HOME WIFI");
+        text("wifiPasswordEdit")->setText(password);
+        click("wifiUpdateButton");
+        QCOMPARE(text("wifiNameEdit")->text(), QString("-MY--HOME-WIFI"));
         QCOMPARE(t->value("select [CPE TYPE] from cdata where id='k7t0001'"), accepted ? "-MY--HOME-WIFI/" + password : QString("K7T_HOME/wifi1234"));
         const ScriptedDialogs::Box refusal{MessageKind::Information, "PASSWORD MUST BE MINIMUM 8 CHARACTER", "KIRSO"};
         QCOMPARE(t->dialogs().last().text, accepted ? QString("WIFI DETAILS UPDATED") : refusal.text);
         QCOMPARE(t->dialogs().last().title, accepted ? QString("K7T FTTH") : refusal.title);
 
-        text("Text8")->setText("MY HOME");
-        click("Command10");
-        QVERIFY(control<QPushButton>(screen, "Command10")->isEnabled());
-        QCOMPARE(text("Text8")->text(), accepted ? QString("MY-HOME") : QString("MY HOME"));
+        text("wifiNameEdit")->setText("MY HOME");
+        click("wifiConfigureButton");
+        QVERIFY(control<QPushButton>(screen, "wifiConfigureButton")->isEnabled());
+        QCOMPARE(text("wifiNameEdit")->text(), accepted ? QString("MY-HOME") : QString("MY HOME"));
         const auto sent = receivedAt("/olt/onu_wifi_config.php");
         QCOMPARE(sent.size(), accepted ? 1 : 0);
         if (accepted)
@@ -429,12 +429,12 @@ private slots:
         else
             QCOMPARE(t->dialogs().last().title, refusal.title);
 
-        text("Text8")->setText("5G HOME");
-        click("Label16");
+        text("wifiNameEdit")->setText("5G HOME");
+        click("wifi5GhzLink");
         const auto five = receivedAt("/olt/onu_wifi_config5.php");
         QCOMPARE(five.size(), 1);
         QCOMPARE(NocSim::query(five.first()), (Pairs{{"ip", oltAddress()}, {"mac", "D8:0D:17:AA:00:01"}, {"name", "5G-HOME"}, {"pas", password}}));
-        QCOMPARE(text("Text8")->text(), QString("5G-HOME"));
+        QCOMPARE(text("wifiNameEdit")->text(), QString("5G-HOME"));
     }
 
     void gatewayControls_data()
@@ -444,16 +444,16 @@ private slots:
         QTest::addColumn<Pairs>("query");
         const QString ip = QStringLiteral("127.0.0.1:%1").arg(sim.httpsPort());
         const QString mac = "D8:0D:17:AA:00:07";
-        QTest::newRow("CHECK ONU") << "Command2" << "/olt/onu_status.php" << Pairs{{"ip", ip}, {"mac", mac}};
-        QTest::newRow("WAN CHECK") << "Command3" << "/olt/onu_wan_status.php" << Pairs{{"ip", ip}, {"mac", mac}};
-        QTest::newRow("VOICE CHECK") << "Command6" << "/olt/onu_phone_status.php" << Pairs{{"ip", ip}, {"mac", mac}};
-        QTest::newRow("WIFI CHECK") << "Command9" << "/olt/onu_wifi_status.php" << Pairs{{"ip", ip}, {"mac", mac}};
-        QTest::newRow("REBOOT") << "Command12" << "/olt/onu_restart.php" << Pairs{{"ip", ip}, {"mac", mac}};
-        QTest::newRow("RESET") << "Command13" << "/olt/onu_reset.php" << Pairs{{"ip", ip}, {"mac", mac}};
-        QTest::newRow("CLEAR OFFLINE USER") << "Command11" << "/olt/onu_offline.php" << Pairs{{"ip", ip}};
-        QTest::newRow("usage") << "Label1" << "/olt/usage.php" << Pairs{{"ip", ip}, {"mac", mac}};
-        QTest::newRow("inner vlan") << "Label7" << "/olt/vlan_check.php" << Pairs{{"ip", ip}, {"vlan", "1001"}};
-        QTest::newRow("VOICE CONFIGURE, + as k") << "Command7" << "/olt/onu_phone_config.php"
+        QTest::newRow("CHECK ONU") << "checkOnuButton" << "/olt/onu_status.php" << Pairs{{"ip", ip}, {"mac", mac}};
+        QTest::newRow("WAN CHECK") << "wanCheckButton" << "/olt/onu_wan_status.php" << Pairs{{"ip", ip}, {"mac", mac}};
+        QTest::newRow("VOICE CHECK") << "voiceCheckButton" << "/olt/onu_phone_status.php" << Pairs{{"ip", ip}, {"mac", mac}};
+        QTest::newRow("WIFI CHECK") << "wifiCheckButton" << "/olt/onu_wifi_status.php" << Pairs{{"ip", ip}, {"mac", mac}};
+        QTest::newRow("REBOOT") << "rebootOnuButton" << "/olt/onu_restart.php" << Pairs{{"ip", ip}, {"mac", mac}};
+        QTest::newRow("RESET") << "resetOnuButton" << "/olt/onu_reset.php" << Pairs{{"ip", ip}, {"mac", mac}};
+        QTest::newRow("CLEAR OFFLINE USER") << "clearOfflineUserButton" << "/olt/onu_offline.php" << Pairs{{"ip", ip}};
+        QTest::newRow("usage") << "oltUsageLink" << "/olt/usage.php" << Pairs{{"ip", ip}, {"mac", mac}};
+        QTest::newRow("inner vlan") << "innerVlanLink" << "/olt/vlan_check.php" << Pairs{{"ip", ip}, {"vlan", "1001"}};
+        QTest::newRow("VOICE CONFIGURE, + as k") << "voiceConfigureButton" << "/olt/onu_phone_config.php"
                                                  << Pairs{{"ip", ip}, {"mac", mac}, {"voip_vlan", "3000"}, {"pas", "k7tvo0101"},
                                                           {"sip", "cdot.ims.local"}, {"phone", "k912025550101"}};
     }
@@ -465,14 +465,14 @@ private slots:
         QFETCH(QString, path);
         QFETCH(Pairs, query);
         search("k7t0001");
-        text("Text10")->setText("D8:0D:17:AA:00:07");
+        text("onuMacEdit")->setText("D8:0D:17:AA:00:07");
         click(qPrintable(control));
         const auto got = receivedAt(path);
         QCOMPARE(got.size(), 1);
         QCOMPARE(NocSim::query(got.first()), query);
         QCOMPARE(gatewayRequests(), 1);
         QVERIFY2(web()->bodyText().contains(query.first().second), qPrintable(web()->bodyText()));
-        QCOMPARE(text("Text6")->text(), QString("+912025550101"));
+        QCOMPARE(text("sipUserEdit")->text(), QString("+912025550101"));
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
 
@@ -482,19 +482,19 @@ private slots:
         QTest::addColumn<QString>("before"); // what the operator did first
         QTest::addColumn<QString>("message");
         const QString noCustomer = "NO CUSTOMER SEARCHED: SEARCH THE CUSTOMER FIRST. NOTHING WAS SENT";
-        for (const char* control : {"Command2", "Command3", "Command4", "Command6", "Command7", "Command9", "Command10", "Label16", "Command11",
-                                    "Command12", "Command13", "Label1", "Label7", "Label3", "Label6"})
+        for (const char* control : {"checkOnuButton", "wanCheckButton", "wanConfigureButton", "voiceCheckButton", "voiceConfigureButton", "wifiCheckButton", "wifiConfigureButton", "wifi5GhzLink", "clearOfflineUserButton",
+                                    "rebootOnuButton", "resetOnuButton", "oltUsageLink", "innerVlanLink", "oltAddressLink", "oltStatusLink"})
             QTest::newRow(qPrintable(QString(control) + " before a search")) << control << "" << noCustomer;
-        for (const char* control : {"Command7", "Command12", "Command13"}) {
+        for (const char* control : {"voiceConfigureButton", "rebootOnuButton", "resetOnuButton"}) {
             QTest::newRow(qPrintable(QString(control) + " after a search that found nobody")) << control << "found, then nobody" << noCustomer;
             QTest::newRow(qPrintable(QString(control) + " after CLEAR")) << control << "found, then CLEAR" << noCustomer;
             QTest::newRow(qPrintable(QString(control) + " for a site without an OLT address"))
                 << control << "found, then one without an OLT address" << "NO OLT IP FOR SITE MUMBAI-OLT-01: NOTHING WAS SENT";
         }
         const QString noOnu = "NO ONU FOUND FOR USER ID %1: NOTHING WAS SENT";
-        QTest::newRow("RESET without an ONU MAC") << "Command13" << "found, MAC emptied" << noOnu.arg("k7t0001");
+        QTest::newRow("RESET without an ONU MAC") << "resetOnuButton" << "found, MAC emptied" << noOnu.arg("k7t0001");
         // The earlier customer's ONU is no longer shown.
-        for (const char* control : {"Command2", "Command4", "Command12", "Command13", "Label16", "Label1"})
+        for (const char* control : {"checkOnuButton", "wanConfigureButton", "rebootOnuButton", "resetOnuButton", "wifi5GhzLink", "oltUsageLink"})
             QTest::newRow(qPrintable(QString(control) + " for a customer without an ONU")) << control << "found, then one without an ONU" << noOnu.arg("k7t0004");
     }
     // A request to the OLT goes only for a customer found with the address of its OLT
@@ -507,15 +507,15 @@ private slots:
         QFETCH(QString, message);
         if (before.startsWith("found")) search("k7t0001");
         if (before.endsWith("nobody")) search("k7t0009");
-        if (before.endsWith("CLEAR")) click("Command15");
+        if (before.endsWith("CLEAR")) click("clearButton");
         if (before.endsWith("OLT address")) search("mtnl0002");
-        if (before.endsWith("emptied")) text("Text10")->setText("  ");
+        if (before.endsWith("emptied")) text("onuMacEdit")->setText("  ");
         if (before.endsWith("without an ONU")) {
             t->exec(kCustomer + "'k7t0004','NEW ONU','2025550404','MAHARASHTRA','PUNE','PUNE-OLT-01','FTTH','8000000004','','','','active')");
             search("k7t0004");
-            QCOMPARE(text("Text10")->text(), QString());
+            QCOMPARE(text("onuMacEdit")->text(), QString());
         }
-        text("Text9")->setText("12345678");
+        text("wifiPasswordEdit")->setText("12345678");
         t->desktop().record();
         t->dialogs().clear();
         sim.clearLog();
@@ -533,9 +533,9 @@ private slots:
         search("k7t0001");
         t->exec(kCustomer + "'k7t0004','NEW ONU','2025550404','MAHARASHTRA','PUNE','PUNE-OLT-01','FTTH','8000000004','','','','active')");
         search("k7t0004");
-        text("Text10")->selectAll();
-        QTest::keyClicks(text("Text10"), "D8:0D:17:AA:00:04");
-        click("Command12");
+        text("onuMacEdit")->selectAll();
+        QTest::keyClicks(text("onuMacEdit"), "D8:0D:17:AA:00:04");
+        click("rebootOnuButton");
         const auto got = receivedAt("/olt/onu_restart.php");
         QCOMPARE(got.size(), 1);
         QCOMPARE(NocSim::query(got.first()), (Pairs{{"ip", oltAddress()}, {"mac", "D8:0D:17:AA:00:04"}}));
@@ -546,7 +546,7 @@ private slots:
     void usageIsWaitedFor()
     {
         search("k7t0001");
-        click("Label1");
+        click("oltUsageLink");
         QVERIFY(!web()->isBusy());
         QVERIFY2(web()->bodyText().contains("OLT USAGE"), qPrintable(web()->bodyText()));
     }
@@ -555,9 +555,9 @@ private slots:
     void configureIsDisabledWhileSending_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::newRow("WAN") << "Command4";
-        QTest::newRow("VOICE") << "Command7";
-        QTest::newRow("WIFI") << "Command10";
+        QTest::newRow("WAN") << "wanConfigureButton";
+        QTest::newRow("VOICE") << "voiceConfigureButton";
+        QTest::newRow("WIFI") << "wifiConfigureButton";
     }
     void configureIsDisabledWhileSending()
     {
@@ -578,7 +578,7 @@ private slots:
     {
         search("k7t0001");
         t->dialogs().answerNext(true);
-        click("Label3");
+        click("oltAddressLink");
         const auto got = sim.requestsTo("/");
         QCOMPARE(got.size(), 2);
         QCOMPARE(got.last().value("method").toString(), QString("POST"));
@@ -595,7 +595,7 @@ private slots:
     {
         search("k7t0001");
         t->desktop().record();
-        click("Label6");
+        click("oltStatusLink");
         QCOMPARE(t->desktop().openedUrls(), QList<QUrl>{QUrl("https://" + oltAddress())});
         QVERIFY(sim.requests().isEmpty());
     }
@@ -605,9 +605,9 @@ private slots:
     {
         t->app().settings().set(Setting::SipServerAddress, "10.9.9.9");
         search("k7t0001");
-        click("Command15");
+        click("clearButton");
         t->desktop().record();
-        click("Command16");
+        click("dialButton");
         QCOMPARE(t->desktop().openedUrls().size(), 1);
         const QUrl url = t->desktop().openedUrls().first();
         QCOMPARE(url.toString(QUrl::RemoveQuery), sim.baseUrl() + "/webphone/click2call.html");
@@ -619,19 +619,19 @@ private slots:
     {
         search("mtnl0002");
         search("k7t0001");
-        click("Command15");
-        for (const char* box : {"Text1", "Text4", "Text5", "Text6", "Text7", "Text8", "Text9", "Text10"}) QCOMPARE(text(box)->text(), QString());
-        for (const char* label : {"Label7", "Label3", "Label6", "circleEdit", "ssaEdit"}) QCOMPARE(caption(label), QString());
+        click("clearButton");
+        for (const char* box : {"userIdEdit", "voipVlanEdit", "sipDomainEdit", "sipUserEdit", "sipPasswordEdit", "wifiNameEdit", "wifiPasswordEdit", "onuMacEdit"}) QCOMPARE(text(box)->text(), QString());
+        for (const char* label : {"innerVlanLink", "oltAddressLink", "oltStatusLink", "circleEdit", "ssaEdit"}) QCOMPARE(caption(label), QString());
         QCOMPARE(providers()->currentText(), QString());
         QCOMPARE(providers()->count(), 3);
-        QCOMPARE(text("Text2")->text(), QString("bbpass01"));
-        QCOMPARE(text("Text3")->text(), QString("1460"));
+        QCOMPARE(text("broadbandPasswordEdit")->text(), QString("bbpass01"));
+        QCOMPARE(text("mtuEdit")->text(), QString("1460"));
         QCOMPARE(caption("oltNameEdit"), QString("PUNE-OLT-01"));
-        QCOMPARE(caption("Label5"), QString("RAHUL PATIL"));
-        QCOMPARE(screen->focusWidget(), text("Text1"));
+        QCOMPARE(caption("customerNameLabel"), QString("RAHUL PATIL"));
+        QCOMPARE(screen->focusWidget(), text("userIdEdit"));
         // The kept number still composes the SIP account.
         test::choose(providers(), "CDOT");
-        QCOMPARE(text("Text6")->text(), QString("912025550101"));
+        QCOMPARE(text("sipUserEdit")->text(), QString("912025550101"));
     }
 
     // After every search the screen shows what that search found, and only that. Customer
@@ -647,11 +647,11 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QString>("dialled"); // wp_callto of DIAL, empty when nothing was opened
         QTest::addColumn<QString>("writtenToB"); // B's row after the writes
-        const QStringList sends = {"Command2", "Command3", "Command4", "Command6", "Command7", "Command9", "Command10", "Command11",
-                                   "Command12", "Command13", "Label16", "Label1", "Label7", "Label3", "Label6"};
+        const QStringList sends = {"checkOnuButton", "wanCheckButton", "wanConfigureButton", "voiceCheckButton", "voiceConfigureButton", "wifiCheckButton", "wifiConfigureButton", "clearOfflineUserButton",
+                                   "rebootOnuButton", "resetOnuButton", "wifi5GhzLink", "oltUsageLink", "innerVlanLink", "oltAddressLink", "oltStatusLink"};
         const auto nobody = [&](const QString& searched) {
-            return QStringList{"Text1=" + searched, "Label5=", "oltNameEdit=", "Label3=", "Label6=", "circleEdit=", "ssaEdit=", "Text10=", "Label7=",
-                               "Text2=bbpass01", "Text3=1460", "Combo1=", "Text4=", "Text5=", "Text6=", "Text7=", "Text8=", "Text9="};
+            return QStringList{"userIdEdit=" + searched, "customerNameLabel=", "oltNameEdit=", "oltAddressLink=", "oltStatusLink=", "circleEdit=", "ssaEdit=", "onuMacEdit=", "innerVlanLink=",
+                               "broadbandPasswordEdit=bbpass01", "mtuEdit=1460", "ngnProviderCombo=", "voipVlanEdit=", "sipDomainEdit=", "sipUserEdit=", "sipPasswordEdit=", "wifiNameEdit=", "wifiPasswordEdit="};
         };
         QStringList refused{"NO CUSTOMER FOUND FOR USER ID OR TELEPHONE NUMBER %1"};
         for (int i = 0; i < 3; ++i) refused << "NO CUSTOMER SEARCHED: SEARCH THE CUSTOMER FIRST. NOTHING WAS STORED";
@@ -663,9 +663,9 @@ private slots:
         QStringList toB{"MAC NOT STORED: NO OLT ROW FOR USER ID k7t0005", "VOIP DETAILS UPDATED", "WIFI DETAILS UPDATED"};
         for (int i = 0; i < sends.size(); ++i) toB << "NO OLT IP FOR SITE SURAT-OLT-02: NOTHING WAS SENT";
         QTest::newRow("A, then B") << "k7t0005"
-                                   << QStringList{"Text1=k7t0005", "Label5=SUNIL RAO", "oltNameEdit=SURAT-OLT-02", "Label3=", "Label6=", "circleEdit=GUJARAT",
-                                                  "ssaEdit=SURAT", "Text10=", "Label7=", "Text2=bbpass01", "Text3=1460", "Combo1=", "Text4=ims.surat.local",
-                                                  "Text5=", "Text6=", "Text7=", "Text8=", "Text9="}
+                                   << QStringList{"userIdEdit=k7t0005", "customerNameLabel=SUNIL RAO", "oltNameEdit=SURAT-OLT-02", "oltAddressLink=", "oltStatusLink=", "circleEdit=GUJARAT",
+                                                  "ssaEdit=SURAT", "onuMacEdit=", "innerVlanLink=", "broadbandPasswordEdit=bbpass01", "mtuEdit=1460", "ngnProviderCombo=", "voipVlanEdit=ims.surat.local",
+                                                  "sipDomainEdit=", "sipUserEdit=", "sipPasswordEdit=", "wifiNameEdit=", "wifiPasswordEdit="}
                                    << toB << "02025550505" << "/ims.surat.local|/|/newwifi9";
     }
     void aSearchReplacesTheRecordOrClearsIt()
@@ -681,7 +681,7 @@ private slots:
         const auto rowsOfA = [&] { return t->rows("select * from cdata where id='mtnl0002'") + t->rows("select * from OLT where ID='mtnl0002'"); };
         search("mtnl0002");
         test::choose(providers(), "ZTE");
-        QCOMPARE(text("Text2")->text() + " " + text("Text3")->text() + " " + caption("Label7") + " " + providers()->currentText(), QString("8000000002 1480 1002 ZTE"));
+        QCOMPARE(text("broadbandPasswordEdit")->text() + " " + text("mtuEdit")->text() + " " + caption("innerVlanLink") + " " + providers()->currentText(), QString("8000000002 1480 1002 ZTE"));
         const QStringList a = rowsOfA();
 
         t->dialogs().clear();
@@ -689,16 +689,16 @@ private slots:
         QStringList now;
         for (const QString& field : shown) {
             const QString name = field.section('=', 0, 0);
-            now << name + "=" + (name == "Combo1" ? providers()->currentText() : caption(qPrintable(name)));
+            now << name + "=" + (name == "ngnProviderCombo" ? providers()->currentText() : caption(qPrintable(name)));
         }
         QCOMPARE(now, shown);
 
-        text("Text9")->setText("newwifi9");
+        text("wifiPasswordEdit")->setText("newwifi9");
         t->desktop().record();
         sim.clearLog();
-        for (const char* write : {"Command14", "Command5", "Command8"}) click(write);
-        for (const QString& send : {"Command2", "Command3", "Command4", "Command6", "Command7", "Command9", "Command10", "Command11", "Command12",
-                                    "Command13", "Label16", "Label1", "Label7", "Label3", "Label6", "Command16"})
+        for (const char* write : {"wanUpdateButton", "voiceUpdateButton", "wifiUpdateButton"}) click(write);
+        for (const QString& send : {"checkOnuButton", "wanCheckButton", "wanConfigureButton", "voiceCheckButton", "voiceConfigureButton", "wifiCheckButton", "wifiConfigureButton", "clearOfflineUserButton", "rebootOnuButton",
+                                    "resetOnuButton", "wifi5GhzLink", "oltUsageLink", "innerVlanLink", "oltAddressLink", "oltStatusLink", "dialButton"})
             click(qPrintable(send));
         web()->waitForPage();
         QCOMPARE(t->dialogs().texts(), messages);
@@ -717,11 +717,11 @@ private slots:
         search("k7t0001");
         const auto rows = [&] { return t->rows("select * from cdata") + t->rows("select * from OLT"); };
         const QStringList before = rows();
-        text("Text1")->setText("mtnl0002");
+        text("userIdEdit")->setText("mtnl0002");
         t->dialogs().clear();
         sim.clearLog();
-        text("Text9")->setText("12345678");
-        for (const char* control : {"Command14", "Command5", "Command8", "Command12", "Command4"}) click(control);
+        text("wifiPasswordEdit")->setText("12345678");
+        for (const char* control : {"wanUpdateButton", "voiceUpdateButton", "wifiUpdateButton", "rebootOnuButton", "wanConfigureButton"}) click(control);
         web()->waitForPage();
         const QString other = "THE SCREEN SHOWS USER ID k7t0001, NOT THE ONE IN THE SEARCH BOX: SEARCH IT FIRST. ";
         QCOMPARE(t->dialogs().texts(), QStringList({other + "NOTHING WAS STORED", other + "NOTHING WAS STORED", other + "NOTHING WAS STORED",
@@ -736,8 +736,8 @@ private slots:
     // the VLAN check send nothing and say why.
     void captionsAreNeverValues()
     {
-        const QList<QPair<const char*, QString>> values = {{"oltNameEdit", "OLT NAME"}, {"Label3", "OLT IP"}, {"Label6", "STATUS"},
-                                                           {"Label7", "VLAN"},     {"circleEdit", "CIRCLE"}, {"ssaEdit", "SSA"}};
+        const QList<QPair<const char*, QString>> values = {{"oltNameEdit", "OLT NAME"}, {"oltAddressLink", "OLT IP"}, {"oltStatusLink", "STATUS"},
+                                                           {"innerVlanLink", "VLAN"},     {"circleEdit", "CIRCLE"}, {"ssaEdit", "SSA"}};
         const auto placeholders = [&] {
             QStringList shown;
             for (const auto& [name, caption] : values) {
@@ -756,12 +756,12 @@ private slots:
 
         t->exec(kCustomer + "'k7t0004','NEW ONU','2025550404','MAHARASHTRA','PUNE','PUNE-OLT-01','FTTH','8000000004','','','','active')");
         search("k7t0004");
-        QCOMPARE(caption("Label7"), QString());
-        QTest::keyClicks(text("Text10"), "D8:0D:17:AA:00:04");
+        QCOMPARE(caption("innerVlanLink"), QString());
+        QTest::keyClicks(text("onuMacEdit"), "D8:0D:17:AA:00:04");
         t->dialogs().clear();
         sim.clearLog();
-        click("Command4");
-        click("Label7");
+        click("wanConfigureButton");
+        click("innerVlanLink");
         web()->waitForPage();
         const QString noVlan = "NO INNER VLAN FOR USER ID k7t0004: NOTHING WAS SENT";
         QCOMPARE(t->dialogs().texts(), QStringList({noVlan, noVlan}));
@@ -773,8 +773,8 @@ private slots:
         QTest::addColumn<QString>("loading"); // the control whose page is loading
         QTest::addColumn<QString>("slow");    // its path, answered late
         QTest::addColumn<QStringList>("first"); // the requests of its page
-        QTest::newRow("a gateway answer") << "Command2" << "/olt/onu_status.php" << QStringList{"GET /olt/onu_status.php"};
-        QTest::newRow("the OLT's page, logging in") << "Label3" << "/" << QStringList{"GET /", "POST /"};
+        QTest::newRow("a gateway answer") << "checkOnuButton" << "/olt/onu_status.php" << QStringList{"GET /olt/onu_status.php"};
+        QTest::newRow("the OLT's page, logging in") << "oltAddressLink" << "/" << QStringList{"GET /", "POST /"};
     }
     // REBOOT, then CHECK, pressed while the view loads a page: both wait for their turn,
     // the view names them, and each is sent in order when the page before it has come
@@ -791,8 +791,8 @@ private slots:
         QStringList waiting;
         QString line;
         QTimer::singleShot(300, screen, [&] {
-            click("Command12");
-            click("Command3");
+            click("rebootOnuButton");
+            click("wanCheckButton");
             waiting = web()->waitingRequests();
             auto* shown = control<QLabel>(web(), "waitingRequests");
             if (shown->isVisible()) line = shown->text();
@@ -821,9 +821,9 @@ private slots:
         search("k7t0001");
         QVERIFY(sim.setFault("/olt/onu_status.php=slow,delay_ms=1000"));
         sim.clearLog();
-        click("Command2");
-        click("Command12");
-        click("Command13");
+        click("checkOnuButton");
+        click("rebootOnuButton");
+        click("resetOnuButton");
         QCOMPARE(web()->waitingRequests(), QStringList({"REBOOT ONU", "RESET ONU"}));
         QPointer<QWidget> open(screen);
         test::frameOf(screen)->close();

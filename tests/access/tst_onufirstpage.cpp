@@ -90,14 +90,14 @@ private slots:
         control<QAction>(&main, "openOnuConfigAction")->trigger();
         QWidget* screen = t.screen("onuConfigScreen");
         QVERIFY(screen);
-        control<QLineEdit>(screen, "Text1")->setText("k7t0001");
-        control<QPushButton>(screen, "Command1")->click();
-        auto* view = control<WebView>(screen, "WebBrowser1");
+        control<QLineEdit>(screen, "userIdEdit")->setText("k7t0001");
+        control<QPushButton>(screen, "searchButton")->click();
+        auto* view = control<WebView>(screen, "gatewayView");
         auto* notice = control<QLabel>(view, "pageNotice");
         FirstPaint watch(view, notice);
 
         QVERIFY(sim.setFault("/olt/onu_status.php=slow,delay_ms=1500"));
-        control<QPushButton>(screen, "Command2")->click(); // CHECK ONU: the session's first page
+        control<QPushButton>(screen, "checkOnuButton")->click(); // CHECK ONU: the session's first page
         QVERIFY(view->isBusy());
         QVERIFY(watch.browserCame);
         QVERIFY2(view->notice().startsWith("LOADING " + sim.baseUrl() + "/olt/onu_status.php"), qPrintable(view->notice()));

@@ -28,7 +28,7 @@ namespace {
 
 // Inputs without a label of their own, each with its reason; they are still read by a name.
 const QHash<QString, QString> kUnlabelled = {
-    {"onuConfigScreen/Text9", "its caption WIFI PASSWORD is the button that sends the Wi-Fi settings to the 5 GHz radio"},
+    {"onuConfigScreen/wifiPasswordEdit", "its caption WIFI PASSWORD is the button that sends the Wi-Fi settings to the 5 GHz radio"},
     {"complaintScreen/Text18", "its caption AP is the button that opens the AP's page"},
 };
 
