@@ -30,14 +30,14 @@ void onuSearch(MainWindow& main, RawDb& raw)
 {
     QWidget* screen = main.openScreen("onuConfigScreen");
     settle();
-    auto* text1 = child<QLineEdit>(screen, "Text1");
-    auto* search = child<QPushButton>(screen, "Command1");
+    auto* userIdEdit = child<QLineEdit>(screen, "userIdEdit");
+    auto* search = child<QPushButton>(screen, "searchButton");
     auto customer = [](int n) { return QStringLiteral("k7t%1").arg(n + 1, 7, 10, QLatin1Char('0')); };
     // The demo telephone numbers are stored with their leading zero: "0" + area + number.
     auto phone = [](int n) { return QStringLiteral("0%1%2").arg(20 + (n % 50)).arg(26000000 + n); };
     auto statements = [&](const QString& q, const QString& id) {
         return QStringList{"select * FROM CDATA WHERE ID='" + q + "' or indicator='" + q + "'", "select * FROM OLT WHERE ID='" + id + "'",
-                           "select * FROM af_site WHERE site='" + child<QLabel>(screen, "Label2")->text() + "'",
+                           "select * FROM af_site WHERE site='" + child<QLineEdit>(screen, "oltNameEdit")->text() + "'",
                            "select distinct ngn_provider FROM NGN"};
     };
     Result byPhone("onu_search_by_telephone"), byId("onu_search_by_user_id");
@@ -45,14 +45,14 @@ void onuSearch(MainWindow& main, RawDb& raw)
         const int n = 3000 + i * 60013;
         // Typed as an operator does: with dashes and one more leading zero.
         const QString p = phone(n);
-        text1->setText("0 " + p.left(4) + "-" + p.mid(4, 3) + "-" + p.mid(7));
+        userIdEdit->setText("0 " + p.left(4) + "-" + p.mid(4, 3) + "-" + p.mid(7));
         timed(byPhone, [&] { search->click(); });
-        if (text1->text() != customer(n)) qFatal("search by telephone found %s", qPrintable(text1->text()));
+        if (userIdEdit->text() != customer(n)) qFatal("search by telephone found %s", qPrintable(userIdEdit->text()));
         raw.run(byPhone, statements(p, customer(n)));
 
-        text1->setText(customer(n + 1));
+        userIdEdit->setText(customer(n + 1));
         timed(byId, [&] { search->click(); });
-        if (child<QWidget>(screen, "Label3")->property("text").toString().isEmpty()) qFatal("no OLT address");
+        if (child<QWidget>(screen, "oltAddressLink")->property("text").toString().isEmpty()) qFatal("no OLT address");
         raw.run(byId, statements(customer(n + 1), customer(n + 1)));
     }
     closeScreen(screen);
@@ -67,8 +67,8 @@ void statusCounts(MainWindow& main, RawDb& raw, const QString& circle)
 {
     QWidget* screen = main.openScreen("userApStatus");
     settle();
-    auto* circles = child<QComboBox>(screen, "Combo1");
-    auto* services = child<QComboBox>(screen, "Combo3");
+    auto* circles = child<QComboBox>(screen, "circleCombo");
+    auto* services = child<QComboBox>(screen, "serviceCombo");
     choose(services, "FTTH");
     Result r("status_counts_largest_circle");
     for (int i = 0; i < 9; ++i) {
@@ -77,8 +77,8 @@ void statusCounts(MainWindow& main, RawDb& raw, const QString& circle)
                                  "select * from BTS where STATUS='ACTIVE' AND SITE_NAME<>'NA' and circle='" + circle + "' order by SITE_NAME asc",
                                  "select STATUS,POLICY from cdata where circle='" + circle + "' AND SERVICE='FTTH'"});
     }
-    std::fprintf(stderr, "%s FTTH: %s, %s\n", qPrintable(circle), qPrintable(child<QLabel>(screen, "Label3")->text()),
-                 qPrintable(child<QLabel>(screen, "Label4")->text()));
+    std::fprintf(stderr, "%s FTTH: %s, %s\n", qPrintable(circle), qPrintable(child<QLabel>(screen, "allUsersLabel")->text()),
+                 qPrintable(child<QLabel>(screen, "activeLabel")->text()));
     closeScreen(screen);
     PlainScreen(raw, main.findChild<QMdiArea*>()).replay(r, 1);
     print(r);

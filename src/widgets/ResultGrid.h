@@ -1,5 +1,5 @@
 #pragma once
-// The result grid of every screen (MSHFlexGrid1): bound to a statement's rows, it shows
+// The result grid of every screen: bound to a statement's rows, it shows
 // the column names as its headings, which stay in view while the rows scroll, and one
 // line per row. For its callers the headings are row 0: rows() counts them, textAt(0, c)
 // is a column's name, and tabText() and the export start with them. The rows after it

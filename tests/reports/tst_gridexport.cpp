@@ -260,22 +260,24 @@ private slots:
     void everyScreensGridNamedAndExported_data()
     {
         QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("grid");
         QTest::addColumn<QString>("name");
-        QTest::newRow("complaint screen") << "complaintScreen" << "OLD COMPLAIN DETAILS";
-        QTest::newRow("open-complaint board") << "openComplaintBoard" << "OPEN COMPLAINTS";
-        QTest::newRow("SLA") << "slaScreen" << "OUTAGES";
-        QTest::newRow("NOC performance") << "nocPerformanceReport" << "NOC PERFORMANCE";
-        QTest::newRow("fault screen") << "faultScreen" << "OPEN FAULTS";
-        QTest::newRow("AP and user status") << "userApStatus" << "SITES";
+        QTest::newRow("complaint screen") << "complaintScreen" << "MSHFlexGrid1" << "OLD COMPLAIN DETAILS";
+        QTest::newRow("open-complaint board") << "openComplaintBoard" << "MSHFlexGrid1" << "OPEN COMPLAINTS";
+        QTest::newRow("SLA") << "slaScreen" << "MSHFlexGrid1" << "OUTAGES";
+        QTest::newRow("NOC performance") << "nocPerformanceReport" << "MSHFlexGrid1" << "NOC PERFORMANCE";
+        QTest::newRow("fault screen") << "faultScreen" << "MSHFlexGrid1" << "OPEN FAULTS";
+        QTest::newRow("AP and user status") << "userApStatus" << "sitesGrid" << "SITES";
     }
 
     void everyScreensGridNamedAndExported()
     {
         QFETCH(QString, form);
+        QFETCH(QString, grid);
         QFETCH(QString, name);
         QWidget* screen = t->open(form);
         QVERIFY(screen);
-        auto* shownGrid = screen->findChild<ResultGrid*>("MSHFlexGrid1");
+        auto* shownGrid = screen->findChild<ResultGrid*>(grid);
         QVERIFY(shownGrid);
         QCOMPARE(QAccessible::queryAccessibleInterface(shownGrid)->text(QAccessible::Name), name);
         QAction* exportAction = shownGrid->findChild<QAction*>("exportGrid");

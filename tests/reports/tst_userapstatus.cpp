@@ -24,11 +24,12 @@ class UserApStatusTest : public QObject {
     QWidget* screen = nullptr;
 
     QComboBox* box(const char* name) { return control<QComboBox>(screen, name); }
-    ResultGrid* grid() { return control<ResultGrid>(screen, "MSHFlexGrid1"); }
+    ResultGrid* grid() { return control<ResultGrid>(screen, "sitesGrid"); }
     QStringList captions()
     {
         QStringList shown;
-        for (const char* name : {"Label3", "Label4", "Label5", "Label6", "Label7", "Label8"}) shown << control<QLabel>(screen, name)->text();
+        for (const char* name : {"allUsersLabel", "activeLabel", "inactiveLabel", "suspendedLabel", "markedForDeletionLabel", "deletedLabel"})
+            shown << control<QLabel>(screen, name)->text();
         return shown;
     }
     static QStringList captionsOf(const Counts& n)
@@ -86,14 +87,14 @@ private slots:
         auto* frame = test::frameOf(screen);
         QVERIFY(frame);
         QVERIFY(frame->isMaximized());
-        QCOMPARE(test::items(box("Combo1")), QStringList({"GUJARAT", "KARNATAKA", "MAHARASHTRA"}));
-        QCOMPARE(test::items(box("Combo3")), QStringList({"FTTH", "BBOWIFI"}));
-        QCOMPARE(box("Combo1")->currentText(), QString("SELECT CIRCLE"));
-        QCOMPARE(box("Combo2")->currentText(), QString("SELECT SSA"));
-        QCOMPARE(box("Combo3")->currentText(), QString("SERVICE"));
+        QCOMPARE(test::items(box("circleCombo")), QStringList({"GUJARAT", "KARNATAKA", "MAHARASHTRA"}));
+        QCOMPARE(test::items(box("serviceCombo")), QStringList({"FTTH", "BBOWIFI"}));
+        QCOMPARE(box("circleCombo")->currentText(), QString("SELECT CIRCLE"));
+        QCOMPARE(box("ssaCombo")->currentText(), QString("SELECT SSA"));
+        QCOMPARE(box("serviceCombo")->currentText(), QString("SERVICE"));
         QCOMPARE(captions(), QStringList({"ALL USER", "ACTIVE", "INACTIVE", "SUSPENDED", "MFD", "DELETED"}));
-        QCOMPARE(control<QPushButton>(screen, "Command1")->text(), QString("EXCEL EXPORT"));
-        for (const auto& [caption, field] : {std::pair{"CIRCLE", "Combo1"}, {"SSA", "Combo2"}, {"SERVICE", "Combo3"}}) {
+        QCOMPARE(control<QPushButton>(screen, "exportButton")->text(), QString("EXCEL EXPORT"));
+        for (const auto& [caption, field] : {std::pair{"CIRCLE", "circleCombo"}, {"SSA", "ssaCombo"}, {"SERVICE", "serviceCombo"}}) {
             QWidget* buddy = test::buddyOf(screen, caption);
             QVERIFY2(buddy, caption);
             QCOMPARE(buddy->objectName(), QString(field));
@@ -130,8 +131,8 @@ private slots:
         QFETCH(QString, policy);
         QFETCH(Counts, added);
         subscriber("MAHARASHTRA", "PUNE", "FTTH", status, policy);
-        test::choose(box("Combo3"), "FTTH");
-        test::choose(box("Combo1"), "MAHARASHTRA");
+        test::choose(box("serviceCombo"), "FTTH");
+        test::choose(box("circleCombo"), "MAHARASHTRA");
         Counts expected{3, 1, 1, 1, 0, 0};
         for (int i = 0; i < 6; ++i) expected[i] += added[i];
         QCOMPARE(captions(), captionsOf(expected));
@@ -142,29 +143,29 @@ private slots:
     // the service "SERVICE": none.
     void circleBeforeServiceCountsNothing()
     {
-        test::choose(box("Combo1"), "MAHARASHTRA");
+        test::choose(box("circleCombo"), "MAHARASHTRA");
         QCOMPARE(captions(), captionsOf({0, 0, 0, 0, 0, 0}));
         QCOMPARE(test::column(grid(), 0), QStringList({"T2", "T1", "T3"}));
     }
 
     void circleAndSsaChoices()
     {
-        test::choose(box("Combo3"), "FTTH");
-        test::choose(box("Combo1"), "MAHARASHTRA");
-        QCOMPARE(test::items(box("Combo2")), QStringList({"MUMBAI", "NASHIK", "PUNE"}));
+        test::choose(box("serviceCombo"), "FTTH");
+        test::choose(box("circleCombo"), "MAHARASHTRA");
+        QCOMPARE(test::items(box("ssaCombo")), QStringList({"MUMBAI", "NASHIK", "PUNE"}));
         QCOMPARE(grid()->textAt(0, 0), QString("ID"));
         QCOMPARE(grid()->cols(), t->rows("select * from BTS limit 1").first().count('|') + 1);
         QCOMPARE(test::column(grid(), 0), QStringList({"T2", "T1", "T3"}));
         QCOMPARE(captions(), captionsOf({3, 1, 1, 1, 0, 0}));
 
-        test::choose(box("Combo2"), "PUNE");
+        test::choose(box("ssaCombo"), "PUNE");
         QCOMPARE(test::column(grid(), 0), QStringList({"T1", "T3"}));
         QCOMPARE(captions(), captionsOf({2, 1, 0, 1, 0, 0}));
 
         // Choosing another circle lists its SSAs only.
-        test::choose(box("Combo1"), "GUJARAT");
-        QCOMPARE(test::items(box("Combo2")), QStringList({"SURAT"}));
-        QCOMPARE(box("Combo2")->currentText(), QString("PUNE"));
+        test::choose(box("circleCombo"), "GUJARAT");
+        QCOMPARE(test::items(box("ssaCombo")), QStringList({"SURAT"}));
+        QCOMPARE(box("ssaCombo")->currentText(), QString("PUNE"));
         QCOMPARE(captions(), captionsOf({1, 0, 0, 0, 0, 1}));
     }
 
@@ -172,20 +173,20 @@ private slots:
     // the OLTs; any other counts every line that is not FTTH and lists every active site.
     void serviceChoices()
     {
-        test::choose(box("Combo1"), "GUJARAT");
-        test::choose(box("Combo3"), "FTTH");
+        test::choose(box("circleCombo"), "GUJARAT");
+        test::choose(box("serviceCombo"), "FTTH");
         QCOMPARE(captions(), captionsOf({4, 1, 1, 1, 0, 1}));
         QCOMPARE(test::column(grid(), 0), QStringList({"T3", "T2", "T5"}));
-        test::choose(box("Combo3"), "BBOWIFI");
+        test::choose(box("serviceCombo"), "BBOWIFI");
         QCOMPARE(captions(), captionsOf({2, 1, 0, 0, 1, 0}));
         QCOMPARE(test::column(grid(), 0), QStringList({"T3", "T1", "T2", "T5"}));
     }
 
     void exportTakesTheWholeGrid()
     {
-        test::choose(box("Combo3"), "FTTH");
-        test::choose(box("Combo1"), "MAHARASHTRA");
-        control<QPushButton>(screen, "Command1")->click();
+        test::choose(box("serviceCombo"), "FTTH");
+        test::choose(box("circleCombo"), "MAHARASHTRA");
+        control<QPushButton>(screen, "exportButton")->click();
         QCOMPARE(t->desktop().openedUrls().size(), 1);
         QVERIFY(t->desktop().openedUrls().first().toLocalFile().endsWith(".xlsx"));
         const QString clip = QGuiApplication::clipboard()->text();

@@ -54,7 +54,7 @@ private slots:
         QTest::newRow("fault") << "faultScreen" << "Combo1" << "Combo2" << ssas << "";
         QTest::newRow("SLA") << "slaScreen" << "Combo4" << "Combo6" << ssas << "";
         QTest::newRow("equipment register") << "equipmentRegister" << "Combo1" << "Combo2" << ssas << "";
-        QTest::newRow("user and AP status") << "userApStatus" << "Combo1" << "Combo2" << ssas << "";
+        QTest::newRow("user and AP status") << "userApStatus" << "circleCombo" << "ssaCombo" << ssas << "";
     }
 
     void listedTrimmed()
