@@ -13,9 +13,9 @@ LoginScreen::LoginScreen(AppContext& app, QWidget* parent)
 {
     ui_->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    FieldKeys::enterMovesNext({ui_->Text1, ui_->Text2});
-    connect(ui_->Command1, &QPushButton::clicked, this, &LoginScreen::login);
-    connect(ui_->Command2, &QPushButton::clicked, this, &LoginScreen::changePassword);
+    FieldKeys::enterMovesNext({ui_->userIdEdit, ui_->passwordEdit});
+    connect(ui_->loginButton, &QPushButton::clicked, this, &LoginScreen::login);
+    connect(ui_->changePasswordButton, &QPushButton::clicked, this, &LoginScreen::changePassword);
 }
 
 LoginScreen::~LoginScreen() = default;
@@ -31,8 +31,8 @@ void LoginScreen::login()
     bool success = false;
     db_->run(Connection::Style::IgnoreErrors, app_.dialogs(), [&] {
         const std::optional<ActionError> notOpened = db_->isOpen() ? std::nullopt : db_->lastError(); // the reason, before the select's own
-        RowSet rs = db_->execute("select * from CRM where CRM_ID='" + sql::text(ui_->Text1->text()) + "' and PASSWORD='"
-                                 + sql::text(ui_->Text2->text()) + "'");
+        RowSet rs = db_->execute("select * from CRM where CRM_ID='" + sql::text(ui_->userIdEdit->text()) + "' and PASSWORD='"
+                                 + sql::text(ui_->passwordEdit->text()) + "'");
         for (; !rs.atEnd(); rs.next()) {
             const OperatorRecord op = OperatorRecord::from(rs);
             name = op.name;
@@ -54,12 +54,12 @@ void LoginScreen::login()
         }
         if (sessionMac != QLatin1String("NA")) {
             if (app_.dialogs().ask("YOU ARE ALREADY LOGGED IN FROM " + sessionMac + "LOG OUT PREVIOUS WINDOW", "K7T"))
-                db_->execute("UPDATE CRM SET STATUS='INACTIVE',MAC='NA' WHERE CRM_ID='" + sql::text(ui_->Text1->text()) + "'");
+                db_->execute("UPDATE CRM SET STATUS='INACTIVE',MAC='NA' WHERE CRM_ID='" + sql::text(ui_->userIdEdit->text()) + "'");
             return;
         }
         const QString mac = app_.workstation().MACAddressWMI();
         db_->execute("UPDATE CRM SET STATUS='ACTIVE',MAC='" + sql::text(mac) + "',crm_ip='" + sql::text(ip) + "' WHERE CRM_ID='"
-                     + sql::text(ui_->Text1->text()) + "'");
+                     + sql::text(ui_->userIdEdit->text()) + "'");
         app_.dialogs().plain("WELCOME " + name + " TO K7T CRM PORTAL");
         app_.currentUser().set(name);
         success = true;
@@ -70,7 +70,7 @@ void LoginScreen::login()
     }
 }
 
-void LoginScreen::setChangePasswordAvailable(bool available) { ui_->Command2->setEnabled(available); }
+void LoginScreen::setChangePasswordAvailable(bool available) { ui_->changePasswordButton->setEnabled(available); }
 
 void LoginScreen::changePassword()
 {

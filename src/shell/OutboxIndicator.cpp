@@ -11,7 +11,7 @@ OutboxIndicator::OutboxIndicator(AppContext& app, QWidget* parent)
     : QPushButton(parent), app_(app),
       outbox_(Outbox::open(app))
 {
-    setObjectName("OutboxIndicator");
+    setObjectName("outboxIndicator");
     setFlat(true);
     connect(this, &QPushButton::clicked, this, &OutboxIndicator::openWindow);
     // Other programs of the workstation and the retry loop change the outbox: it is counted again every few seconds.

@@ -33,16 +33,16 @@ OutboxWindow::OutboxWindow(AppContext& app, QWidget* parent)
       outbox_(Outbox::open(app))
 {
     ui_->setupUi(this);
-    connect(ui_->RetryNow, &QPushButton::clicked, this, [this] { act(&Outbox::retryNow); });
-    connect(ui_->SendAgain, &QPushButton::clicked, this, [this] { act(&Outbox::sendAgain); });
-    connect(ui_->Discard, &QPushButton::clicked, this, [this] {
-        const int chosen = int(ui_->NoticeList->selectionModel()->selectedRows().size());
+    connect(ui_->retryNowButton, &QPushButton::clicked, this, [this] { act(&Outbox::retryNow); });
+    connect(ui_->sendAgainButton, &QPushButton::clicked, this, [this] { act(&Outbox::sendAgain); });
+    connect(ui_->discardButton, &QPushButton::clicked, this, [this] {
+        const int chosen = int(ui_->noticesTable->selectionModel()->selectedRows().size());
         if (app_.dialogs().ask(QStringLiteral("DISCARD %1 CHOSEN NOTICE(S)? THEY WILL NEVER BE SENT.").arg(chosen), "K7T CRM"))
             act(&Outbox::discard);
     });
     // Escape closes the window, as it closes a message box.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
-    connect(ui_->NoticeList, &QTableWidget::itemSelectionChanged, this, &OutboxWindow::enableButtons);
+    connect(ui_->noticesTable, &QTableWidget::itemSelectionChanged, this, &OutboxWindow::enableButtons);
     timer_.setInterval(2000);
     connect(&timer_, &QTimer::timeout, this, &OutboxWindow::refresh);
     timer_.start();
@@ -58,8 +58,8 @@ void OutboxWindow::refresh() { showNotices(outbox_->waiting()); }
 void OutboxWindow::showNotices(const QList<Notice>& notices)
 {
     QSet<qint64> chosen;
-    for (const QTableWidgetItem* item : ui_->NoticeList->selectedItems()) chosen << item->data(kIdRole).toLongLong();
-    QTableWidget* list = ui_->NoticeList;
+    for (const QTableWidgetItem* item : ui_->noticesTable->selectedItems()) chosen << item->data(kIdRole).toLongLong();
+    QTableWidget* list = ui_->noticesTable;
     const QSignalBlocker quiet(list);
     list->clearContents();
     list->setRowCount(int(notices.size()));
@@ -84,17 +84,17 @@ void OutboxWindow::showNotices(const QList<Notice>& notices)
 void OutboxWindow::enableButtons()
 {
     bool queued = false, needsAttention = false;
-    for (const QTableWidgetItem* item : ui_->NoticeList->selectedItems())
+    for (const QTableWidgetItem* item : ui_->noticesTable->selectedItems())
         (item->data(kAttentionRole).toBool() ? needsAttention : queued) = true;
-    ui_->RetryNow->setEnabled(queued);
-    ui_->SendAgain->setEnabled(needsAttention);
-    ui_->Discard->setEnabled(needsAttention);
+    ui_->retryNowButton->setEnabled(queued);
+    ui_->sendAgainButton->setEnabled(needsAttention);
+    ui_->discardButton->setEnabled(needsAttention);
 }
 
 void OutboxWindow::act(void (Outbox::*action)(qint64))
 {
     QSet<qint64> ids;
-    for (const QTableWidgetItem* item : ui_->NoticeList->selectedItems()) ids << item->data(kIdRole).toLongLong();
+    for (const QTableWidgetItem* item : ui_->noticesTable->selectedItems()) ids << item->data(kIdRole).toLongLong();
     try {
         for (const qint64 id : ids) (outbox_.get()->*action)(id);
     } catch (const ActionError& e) {

@@ -13,10 +13,10 @@ PasswordScreen::PasswordScreen(AppContext& app, QWidget* parent)
     : QWidget(parent), app_(app), ui_(std::make_unique<Ui::PasswordScreen>()), db_(app.connection())
 {
     ui_->setupUi(this);
-    FieldKeys::enterMovesNext({ui_->Text1, ui_->Text2, ui_->Text3, ui_->Text4});
+    FieldKeys::enterMovesNext({ui_->userIdEdit, ui_->oldPasswordEdit, ui_->newPasswordEdit, ui_->repeatPasswordEdit});
     // A window of its own: Escape closes it (and brings the login screen back).
     FieldKeys::escapeCloses(this);
-    connect(ui_->Command1, &QPushButton::clicked, this, &PasswordScreen::change);
+    connect(ui_->changeButton, &QPushButton::clicked, this, &PasswordScreen::change);
 }
 
 PasswordScreen::~PasswordScreen() = default;
@@ -26,12 +26,12 @@ PasswordScreen::~PasswordScreen() = default;
 void PasswordScreen::change()
 {
     Dialogs& dialogs = app_.dialogs();
-    const QString userId = ui_->Text1->text();
-    if (userId.isEmpty() || ui_->Text2->text().isEmpty() || ui_->Text3->text().isEmpty() || ui_->Text4->text().isEmpty()) {
+    const QString userId = ui_->userIdEdit->text();
+    if (userId.isEmpty() || ui_->oldPasswordEdit->text().isEmpty() || ui_->newPasswordEdit->text().isEmpty() || ui_->repeatPasswordEdit->text().isEmpty()) {
         dialogs.information("BLANK NOT ALLOWED", "K7T");
         return;
     }
-    if (ui_->Text3->text() != ui_->Text4->text()) {
+    if (ui_->newPasswordEdit->text() != ui_->repeatPasswordEdit->text()) {
         dialogs.information("NEW PASSWORD AND REPEAT PASSWORD MISMATCH PLEASE TRY AGAIN", "K7T");
         return;
     }
@@ -49,11 +49,11 @@ void PasswordScreen::change()
             stored = op.password;
             name = op.name;
         }
-        if (ui_->Text2->text() != stored) {
+        if (ui_->oldPasswordEdit->text() != stored) {
             dialogs.information("INCORRECT OLD PASSWORD TRY AGAIN", "K7T");
             return;
         }
-        db_->execute("UPDATE CRM SET PASSWORD='" + sql::text(ui_->Text4->text()) + "'WHERE CRM_ID='" + sql::text(userId) + "' ");
+        db_->execute("UPDATE CRM SET PASSWORD='" + sql::text(ui_->repeatPasswordEdit->text()) + "'WHERE CRM_ID='" + sql::text(userId) + "' ");
         dialogs.information("PASSWORD CHANGED SUCCESSFULLY", "K7T");
         Notifier(app_, this)
             .SendSms(userId, "DEAR " + name + " YOUR K7T CRM PASSWORD HAS BEEN CHANGED IF YOU ARE NOT PLEASE CALL "

@@ -108,9 +108,9 @@ private slots:
         t.addOperator("RAVI", "ravi01   ", "Secret  ");
         SessionFlow flow(t.app(), {});
         LoginScreen* login = flow.showLogin();
-        control<QLineEdit>(login, "Text1")->setText("RAVI01");
-        control<QLineEdit>(login, "Text2")->setText("secret");
-        control<QPushButton>(login, "Command1")->click();
+        control<QLineEdit>(login, "userIdEdit")->setText("RAVI01");
+        control<QLineEdit>(login, "passwordEdit")->setText("secret");
+        control<QPushButton>(login, "loginButton")->click();
         QCOMPARE(t.dialogs().texts(), QStringList{"WELCOME RAVI TO K7T CRM PORTAL"});
         QCOMPARE(t.value("select STATUS from CRM"), QString("ACTIVE")); // the session's update found the row too
         QTRY_VERIFY(flow.mainWindow());
@@ -155,9 +155,9 @@ private slots:
 
         SessionFlow flow(t.app(), {});
         LoginScreen* login = flow.showLogin();
-        control<QLineEdit>(login, "Text1")->setText("ravi01");
-        control<QLineEdit>(login, "Text2")->setText("secret");
-        control<QPushButton>(login, "Command1")->click();
+        control<QLineEdit>(login, "userIdEdit")->setText("ravi01");
+        control<QLineEdit>(login, "passwordEdit")->setText("secret");
+        control<QPushButton>(login, "loginButton")->click();
         QTRY_VERIFY(flow.mainWindow());
 
         t.open("openComplaintBoard"); // the board

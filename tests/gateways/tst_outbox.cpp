@@ -463,10 +463,10 @@ private slots:
         indicator.click();
         const QPointer<OutboxWindow> window = indicator.window();
         QVERIFY(window && window->isVisible());
-        auto* list = window->findChild<QTableWidget*>("NoticeList");
-        auto* sendAgain = window->findChild<QPushButton*>("SendAgain");
-        auto* discard = window->findChild<QPushButton*>("Discard");
-        auto* retryNow = window->findChild<QPushButton*>("RetryNow");
+        auto* list = window->findChild<QTableWidget*>("noticesTable");
+        auto* sendAgain = window->findChild<QPushButton*>("sendAgainButton");
+        auto* discard = window->findChild<QPushButton*>("discardButton");
+        auto* retryNow = window->findChild<QPushButton*>("retryNowButton");
         QCOMPARE(list->rowCount(), 4);
         const auto row = [list](int r) {
             QStringList cells;

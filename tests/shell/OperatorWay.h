@@ -80,7 +80,7 @@ inline QWidget* openAsOperator(ScreenFixture& t, std::unique_ptr<SessionFlow>& f
         flow = std::make_unique<SessionFlow>(t.app(), programScreens());
         LoginScreen* login = flow->showLogin();
         if (form == "loginScreen") return login;
-        if (auto* change = login->findChild<QPushButton*>("Command2")) change->click();
+        if (auto* change = login->findChild<QPushButton*>("changePasswordButton")) change->click();
         return flow->passwordScreen();
     }
     MainWindow& main = t.mainWindow();

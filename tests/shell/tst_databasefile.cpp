@@ -93,9 +93,9 @@ private slots:
         QVERIFY(boxes.boxes().isEmpty());
         SessionFlow flow(app, {});
         LoginScreen* login = flow.showLogin();
-        test::control<QLineEdit>(login, "Text1")->setText("9000000001");
-        test::control<QLineEdit>(login, "Text2")->setText(password);
-        QTest::mouseClick(test::control<QPushButton>(login, "Command1"), Qt::LeftButton);
+        test::control<QLineEdit>(login, "userIdEdit")->setText("9000000001");
+        test::control<QLineEdit>(login, "passwordEdit")->setText(password);
+        QTest::mouseClick(test::control<QPushButton>(login, "loginButton"), Qt::LeftButton);
 
         QCOMPARE(boxes.texts(), QStringList{shown.arg(file)});
         if (kind != "database") {

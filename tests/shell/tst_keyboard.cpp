@@ -46,14 +46,14 @@ private slots:
         SessionFlow flow(t.app(), {});
         LoginScreen* login = flow.showLogin();
         QVERIFY(QTest::qWaitForWindowActive(login));
-        QVERIFY(control<QPushButton>(login, "Command1")->isDefault());
-        control<QLineEdit>(login, "Text1")->setFocus();
+        QVERIFY(control<QPushButton>(login, "loginButton")->isDefault());
+        control<QLineEdit>(login, "userIdEdit")->setFocus();
         QTest::keyClicks(QApplication::focusWidget(), "98");
         key(Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(login, "Text2"));
+        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(login, "passwordEdit"));
         QTest::keyClicks(QApplication::focusWidget(), "pw");
         key(Qt::Key_Enter);
-        QCOMPARE(QApplication::focusWidget(), control<QPushButton>(login, "Command1"));
+        QCOMPARE(QApplication::focusWidget(), control<QPushButton>(login, "loginButton"));
         QVERIFY(t.dialogs().texts().isEmpty()); // moving on pressed nothing
         key(Qt::Key_Return);
         QCOMPARE(t.dialogs().texts(), QStringList{"WELCOME ASHA TO K7T CRM PORTAL"});
@@ -150,10 +150,10 @@ private slots:
         QVERIFY(test::chooseMenuItem(main, "openMenu", "COMPLAIN")); // a child screen to list beside it
         const auto openIt = [&]() -> QWidget* {
             if (!form.isEmpty()) return test::openAsOperator(t, flow, form);
-            auto* notices = main.findChild<OutboxIndicator*>("OutboxIndicator");
+            auto* notices = main.findChild<OutboxIndicator*>("outboxIndicator");
             if (notices) notices->click();
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == "OutboxWindow" && w->isVisible()) return w;
+                if (w->objectName() == "outboxWindow" && w->isVisible()) return w;
             return nullptr;
         };
         QWidget* window = openIt();
@@ -252,14 +252,14 @@ private slots:
         SessionFlow flow(t.app(), {});
         LoginScreen* login = flow.showLogin();
         QVERIFY(QTest::qWaitForWindowActive(login));
-        auto* user = control<QLineEdit>(login, "Text1");
+        auto* user = control<QLineEdit>(login, "userIdEdit");
         QTest::mouseClick(user, Qt::LeftButton);
         QCOMPARE(QApplication::focusWidget(), user);
         QVERIFY(!login->testAttribute(Qt::WA_KeyboardFocusChange));
         key(Qt::Key_Return);
         QStyleOption option;
         option.initFrom(QApplication::focusWidget());
-        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(login, "Text2"));
+        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(login, "passwordEdit"));
         QVERIFY(option.state & QStyle::State_HasFocus);
         QVERIFY2(option.state & QStyle::State_KeyboardFocusChange, "the focus frame is not drawn");
         login->close();

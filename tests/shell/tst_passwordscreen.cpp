@@ -29,7 +29,7 @@ class PasswordScreenTest : public QObject {
     QWidget* openFromLogin()
     {
         QPointer<LoginScreen> login = flow->showLogin();
-        auto* change = control<QPushButton>(login, "Command2");
+        auto* change = control<QPushButton>(login, "changePasswordButton");
         if (!change->isEnabled()) return nullptr;
         QTest::mouseClick(change, Qt::LeftButton);
         QWidget* screen = flow->passwordScreen();
@@ -39,7 +39,7 @@ class PasswordScreenTest : public QObject {
 
     void fill(QWidget* screen, const QString& id, const QString& old, const QString& fresh, const QString& repeat)
     {
-        const QList<QPair<const char*, QString>> fields{{"Text1", id}, {"Text2", old}, {"Text3", fresh}, {"Text4", repeat}};
+        const QList<QPair<const char*, QString>> fields{{"userIdEdit", id}, {"oldPasswordEdit", old}, {"newPasswordEdit", fresh}, {"repeatPasswordEdit", repeat}};
         for (const auto& [name, value] : fields) {
             auto* field = control<QLineEdit>(screen, name);
             field->clear();
@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(screen->objectName(), QStringLiteral("passwordScreen"));
         QCOMPARE(screen->windowTitle(), QStringLiteral("K7T CRM PASSWORD CHANGE"));
         const QList<QPair<QString, QString>> labels{
-            {"USER NAME : ", "Text1"}, {"OLD PASSWORD", "Text2"}, {"NEW PASSWORD", "Text3"}, {"REPEAT PASSWORD", "Text4"}};
+            {"USER NAME : ", "userIdEdit"}, {"OLD PASSWORD", "oldPasswordEdit"}, {"NEW PASSWORD", "newPasswordEdit"}, {"REPEAT PASSWORD", "repeatPasswordEdit"}};
         for (const auto& [caption, field] : labels) {
             QLabel* label = nullptr;
             for (QLabel* l : screen->findChildren<QLabel*>())
@@ -87,9 +87,9 @@ private slots:
             QVERIFY(label->buddy());
             QCOMPARE(label->buddy()->objectName(), field);
         }
-        QCOMPARE(control<QPushButton>(screen, "Command1")->text(), QStringLiteral("CHANGE"));
-        QCOMPARE(control<QLineEdit>(screen, "Text1")->echoMode(), QLineEdit::Normal);
-        for (const char* name : {"Text2", "Text3", "Text4"}) {
+        QCOMPARE(control<QPushButton>(screen, "changeButton")->text(), QStringLiteral("CHANGE"));
+        QCOMPARE(control<QLineEdit>(screen, "userIdEdit")->echoMode(), QLineEdit::Normal);
+        for (const char* name : {"oldPasswordEdit", "newPasswordEdit", "repeatPasswordEdit"}) {
             auto* field = control<QLineEdit>(screen, name);
             QCOMPARE(field->echoMode(), QLineEdit::Password);
             QTest::keyClicks(field, "12345678901");
@@ -99,8 +99,8 @@ private slots:
         // Enter moves on like Tab and presses nothing.
         QApplication::setActiveWindow(screen);
         QVERIFY(QTest::qWaitForWindowActive(screen));
-        control<QLineEdit>(screen, "Text1")->setFocus();
-        for (const char* next : {"Text2", "Text3", "Text4", "Command1"}) {
+        control<QLineEdit>(screen, "userIdEdit")->setFocus();
+        for (const char* next : {"oldPasswordEdit", "newPasswordEdit", "repeatPasswordEdit", "changeButton"}) {
             QVERIFY(QApplication::focusWidget());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
@@ -137,7 +137,7 @@ private slots:
         QWidget* screen = openFromLogin();
         QVERIFY(screen);
         fill(screen, fields[0], fields[1], fields[2], fields[3]);
-        QTest::mouseClick(control<QPushButton>(screen, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(screen, "changeButton"), Qt::LeftButton);
         QCOMPARE(t->dialogs().texts(), QStringList{message});
         QCOMPARE(t->dialogs().last().kind, MessageKind::Information);
         QCOMPARE(t->dialogs().last().title, QStringLiteral("K7T"));
@@ -150,9 +150,9 @@ private slots:
         QWidget* screen = openFromLogin();
         QVERIFY(screen);
         fill(screen, "9876543210", "nope", "new1", "new1");
-        QTest::mouseClick(control<QPushButton>(screen, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(screen, "changeButton"), Qt::LeftButton);
         fill(screen, "1111111111", "nope", "new1", "new1");
-        QTest::mouseClick(control<QPushButton>(screen, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(screen, "changeButton"), Qt::LeftButton);
         QCOMPARE(t->dialogs().texts(),
                  (QStringList{"INCORRECT OLD PASSWORD TRY AGAIN", "INCORRECT USER ID PLEASE TRY AGAIN"}));
     }
@@ -182,7 +182,7 @@ private slots:
         t->dialogs().onMessage([&](const ScriptedDialogs::Box& box) {
             if (box.text == "PASSWORD CHANGED SUCCESSFULLY") smsWhileMessageOpen = smsSent().size();
         });
-        QTest::mouseClick(control<QPushButton>(screen, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(screen, "changeButton"), Qt::LeftButton);
         t->dialogs().onMessage({});
 
         QCOMPARE(t->dialogs().texts(), QStringList{"PASSWORD CHANGED SUCCESSFULLY"});
@@ -199,18 +199,18 @@ private slots:
 
         // The screen stays with its fields; closing it brings a fresh login screen.
         QVERIFY(screen->isVisible());
-        QCOMPARE(control<QLineEdit>(screen, "Text1")->text(), typedId);
+        QCOMPARE(control<QLineEdit>(screen, "userIdEdit")->text(), typedId);
         screen->close();
         QTRY_VERIFY(!screen);
         LoginScreen* login = flow->loginScreen();
         QVERIFY(login && login->isVisible());
-        QVERIFY(control<QLineEdit>(login, "Text1")->text().isEmpty());
-        QVERIFY(control<QLineEdit>(login, "Text2")->text().isEmpty());
+        QVERIFY(control<QLineEdit>(login, "userIdEdit")->text().isEmpty());
+        QVERIFY(control<QLineEdit>(login, "passwordEdit")->text().isEmpty());
 
         t->dialogs().clear();
-        QTest::keyClicks(control<QLineEdit>(login, "Text1"), typedId);
-        QTest::keyClicks(control<QLineEdit>(login, "Text2"), fresh);
-        QTest::mouseClick(control<QPushButton>(login, "Command1"), Qt::LeftButton);
+        QTest::keyClicks(control<QLineEdit>(login, "userIdEdit"), typedId);
+        QTest::keyClicks(control<QLineEdit>(login, "passwordEdit"), fresh);
+        QTest::mouseClick(control<QPushButton>(login, "loginButton"), Qt::LeftButton);
         QCOMPARE(t->dialogs().texts(), QStringList{"WELCOME " + name + " TO K7T CRM PORTAL"});
         QVERIFY(flow->mainWindow() && flow->mainWindow()->isVisible());
     }
@@ -229,7 +229,7 @@ private slots:
         t->dialogs().onMessage([&](const ScriptedDialogs::Box&) {
             QTimer::singleShot(500, screen, [screen] { screen->close(); });
         });
-        QTest::mouseClick(control<QPushButton>(screen, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(screen, "changeButton"), Qt::LeftButton);
         t->dialogs().onMessage({});
         QVERIFY(screen); // not destroyed under the running action
         QCOMPARE(t->dialogs().texts(), QStringList{"PASSWORD CHANGED SUCCESSFULLY"});
@@ -244,7 +244,7 @@ private slots:
         QWidget* screen = openFromLogin();
         QVERIFY(screen);
         fill(screen, "9876543210", "old1", "new1", "new1");
-        QTest::mouseClick(control<QPushButton>(screen, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(screen, "changeButton"), Qt::LeftButton);
         QCOMPARE(t->dialogs().boxes().size(), 2);
         QCOMPARE(t->dialogs().texts().first(), QStringLiteral("PASSWORD CHANGED SUCCESSFULLY"));
         QVERIFY2(t->dialogs().last().text.startsWith("Error "), qPrintable(t->dialogs().last().text));

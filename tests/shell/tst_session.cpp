@@ -40,13 +40,13 @@ ScreenCatalog twoScreens()
 
 void typeLogin(LoginScreen* login, const QString& id, const QString& password)
 {
-    auto* user = control<QLineEdit>(login, "Text1");
-    auto* pass = control<QLineEdit>(login, "Text2");
+    auto* user = control<QLineEdit>(login, "userIdEdit");
+    auto* pass = control<QLineEdit>(login, "passwordEdit");
     user->setText(id);
     pass->setText(password);
 }
 
-void pressLogin(LoginScreen* login) { QTest::mouseClick(control<QPushButton>(login, "Command1"), Qt::LeftButton); }
+void pressLogin(LoginScreen* login) { QTest::mouseClick(control<QPushButton>(login, "loginButton"), Qt::LeftButton); }
 
 } // namespace
 
@@ -60,17 +60,17 @@ private slots:
         LoginScreen* login = flow.showLogin();
         QCOMPARE(login->objectName(), QString("loginScreen"));
         QCOMPARE(login->windowTitle(), QString("K7T CRM PORTAL"));
-        QCOMPARE(control<QLabel>(login, "Label3")->text(), QString("K7T SOLUTIONS PVT LTD"));
-        QCOMPARE(control<QPushButton>(login, "Command1")->text(), QString("LOGIN"));
-        QCOMPARE(control<QPushButton>(login, "Command2")->text(), QString("CHANGE PASSWORD"));
-        QCOMPARE(control<QLineEdit>(login, "Text2")->echoMode(), QLineEdit::Password);
-        QVERIFY(!control<QPushButton>(login, "Command2")->isEnabled()); // no password screen in this catalog
+        QCOMPARE(control<QLabel>(login, "headingLabel")->text(), QString("K7T SOLUTIONS PVT LTD"));
+        QCOMPARE(control<QPushButton>(login, "loginButton")->text(), QString("LOGIN"));
+        QCOMPARE(control<QPushButton>(login, "changePasswordButton")->text(), QString("CHANGE PASSWORD"));
+        QCOMPARE(control<QLineEdit>(login, "passwordEdit")->echoMode(), QLineEdit::Password);
+        QVERIFY(!control<QPushButton>(login, "changePasswordButton")->isEnabled()); // no password screen in this catalog
         // Labels name their fields.
         QStringList captions;
         for (QLabel* l : login->findChildren<QLabel*>())
             if (l->buddy()) captions << l->text() + "->" + l->buddy()->objectName();
         captions.sort();
-        QCOMPARE(captions, (QStringList{"PASSWORD :->Text2", "USER NAME: ->Text1"}));
+        QCOMPARE(captions, (QStringList{"PASSWORD :->passwordEdit", "USER NAME: ->userIdEdit"}));
         login->close();
     }
 
@@ -81,14 +81,14 @@ private slots:
         SessionFlow flow(t.app(), {});
         LoginScreen* login = flow.showLogin();
         QApplication::setActiveWindow(login);
-        auto* user = control<QLineEdit>(login, "Text1");
+        auto* user = control<QLineEdit>(login, "userIdEdit");
         user->setFocus();
         QTest::keyClicks(user, "98");
         QTest::keyClick(user, Qt::Key_Return);
-        QTRY_VERIFY(control<QLineEdit>(login, "Text2")->hasFocus());
-        QTest::keyClicks(control<QLineEdit>(login, "Text2"), "pw");
-        QTest::keyClick(control<QLineEdit>(login, "Text2"), Qt::Key_Enter);
-        QTRY_VERIFY(control<QPushButton>(login, "Command1")->hasFocus());
+        QTRY_VERIFY(control<QLineEdit>(login, "passwordEdit")->hasFocus());
+        QTest::keyClicks(control<QLineEdit>(login, "passwordEdit"), "pw");
+        QTest::keyClick(control<QLineEdit>(login, "passwordEdit"), Qt::Key_Enter);
+        QTRY_VERIFY(control<QPushButton>(login, "loginButton")->hasFocus());
         QVERIFY(t.dialogs().boxes().isEmpty()); // Enter pressed no button
         QVERIFY(!flow.mainWindow());
         login->close();
