@@ -93,7 +93,7 @@ QString read(QObject* control, QAccessible::Text what)
 }
 
 // Every part of the accessible tree below `node` that takes text or a choice, with
-// where it stands ("Combo2/QLineEdit").
+// where it stands ("circleCombo/QLineEdit").
 void inputsBelow(QAccessibleInterface* node, const QString& where, QList<QPair<QString, QAccessibleInterface*>>& out, int depth = 0)
 {
     if (!node || depth > 40) return;
