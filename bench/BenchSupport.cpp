@@ -168,21 +168,6 @@ double RawDb::run(Result& r, const QStringList& statements)
     return ms;
 }
 
-double RawDb::run(Result& r, const QStringList& statements, const std::function<void(int, sqlite3_stmt*)>& read)
-{
-    double ms;
-    {
-        const Recording on(r, false);
-        QElapsedTimer t;
-        t.start();
-        each(statements, read);
-        ms = msSince(t);
-    }
-    r.raw.push_back(ms);
-    r.rawRounds.push_back(statements);
-    return ms;
-}
-
 void RawDb::explain(const QString& statement)
 {
     sqlite3* h = nullptr;
@@ -239,7 +224,13 @@ bool PlainScreen::fill(const QStringList& statements, int listed)
                 for (int c = 0; c < cols; ++c) row << text(c);
                 rows << row;
             }
-            setTable(names, rows);
+            table_->clear();
+            table_->setColumnCount(cols);
+            table_->setHorizontalHeaderLabels(names);
+            table_->setRowCount(int(rows.size()));
+            for (int row = 0; row < rows.size(); ++row)
+                for (int c = 0; c < cols; ++c) table_->setItem(row, c, new QTableWidgetItem(rows.at(row).at(c)));
+            counter_->setText(QStringLiteral("OPEN FAULT: %1").arg(table_->rowCount()));
             return;
         }
         for (bool first = true; sqlite3_step(st) == SQLITE_ROW; first = false)
@@ -256,34 +247,6 @@ bool PlainScreen::fill(const QStringList& statements, int listed)
             }
     });
     return !tooLarge;
-}
-
-void PlainScreen::setTable(const QStringList& names, const QList<QStringList>& rows)
-{
-    const int cols = int(names.size());
-    table_->clear();
-    table_->setColumnCount(cols);
-    table_->setHorizontalHeaderLabels(names);
-    table_->setRowCount(int(rows.size()));
-    for (int row = 0; row < rows.size(); ++row)
-        for (int c = 0; c < cols; ++c) table_->setItem(row, c, new QTableWidgetItem(rows.at(row).at(c)));
-    counter_->setText(QStringLiteral("OPEN FAULT: %1").arg(table_->rowCount()));
-}
-
-void PlainScreen::show(Result& r, const std::function<Table()>& work)
-{
-    if (r.plainTooLarge) return;
-    settle();
-    QElapsedTimer t;
-    t.start();
-    const Table table = work();
-    if (table.second.size() > size_t(kPlainRows)) {
-        r.plainTooLarge = true;
-        return;
-    }
-    setTable(table.first, QList<QStringList>(table.second.begin(), table.second.end()));
-    settle();
-    r.plain.push_back(msSince(t));
 }
 
 void PlainScreen::show(Result& r, const QStringList& statements, int listed)

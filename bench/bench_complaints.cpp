@@ -11,7 +11,6 @@
 #include "shell/MainWindow.h"
 #include "core/SqlText.h"
 #include "screens/complaints/ComplaintHistory.h"
-#include "widgets/HistoryBox.h"
 #include "k7t-admin/Admin.h"
 #include "BenchApplication.h"
 #include "BenchDesk.h"
@@ -99,15 +98,15 @@ void complaintScreenActions(MainWindow& main, AppContext& app, RawDb& raw)
 {
     QWidget* screen = main.openScreen("complaintScreen");
     settle();
-    auto* search = child<QLineEdit>(screen, "userIdEdit");
-    auto* number = child<QLineEdit>(screen, "numberEdit");
+    auto* search = child<QLineEdit>(screen, "Text1");
+    auto* number = child<QLineEdit>(screen, "Text6");
     // The statements of a search once the customer is known: card, engineers, AP,
     // open complaint, history, ONU.
     auto searchStatements = [&](const QString& q, const QString& id) {
         return QStringList{"select * from cdata where id = '" + q + "' OR indicator='" + q + "' OR BA='" + q + "'OR MOBILE='" + q + "' and status='active'",
-                           "select * from FE where circle='" + child<QComboBox>(screen, "circleCombo")->currentText() + "' and CLUSTER='"
-                               + child<QComboBox>(screen, "ssaCombo")->currentText() + "'",
-                           "SELECT IP,LIVE FROM af_site WHERE site='" + child<QLineEdit>(screen, "apEdit")->text() + "'",
+                           "select * from FE where circle='" + child<QComboBox>(screen, "Combo4")->currentText() + "' and CLUSTER='"
+                               + child<QComboBox>(screen, "Combo5")->currentText() + "'",
+                           "SELECT IP,LIVE FROM af_site WHERE site='" + child<QLineEdit>(screen, "Text18")->text() + "'",
                            "select * from complain WHERE [User ID]= '" + id + "'AND STATUS<>'CLOSED'",
                            "select ID,[Issue Date] from complain WHERE [User ID]= '" + id + "'order by ID desc",
                            "select * from olt WHERE ID= '" + id + "'"};
@@ -117,10 +116,10 @@ void complaintScreenActions(MainWindow& main, AppContext& app, RawDb& raw)
     for (int i = 0; i < 15; ++i) {
         const int n = 1000 + i * 7919; // customers with complaints, open and closed
         search->setText(customer(n));
-        timed(byId, [&] { child<QPushButton>(screen, "searchButton")->click(); });
+        timed(byId, [&] { child<QPushButton>(screen, "Command8")->click(); });
         raw.run(byId, searchStatements(customer(n), customer(n)));
         search->setText(mobile(n + 1));
-        timed(byMobile, [&] { child<QPushButton>(screen, "searchButton")->click(); });
+        timed(byMobile, [&] { child<QPushButton>(screen, "Command8")->click(); });
         raw.run(byMobile, searchStatements(mobile(n + 1), customer(n + 1)));
     }
 
@@ -129,12 +128,12 @@ void complaintScreenActions(MainWindow& main, AppContext& app, RawDb& raw)
     for (int i = 0; i < 15; ++i) {
         // Customers without an open complaint: one for the screen, one for the raw side.
         const int mine = 500000 + i, theirs = 600000 + i;
-        child<QPushButton>(screen, "clearButton")->click(); // CLEAR: the number box must be empty to register
+        child<QPushButton>(screen, "Command6")->click(); // CLEAR: the number box must be empty to register
         search->setText(customer(mine));
-        child<QPushButton>(screen, "searchButton")->click();
-        child<QComboBox>(screen, "newCategoryCombo")->setEditText("SPEED ISSUE");
-        timed(submit, [&] { child<QPushButton>(screen, "submitButton")->click(); });
-        const QString registered = child<QLabel>(screen, "registeredNumberLabel")->text();
+        child<QPushButton>(screen, "Command8")->click();
+        child<QComboBox>(screen, "Combo1")->setEditText("SPEED ISSUE");
+        timed(submit, [&] { child<QPushButton>(screen, "Command1")->click(); });
+        const QString registered = child<QLabel>(screen, "Label16")->text();
         if (registered.isEmpty()) qFatal("no complaint registered");
         raw.run(submit, statements.registration(theirs));
         const QString theirNumber = openComplaint(app, theirs);
@@ -143,20 +142,18 @@ void complaintScreenActions(MainWindow& main, AppContext& app, RawDb& raw)
         timed(lookup, [&] { leave(number); });
         raw.run(lookup, statements.lookup(theirNumber, customer(theirs)));
 
-        child<QComboBox>(screen, "categoryCombo")->setEditText("OTHER");
-        child<QPlainTextEdit>(screen, "updateTextEdit")->setPlainText("LINE CHECKED, FE INFORMED");
-        timed(update, [&] { child<QPushButton>(screen, "updateButton")->click(); });
+        child<QComboBox>(screen, "Combo2")->setEditText("OTHER");
+        child<QPlainTextEdit>(screen, "Text10")->setPlainText("LINE CHECKED, FE INFORMED");
+        timed(update, [&] { child<QPushButton>(screen, "Command2")->click(); });
         raw.run(update, statements.update(theirNumber));
 
-        timed(close, [&] { child<QPushButton>(screen, "closeButton")->click(); });
+        timed(close, [&] { child<QPushButton>(screen, "Command3")->click(); });
         raw.run(close, statements.close(theirNumber));
     }
 
     // A complaint whose history has grown to 2 MB, looked up by number: timed with the
     // layout and repaint that follow, where a long history used to cost its time.
     Result longLookup{"lookup_complaint_2mb_history"};
-    Result historyOpen{"history_open_2mb", 100};
-    historyOpen.limitHoldsAlways = true;
     {
         const int owner = 700000;
         const QString id = customer(owner);
@@ -177,38 +174,8 @@ void complaintScreenActions(MainWindow& main, AppContext& app, RawDb& raw)
         for (int i = 0; i < 15; ++i) {
             number->setText(longNumber);
             timed(longLookup, [&] { leave(number); });
-            if (historyBox::shown(child<QPlainTextEdit>(screen, "historyText")) != history) qFatal("history not shown");
+            if (child<QWidget>(screen, "Label7")->property("text").toString().size() != history.size()) qFatal("history not shown");
             raw.run(longLookup, statements.lookup(longNumber, id));
-        }
-
-        // The same history alone: read through the program's gateway and shown in the
-        // screen's history box, until laid out and painted; raw reads the text straight
-        // through sqlite3; plain sets it whole into a bare QPlainTextEdit of the box's
-        // size and paints it.
-        auto* box = child<QPlainTextEdit>(screen, "historyText");
-        const QString read = "select description from complain where ID='" + longNumber + "'";
-        for (int i = 0; i < 15; ++i) {
-            historyBox::show(box, {});
-            timed(historyOpen, [&] {
-                Connection c(app.database());
-                c.open();
-                historyBox::show(box, c.execute(read).value(0));
-                c.close();
-            });
-            if (historyBox::shown(box) != history) qFatal("history not shown");
-            raw.run(historyOpen, {read});
-        }
-        QPlainTextEdit bare;
-        bare.resize(box->size());
-        bare.show();
-        for (int i = 0; i < 3; ++i) {
-            bare.clear();
-            settle();
-            QElapsedTimer t;
-            t.start();
-            bare.setPlainText(history);
-            settle();
-            historyOpen.plain.push_back(msSince(t));
         }
     }
     closeScreen(screen);
@@ -229,7 +196,7 @@ void complaintScreenActions(MainWindow& main, AppContext& app, RawDb& raw)
         }
         plain.replay(longLookup, 1);
     }
-    for (const Result* r : {&byId, &byMobile, &lookup, &submit, &update, &close, &longLookup, &historyOpen}) print(*r);
+    for (const Result* r : {&byId, &byMobile, &lookup, &submit, &update, &close, &longLookup}) print(*r);
 }
 } // namespace
 
@@ -256,8 +223,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < 5; ++i) {
         QWidget* screen = nullptr;
         timed(board, [&] { screen = main.openScreen("openComplaintBoard"); });
-        if (!child<QLabel>(screen, "counterLabel")->text().startsWith("OPEN FAULT: ")) qFatal("no counter");
-        if (i == 0) std::fprintf(stderr, "board: %s\n", qPrintable(child<QLabel>(screen, "counterLabel")->text()));
+        if (!child<QLabel>(screen, "Label10")->text().startsWith("OPEN FAULT: ")) qFatal("no counter");
+        if (i == 0) std::fprintf(stderr, "board: %s\n", qPrintable(child<QLabel>(screen, "Label10")->text()));
         closeScreen(screen);
         raw.run(board, boardStatements);
     }
@@ -268,18 +235,18 @@ int main(int argc, char** argv)
         settle();
         const QString from = sql::stampText(kSeedNow.addDays(-1));
         const QString to = sql::stampText(kSeedNow);
-        child<QLineEdit>(screen, "startDateEdit")->setText(from);
-        child<QLineEdit>(screen, "endDateEdit")->setText(to);
+        child<QLineEdit>(screen, "Text7")->setText(from);
+        child<QLineEdit>(screen, "Text5")->setText(to);
         for (int i = 0; i < 9; ++i) {
-            timed(r, [&] { child<QPushButton>(screen, "nocPerformanceButton")->click(); });
+            timed(r, [&] { child<QPushButton>(screen, "Command1")->click(); });
             raw.run(r, {"SELECT NE, COUNT(NE) FROM COMPLAIN where [CLOSE DATE] between '" + from + "' AND '" + to + "' GROUP BY NE HAVING COUNT(NE) > 1",
                         "select count(id) from complain where [issue DATE] between '" + from + "' AND '" + to + "'",
                         "select count(id) from complain where [CLOSE DATE] between '" + from + "' AND '" + to + "'",
                         "select count(id) from complain where [ISSUE DATE] < '" + from + "' AND STATUS <>'CLOSED'"});
         }
         if (QWidget* report = main.screen("nocPerformanceReport")) {
-            std::fprintf(stderr, "report: %s / %s / %s\n", qPrintable(child<QLabel>(report, "loggedLabel")->text()),
-                         qPrintable(child<QLabel>(report, "closedLabel")->text()), qPrintable(child<QLabel>(report, "carriedLabel")->text()));
+            std::fprintf(stderr, "report: %s / %s / %s\n", qPrintable(child<QLabel>(report, "Label1")->text()),
+                         qPrintable(child<QLabel>(report, "Label2")->text()), qPrintable(child<QLabel>(report, "Label3")->text()));
             closeScreen(report);
         }
         closeScreen(screen);

@@ -17,9 +17,7 @@
 // retry loop beside the same requests through libcurl and Qt's network access
 // (outbox_drain, per notice, and OUTBOX_DRAIN with the rates). The generated database
 // is kept under the build folder and made again only when missing. K7T_BENCH_PLAN=1
-// prints the query plans; K7T_BENCH_SECTION=sla, =fault, =outbox or =availability runs one
-// section only. The AVAILABILITY window counts last month over the whole network and
-// over one SSA (availability_month_all, availability_month_ssa).
+// prints the query plans; K7T_BENCH_SECTION=sla, =fault or =outbox runs one section only.
 #include "screens/ScreenCatalog.h"
 #include "core/AppContext.h"
 #include "gateways/notify/Outbox.h"
@@ -32,8 +30,6 @@
 #include "k7t-admin/Admin.h"
 #include "screens/faults/FaultRecords.h"
 #include "screens/faults/FaultScreen.h"
-#include "screens/faults/Availability.h"
-#include "screens/faults/AvailabilityScreen.h"
 #include "BenchApplication.h"
 #include "BenchDesk.h"
 #include "BenchSupport.h"
@@ -55,7 +51,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <sqlite3.h>
 
 using namespace k7t;
 using namespace k7t::bench;
@@ -131,7 +126,7 @@ void slaScreenActions(Run& run)
         for (const QString& s : {kNotClosed, byStatus("OPEN"), byCircle("CLOSED", "CIRCLE-05"), bySsa("CLOSED", "CIRCLE-05", "CIRCLE-05-SSA-03"),
                                  kPreviousDay, repeated("2026-01-14 00:00:01", "2026-01-14 23:59:59")})
             run.raw.explain(s);
-    auto label = [](QWidget* w) { return child<QLabel>(w, "outageCountLabel")->text(); };
+    auto label = [](QWidget* w) { return child<QLabel>(w, "Label1")->text(); };
 
     {
         Result r{"sla_open_with_counter"};
@@ -151,7 +146,7 @@ void slaScreenActions(Run& run)
 
     QWidget* sla = run.main.openScreen("slaScreen");
     settle();
-    auto* status = child<QComboBox>(sla, "statusCombo");
+    auto* status = child<QComboBox>(sla, "Combo3");
     for (const char* st : {"OPEN", "RESOLVED", "CLOSED"}) {
         Result r{QStringLiteral("sla_status_%1").arg(QString::fromLatin1(st).toLower())};
         const int runs = qstrcmp(st, "CLOSED") == 0 ? 3 : 9;
@@ -170,9 +165,9 @@ void slaScreenActions(Run& run)
         for (int i = 0; i < 5; ++i) {
             const QString c = QStringLiteral("CIRCLE-%1").arg(i + 3, 2, 10, QLatin1Char('0'));
             const QString s = c + "-SSA-03";
-            timed(circle, [&] { choose(child<QComboBox>(sla, "circleCombo"), c); });
+            timed(circle, [&] { choose(child<QComboBox>(sla, "Combo4"), c); });
             run.raw.run(circle, {byCircle("CLOSED", c), "select SSA from ssa where circle='" + c + "'"});
-            timed(ssa, [&] { choose(child<QComboBox>(sla, "ssaCombo"), s); });
+            timed(ssa, [&] { choose(child<QComboBox>(sla, "Combo6"), s); });
             run.raw.run(ssa, {bySsa("CLOSED", c, s)});
         }
         std::fprintf(stderr, "ssa filter: %s\n", qPrintable(label(sla)));
@@ -183,7 +178,7 @@ void slaScreenActions(Run& run)
     {
         Result r{"sla_previous_day_listing"};
         for (int i = 0; i < 5; ++i) {
-            timed(r, [&] { child<QPushButton>(sla, "previousDayButton")->click(); });
+            timed(r, [&] { child<QPushButton>(sla, "Command2")->click(); });
             run.raw.run(r, {kPreviousDay});
         }
         std::fprintf(stderr, "previous day: %s\n", qPrintable(label(sla)));
@@ -193,10 +188,10 @@ void slaScreenActions(Run& run)
     {
         Result r{"sla_repeated_down_ap"};
         const QDate yesterday = kSeedNow.date().addDays(-1);
-        child<QLineEdit>(sla, "fromEdit")->setText(sql::periodStartText(yesterday));
-        child<QLineEdit>(sla, "toEdit")->setText(sql::periodEndText(yesterday));
+        child<QLineEdit>(sla, "Text2")->setText(sql::periodStartText(yesterday));
+        child<QLineEdit>(sla, "Text3")->setText(sql::periodEndText(yesterday));
         for (int i = 0; i < 9; ++i) {
-            timed(r, [&] { child<QPushButton>(sla, "repeatedOutagesButton")->click(); });
+            timed(r, [&] { child<QPushButton>(sla, "Command3")->click(); });
             run.raw.run(r, {repeated(sql::periodStartText(yesterday), sql::periodEndText(yesterday))});
         }
         if (QWidget* report = run.main.screen("nocPerformanceReport")) closeScreen(report);
@@ -216,7 +211,7 @@ void slaScreenActions(Run& run)
     };
     Result lookup{"sla_show_outage"}, close{"sla_close_outage"};
     {
-        auto* id = child<QLineEdit>(sla, "faultIdEdit");
+        auto* id = child<QLineEdit>(sla, "Text1");
         for (int i = 0; i + 2 < open.size(); i += 3) {
             id->setText(open.at(i));
             timed(lookup, [&] {
@@ -224,9 +219,9 @@ void slaScreenActions(Run& run)
                 QApplication::sendEvent(id, &out);
             });
             run.raw.run(lookup, {"select rfo,on_the_part_of,IP from olt_status where fault_id='" + open.at(i + 1) + "'"});
-            child<QComboBox>(sla, "rfoCombo")->setEditText(kBenchRfo);
-            child<QComboBox>(sla, "partyCombo")->setEditText("K7T");
-            timed(close, [&] { child<QPushButton>(sla, "closeOutageButton")->click(); });
+            child<QComboBox>(sla, "Combo1")->setEditText(kBenchRfo);
+            child<QComboBox>(sla, "Combo2")->setEditText("K7T");
+            timed(close, [&] { child<QPushButton>(sla, "Command1")->click(); });
             run.raw.run(close, closing(open.at(i + 1)));
         }
     }
@@ -283,15 +278,15 @@ double timeSend(std::vector<double>& into, const Send& send)
 }
 
 struct Contacts {
-    fault::SsaContacts ssa;
-    fault::CircleContacts head;
+    faults::SsaContacts ssa;
+    faults::CircleContacts head;
 };
 
 Contacts readContacts(Run& run, const QString& circle, const QString& ssa)
 {
     Connection c(run.app.database());
     c.open();
-    return {fault::readSsaContacts(c, ssaContacts(ssa)), fault::readCircleContacts(c, circleHead(circle))};
+    return {faults::readSsaContacts(c, ssaContacts(ssa)), faults::readCircleContacts(c, circleHead(circle))};
 }
 
 // One mail of the fault screen.
@@ -413,7 +408,7 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
         for (int i = 0; i < 9; ++i) {
             QWidget* screen = nullptr;
             timed(r, [&] { screen = run.main.openScreen("faultScreen"); });
-            if (i == 0) std::fprintf(stderr, "fault screen: %s\n", qPrintable(label(screen, "openCountLabel")));
+            if (i == 0) std::fprintf(stderr, "fault screen: %s\n", qPrintable(label(screen, "Label9")));
             closeScreen(screen);
             run.raw.run(r, statements);
         }
@@ -424,7 +419,7 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
     auto* screen = qobject_cast<FaultScreen*>(run.main.openScreen("faultScreen"));
     if (!screen) qFatal("no fault screen");
     settle();
-    auto* number = child<QLineEdit>(screen, "numberEdit");
+    auto* number = child<QLineEdit>(screen, "Text1");
 
     Result load{"fault_load_by_number"};
     {
@@ -445,7 +440,7 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
             });
             run.raw.run(load, {"select * from bts_fault where [fault id]='" + n + "'", "select * from BTS where id='" + id + "'"});
         }
-        std::fprintf(stderr, "loaded: %s, %s\n", qPrintable(label(screen, "tunnelLabel")), qPrintable(label(screen, "serviceLabel")));
+        std::fprintf(stderr, "loaded: %s, %s\n", qPrintable(label(screen, "Label3")), qPrintable(label(screen, "Label1")));
         expectBox(dialogs, QString());
     }
 
@@ -485,21 +480,21 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
     {
         SendTimes sends;
         for (int i = 0; i < 9; ++i) {
-            choose(child<QComboBox>(screen, "circleCombo"), circle);
-            choose(child<QComboBox>(screen, "ssaCombo"), ssa);
-            auto* sites = child<QComboBox>(screen, "siteCombo");
+            choose(child<QComboBox>(screen, "Combo1"), circle);
+            choose(child<QComboBox>(screen, "Combo2"), ssa);
+            auto* sites = child<QComboBox>(screen, "Combo3");
             const QString site = sites->itemText(i);
             choose(sites, site);
-            choose(child<QComboBox>(screen, "equipmentCombo"), site);
-            choose(child<QComboBox>(screen, "faultKindCombo"), "SITE DOWN");
+            choose(child<QComboBox>(screen, "Combo4"), site);
+            choose(child<QComboBox>(screen, "Combo5"), "SITE DOWN");
             Opened o{.app = {},
                      .raw = {},
                      .site = site,
                      .history = sql::stampText(run.app.clock().now()) + " FAULT OPEN BY: " + admin::kDemoOperatorName + "\r\nFAULT: SITE DOWN",
-                     .equipment = label(screen, "tunnelLabel").mid(fault::kOuterVlan.size()),
-                     .users = label(screen, "usersLabel")};
+                     .equipment = label(screen, "Label3").mid(fault::kOuterVlan.size()),
+                     .users = label(screen, "Label10")};
             dialogs.answerNext(true);
-            timed(opens, [&] { child<QPushButton>(screen, "openFaultButton")->click(); });
+            timed(opens, [&] { child<QPushButton>(screen, "Command1")->click(); });
             expectBox(dialogs, "Fault Submitted Successfully with FT No");
             o.app = screen->lastOpened();
             run.raw.run(opens, opening(o));
@@ -518,13 +513,13 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
         // the reminder. The notices of one update sent alone, beside it, tell how much
         // of the update they are.
         SendTimes sends;
-        auto* text = child<QPlainTextEdit>(screen, "noteEdit");
+        auto* text = child<QPlainTextEdit>(screen, "Text2");
         for (const Opened& o : opened) {
-            choose(child<QComboBox>(screen, "siteCombo"), o.site);
+            choose(child<QComboBox>(screen, "Combo3"), o.site);
             number->setText(o.app);
             text->setPlainText(updateText(o));
             dialogs.answerNext(true);
-            timed(updates, [&] { child<QPushButton>(screen, "updateFaultButton")->click(); });
+            timed(updates, [&] { child<QPushButton>(screen, "Command2")->click(); });
             expectBox(dialogs, QString());
             run.raw.run(updates, updating(o, o.raw, updateText(o)));
             updates.raw.back() += sendUpdateNotices(run, sends, run.sends, rawKept, o.app, circle, ssa, o.site, updateText(o));
@@ -610,71 +605,6 @@ void outboxDrain(Run& run, const QString& outboxFile)
     print(drain);
 }
 
-// The AVAILABILITY window: the month before the generated "now" counted over the whole
-// network (50,000 equipment, some 45,000 outages in it) and over one SSA. The raw side
-// runs the same two statements through the sqlite3 library and feeds their rows to the
-// same merge; the plain side does that and puts the merged rows into a plain table.
-void availabilityActions(Run& run)
-{
-    namespace av = availability;
-    const auto [first, last] = AvailabilityScreen::presetDays(AvailabilityScreen::Preset::LastMonth, kSeedNow.date());
-    const QDateTime from(first, QTime(0, 0)), to(last.addDays(1), QTime(0, 0));
-    const QDateTime now = run.app.clock().now();
-    const QString circle = QStringLiteral("CIRCLE-05"), ssa = circle + "-SSA-03";
-    const av::Scope all = av::Scope::all(), oneSsa = av::Scope::ofSsa(circle, ssa);
-    auto statements = [&](const av::Scope& scope) { return QStringList{av::equipmentSelect(scope), av::outageSelect(scope, from, std::min(to, now))}; };
-    if (qEnvironmentVariableIsSet("K7T_BENCH_PLAN"))
-        for (const av::Scope& scope : {all, oneSsa})
-            for (const QString& s : statements(scope)) run.raw.explain(s);
-    // The rows of the two statements, as the window's compute() reads them, into the merge.
-    auto merged = [&](const av::Scope& scope, Result* r) {
-        av::Merge merge(from, to, now, av::Party::All);
-        auto read = [&](int i, sqlite3_stmt* st) {
-            auto text = [&](int c) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c)); };
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                if (i == 0) merge.addRegistered(text(0), text(1), text(2), text(3));
-                else merge.addOutage({text(0), text(1), text(2), text(3), text(4), text(5), text(6), text(7), text(8)});
-            }
-        };
-        if (r) run.raw.run(*r, statements(scope), read);
-        else run.raw.each(statements(scope), read);
-        return merge.finish();
-    };
-
-    auto* screen = run.main.openScreen("availabilityScreen"); // shows last month over the whole network
-    if (!screen) qFatal("no availability window");
-    settle();
-    auto* show = child<QPushButton>(screen, "showButton");
-    auto* summary = child<QLabel>(screen, "summaryLabel");
-    const double target = run.app.settings().slaTargetPercent();
-    Result month{"availability_month_all", 1000}, inSsa{"availability_month_ssa", 100};
-    month.limitHoldsAlways = inSsa.limitHoldsAlways = true; // the budgets are the window's, however long the statements take
-    av::Report raw;
-    for (int i = 0; i < 5; ++i) {
-        timed(month, [&] { show->click(); });
-        raw = merged(all, &month);
-    }
-    std::fprintf(stderr, "availability, whole network: %s\n  raw: %s %% of %zu equipment, %d outages\n", qPrintable(summary->text()),
-                 qPrintable(av::percentText(raw.availability())), raw.equipment.size(), raw.outages());
-    choose(child<QComboBox>(screen, "scopeCombo"), "SSA");
-    choose(child<QComboBox>(screen, "circleCombo"), circle);
-    choose(child<QComboBox>(screen, "ssaCombo"), ssa);
-    for (int i = 0; i < 9; ++i) {
-        timed(inSsa, [&] { show->click(); });
-        raw = merged(oneSsa, &inSsa);
-    }
-    std::fprintf(stderr, "availability, %s: %s\n  raw: %s %% of %zu equipment, %d outages\n", qPrintable(ssa), qPrintable(summary->text()),
-                 qPrintable(av::percentText(raw.availability())), raw.equipment.size(), raw.outages());
-    closeScreen(screen);
-
-    PlainScreen plain(run.raw, area(run));
-    for (auto [r, scope] : {std::pair{&month, all}, std::pair{&inSsa, oneSsa}})
-        for (size_t i = 0; i < std::min<size_t>(r->raw.size(), 3); ++i) // the whole network's plain table takes seconds
-            plain.show(*r, [&, scope = scope] { return PlainScreen::Table{av::columns(), av::rows(merged(scope, nullptr), target)}; });
-    print(month);
-    print(inSsa);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -712,13 +642,12 @@ int main(int argc, char** argv)
 
     RawSends sends;
     Run run{*desk.main, desk.app, raw, sends};
-    // K7T_BENCH_SECTION=sla, =fault, =outbox or =availability runs that section only (to profile one).
+    // K7T_BENCH_SECTION=sla, =fault or =outbox runs that section only (to profile one).
     const QByteArray section = qgetenv("K7T_BENCH_SECTION");
     if (section.isEmpty() || section == "sla") slaScreenActions(run);
     // The workstation above is the seeded operator's.
     if (section.isEmpty() || section == "fault") faultScreenActions(run, dialogs);
     if (section.isEmpty() || section == "outbox") outboxDrain(run, folder.filePath("drain-outbox.sqlite"));
-    if (section.isEmpty() || section == "availability") availabilityActions(run);
 
     if (!dialogs.boxes().isEmpty()) std::fprintf(stderr, "messages: %s\n", qPrintable(dialogs.texts().join(" | ")));
     {

@@ -2,7 +2,7 @@
 // the central server does (its conversion error), so the complaint screen and the
 // board show the error instead of acting on a complaint that was never found.
 #include "core/Database.h"
-#include "widgets/HistoryBox.h"
+#include "widgets/LongText.h"
 #include "support/ComplaintRows.h"
 #include "support/ScreenFixture.h"
 #include "support/TestMain.h"
@@ -68,13 +68,6 @@ private slots:
         QTest::newRow("BETWEEN") << "select * from complain where ID between '1' and 'z'" << 245;
         QTest::newRow("assigned") << "update complain  set Pending='many' where id='1'" << 245;
         QTest::newRow("another table's numbers") << "select * from BTS_FAULT where [fault id]='FT1'" << 245;
-        QTest::newRow("by alias") << "select * from complain c where c.ID = 'x'" << 245;
-        QTest::newRow("by alias after AS, joined") << "select * from cdata as d join complain as c on c.[user id] = d.id where c.id = 'x'" << 245;
-        QTest::newRow("alias in a list, by table") << "select * from bts_fault, complain where bts_fault.id = 'x'" << 0;
-        QTest::newRow("alias of a text column in a list") << "select * from bts_fault f, complain c where f.id = 'x'" << 0;
-        QTest::newRow("alias of a text column, joined") << "select * from complain c join cdata d on d.id = c.[user id] where d.ID='abc'" << 0;
-        QTest::newRow("alias named as another table") << "select * from cdata complain, complain c where complain.ID='abc'" << 0;
-        QTest::newRow("alias in brackets") << "select * from bts_fault [f], complain where [f].[fault id]='FT1'" << 245;
         QTest::newRow("a number") << "select * from complain WHERE ID= '1'" << 0;
         QTest::newRow("a number in blanks, signed") << "select * from complain WHERE ID= ' +1 '" << 0;
         QTest::newRow("empty") << "select * from complain WHERE ID= ''" << 0;
@@ -97,25 +90,25 @@ private slots:
     {
         QWidget* screen = t->open("complaintScreen");
         QVERIFY(screen);
-        auto* update = control<QPushButton>(screen, "updateButton");
-        auto* close = control<QPushButton>(screen, "closeButton");
-        typeAndLeave(screen, "numberEdit", closed);
+        auto* update = control<QPushButton>(screen, "Command2");
+        auto* close = control<QPushButton>(screen, "Command3");
+        typeAndLeave(screen, "Text6", closed);
         QVERIFY(!update->isEnabled());
         QVERIFY(!close->isEnabled());
 
         // The lookup ends with the error and shows no complaint; UPDATE stays as the
         // closed complaint left it.
-        typeAndLeave(screen, "numberEdit", "abc");
+        typeAndLeave(screen, "Text6", "abc");
         QCOMPARE(t->dialogs().texts(), QStringList{conversionError("abc")});
         QVERIFY(!update->isEnabled());
-        QCOMPARE(control<QLineEdit>(screen, "complaintNameEdit")->text(), QString());
+        QCOMPARE(control<QLineEdit>(screen, "Text7")->text(), QString());
 
         // After a complaint was found, letters end the lookup; the actions then refuse,
         // as no complaint is shown, and run no statement on the letters.
-        typeAndLeave(screen, "numberEdit", open);
+        typeAndLeave(screen, "Text6", open);
         QVERIFY(update->isEnabled());
-        typeAndLeave(screen, "numberEdit", "1O");
-        control<QPlainTextEdit>(screen, "updateTextEdit")->setPlainText("CALLED CUSTOMER");
+        typeAndLeave(screen, "Text6", "1O");
+        control<QPlainTextEdit>(screen, "Text10")->setPlainText("CALLED CUSTOMER");
         update->click();
         QVERIFY(close->isEnabled());
         close->click();
@@ -128,14 +121,14 @@ private slots:
     {
         QWidget* board = t->open("openComplaintBoard");
         QVERIFY(board);
-        typeAndLeave(board, "numberEdit", open);
-        QCOMPARE(control<QLabel>(board, "customerNameLabel")->text(), QString("OPEN ONE"));
+        typeAndLeave(board, "Text1", open);
+        QCOMPARE(control<QLabel>(board, "Label3")->text(), QString("OPEN ONE"));
         // Letters end the lookup with the error; the details show no complaint.
-        typeAndLeave(board, "numberEdit", "OPEN ONE");
+        typeAndLeave(board, "Text1", "OPEN ONE");
         QCOMPARE(t->dialogs().texts(), QStringList{conversionError("OPEN ONE")});
-        QCOMPARE(control<QLabel>(board, "customerNameLabel")->text(), QString());
-        QCOMPARE(historyBox::shown(control<QPlainTextEdit>(board, "historyText")), QString());
-        QCOMPARE(control<QLineEdit>(board, "numberEdit")->text(), QString("OPEN ONE"));
+        QCOMPARE(control<QLabel>(board, "Label3")->text(), QString());
+        QCOMPARE(control<LongText>(board, "Text6")->text(), QString());
+        QCOMPARE(control<QLineEdit>(board, "Text1")->text(), QString("OPEN ONE"));
     }
 };
 

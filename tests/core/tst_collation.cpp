@@ -128,14 +128,14 @@ private slots:
         c.name = "CLOSED LONG AGO", c.status = "CLOSED   ", c.circle = "MAHARASHTRA";
         test::addComplaint(t, c);
         QWidget* board = t.open("openComplaintBoard");
-        auto* grid = control<ResultGrid>(board, "complaintsGrid");
+        auto* grid = control<ResultGrid>(board, "MSHFlexGrid1");
         QCOMPARE(test::column(grid, 1), QStringList{"STILL OPEN"});
-        test::choose(control<QComboBox>(board, "circleFilterCombo"), "MAHARASHTRA");
+        test::choose(control<QComboBox>(board, "Combo1"), "MAHARASHTRA");
         QCOMPARE(test::column(grid, 1), QStringList{"STILL OPEN"});
-        test::choose(control<QComboBox>(board, "statusFilterCombo"), "OPEN");
+        test::choose(control<QComboBox>(board, "Combo2"), "OPEN");
         QCOMPARE(test::column(grid, 1), QStringList{"STILL OPEN"});
-        QCOMPARE(control<QLabel>(board, "counterLabel")->text(), QString("OPEN FAULT: 1"));
-        test::choose(control<QComboBox>(board, "statusFilterCombo"), "CLOSED");
+        QCOMPARE(control<QLabel>(board, "Label10")->text(), QString("OPEN FAULT: 1"));
+        test::choose(control<QComboBox>(board, "Combo2"), "CLOSED");
         QCOMPARE(test::column(grid, 1), QStringList{"CLOSED LONG AGO"});
         QVERIFY(t.dialogs().boxes().isEmpty());
     }
@@ -162,15 +162,15 @@ private slots:
 
         t.open("openComplaintBoard"); // the board
         QWidget* complaints = t.open("complaintScreen");
-        control<QLineEdit>(complaints, "userIdEdit")->setText("k7t1");
-        control<QPushButton>(complaints, "searchButton")->click();
+        control<QLineEdit>(complaints, "Text1")->setText("k7t1");
+        control<QPushButton>(complaints, "Command8")->click();
         QWidget* voice = t.open("voiceIpScreen");
-        test::choose(control<QComboBox>(voice, "serviceCombo"), "FTTH");
-        test::choose(control<QComboBox>(voice, "circleCombo"), "MAHARASHTRA");
-        test::choose(control<QComboBox>(voice, "bngCombo"), "BNG-PUNE");
-        test::choose(control<QComboBox>(voice, "addressCombo"), "10.0.0.1");
-        control<QLineEdit>(voice, "numberEdit")->setText("k7t1");
-        control<QPushButton>(voice, "updateButton")->click();
+        test::choose(control<QComboBox>(voice, "Combo1"), "FTTH");
+        test::choose(control<QComboBox>(voice, "Combo2"), "MAHARASHTRA");
+        test::choose(control<QComboBox>(voice, "Combo3"), "BNG-PUNE");
+        test::choose(control<QComboBox>(voice, "Combo4"), "10.0.0.1");
+        control<QLineEdit>(voice, "Text1")->setText("k7t1");
+        control<QPushButton>(voice, "Command1")->click();
         QCOMPARE(t.value("select ID from VOIP"), QString("k7t1"));
         QCOMPARE(t.dialogs().texts(), (QStringList{"WELCOME RAVI TO K7T CRM PORTAL", "VOICE IP UPDATED"}));
         flow.mainWindow()->close(); // the logout

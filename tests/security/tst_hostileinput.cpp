@@ -52,22 +52,22 @@ struct Enabling {
 };
 const QString kOpenComplaint = "select max(ID) from complain where status<>'CLOSED'";
 const QMap<QString, Enabling> kEnabling = {
-    {"customerScreen submitButton", {"choose:siteCombo", {}}},
-    {"complaintScreen updateButton", {"leave:numberEdit", kOpenComplaint}},
-    {"complaintScreen closeButton", {"leave:numberEdit", kOpenComplaint}},
+    {"customerScreen Command1", {"choose:Combo4", {}}},
+    {"complaintScreen Command2", {"leave:Text6", kOpenComplaint}},
+    {"complaintScreen Command3", {"leave:Text6", kOpenComplaint}},
 };
 
 // The one error box an action may show for hostile input: the database's refusal of a
 // text that is no number where its statement compares the box with a number column (a
 // complaint number, an outage's fault_id). The key is "FORM ACTION", the value the box.
 const QMap<QString, QString> kNumberBoxes = {
-    {"complaintScreen updateButton", "numberEdit"},
-    {"slaScreen closeOutageButton", "faultIdEdit"},
-    {"slaScreen leave:faultIdEdit", "faultIdEdit"},
+    {"complaintScreen Command2", "Text6"},
+    {"slaScreen Command1", "Text1"},
+    {"slaScreen leave:Text1", "Text1"},
     // The status filter puts the focus into the fault ID box; with the AVAILABILITY
     // window (opened by the button before) in front, the SLA screen comes forward and
     // the focus goes back to where it was in it, so the box is left.
-    {"slaScreen choose:statusCombo", "faultIdEdit"},
+    {"slaScreen choose:Combo3", "Text1"},
 };
 
 } // namespace

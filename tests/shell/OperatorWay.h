@@ -29,13 +29,6 @@ inline const QHash<QString, QString>& menuCaptions()
     return captions;
 }
 
-// The REPORTS menu's caption of each window it opens by itself.
-inline const QHash<QString, QString>& reportCaptions()
-{
-    static const QHash<QString, QString> captions = {{"nocWall", "NOC WALL"}};
-    return captions;
-}
-
 // Chooses `caption` in the main window's menu `menu` ("openMenu" is OPEN); false when it has no such item.
 inline bool chooseMenuItem(MainWindow& main, const char* menu, const QString& caption)
 {
@@ -68,12 +61,12 @@ struct Way {
 inline const QHash<QString, Way>& waysThere()
 {
     static const QHash<QString, Way> ways = {
-        {"openComplaintBoard", {"complaintScreen", "openComplaintsButton"}},  // OPEN COMPLAINTS of the complaint screen
-        {"nocPerformanceReport", {"slaScreen", "repeatedOutagesButton"}},  // the SLA screen's repeated outages
+        {"openComplaintBoard", {"complaintScreen", "Command7"}},  // OPEN COMPLAINTS of the complaint screen
+        {"nocPerformanceReport", {"slaScreen", "Command3"}},  // the SLA screen's repeated outages
         {"availabilityScreen", {"slaScreen", "availabilityButton"}},
-        {"circleContactRegister", {"faultScreen", "circleRegisterLink"}},   // the fault screen's captions
-        {"ssaContactRegister", {"faultScreen", "ssaRegisterLink"}},
-        {"equipmentRegister", {"faultScreen", "equipmentRegisterLink"}},
+        {"circleContactRegister", {"faultScreen", "Label5"}},   // the fault screen's captions
+        {"ssaContactRegister", {"faultScreen", "Label6"}},
+        {"equipmentRegister", {"faultScreen", "Label8"}},
     };
     return ways;
 }
@@ -93,7 +86,6 @@ inline QWidget* openAsOperator(ScreenFixture& t, std::unique_ptr<SessionFlow>& f
     MainWindow& main = t.mainWindow();
     const auto via = [&](const QString& from) { return chooseMenuItem(main, "openMenu", menuCaptions().value(from)) ? t.screen(from) : nullptr; };
     if (menuCaptions().contains(form)) return via(form);
-    if (reportCaptions().contains(form)) return chooseMenuItem(main, "reportsMenu", reportCaptions().value(form)) ? t.screen(form) : nullptr;
     if (!waysThere().contains(form)) {
         QTest::qFail(qPrintable("no way known to open " + form + " from the menu"), __FILE__, __LINE__);
         return nullptr;

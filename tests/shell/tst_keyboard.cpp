@@ -10,7 +10,6 @@
 #include "support/ComplaintRows.h"
 #include "support/ScreenFixture.h"
 #include "support/TestMain.h"
-#include "widgets/LinkButton.h"
 #include "widgets/ResultGrid.h"
 
 #include <QAbstractScrollArea>
@@ -72,7 +71,7 @@ private slots:
         QWidget* board = test::openAsOperator(t, flow, "openComplaintBoard");
         QVERIFY(board);
         QVERIFY(QTest::qWaitForWindowActive(board->window()));
-        auto* grid = control<ResultGrid>(board, "complaintsGrid");
+        auto* grid = control<ResultGrid>(board, "MSHFlexGrid1");
         QTRY_VERIFY(grid->model()->rowCount() >= 3 && grid->model()->columnCount() >= 2);
         grid->setFocus(Qt::TabFocusReason);
         grid->setCurrentIndex(grid->model()->index(0, 0));
@@ -98,12 +97,12 @@ private slots:
     {
         QFETCH(int, press);
         test::ScreenFixture t;
-        test::fault::seed(t);
+        test::faults::seed(t);
         std::unique_ptr<SessionFlow> flow;
         QWidget* faults = test::openAsOperator(t, flow, "faultScreen");
         QVERIFY(faults);
         QVERIFY(QTest::qWaitForWindowActive(faults->window()));
-        auto* caption = control<LinkButton>(faults, "ssaRegisterLink");
+        auto* caption = control<QLabel>(faults, "Label6");
         QVERIFY(caption->focusPolicy() & Qt::TabFocus);
         caption->setFocus(Qt::TabFocusReason);
         QCOMPARE(QApplication::focusWidget(), caption);
@@ -226,7 +225,7 @@ private slots:
             if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(screen) && screen->isAncestorOf(w)
                 && !qobject_cast<QComboBox*>(w->parentWidget()))
                 stops << w;
-        QVERIFY(!stops.isEmpty() || form == "nocWall"); // the wall is only looked at: nothing to type in or press
+        QVERIFY(!stops.isEmpty());
         for (QWidget* w : stops)
             QVERIFY2(!qobject_cast<QScrollArea*>(w), qPrintable(w->objectName() + " is a frame, not a control, and takes the focus"));
         // Tab leaves a multi-line box as any other field, even one that takes text.

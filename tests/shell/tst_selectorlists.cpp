@@ -46,14 +46,14 @@ private slots:
         QTest::addColumn<QStringList>("nextItems");
         QTest::addColumn<QString>("service"); // the service box chosen "FTTH" first; "" for none
         const QStringList ssas{"MARGAO", "PANAJI"};
-        QTest::newRow("customer record") << "customerScreen" << "circleCombo" << "" << QStringList() << "";
-        QTest::newRow("inner VLAN") << "innerVlanScreen" << "circleCombo" << "ssaCombo" << ssas << "";
-        QTest::newRow("voice IP") << "voiceIpScreen" << "circleCombo" << "bngCombo" << QStringList{"BNG-MARGAO", "BNG-PANAJI"} << "serviceCombo";
-        QTest::newRow("complaint") << "complaintScreen" << "circleCombo" << "ssaCombo" << ssas << "";
-        QTest::newRow("open complaint board") << "openComplaintBoard" << "circleFilterCombo" << "" << QStringList() << "";
-        QTest::newRow("fault") << "faultScreen" << "circleCombo" << "ssaCombo" << ssas << "";
-        QTest::newRow("SLA") << "slaScreen" << "circleCombo" << "ssaCombo" << ssas << "";
-        QTest::newRow("equipment register") << "equipmentRegister" << "circleCombo" << "ssaCombo" << ssas << "";
+        QTest::newRow("customer record") << "customerScreen" << "Combo2" << "" << QStringList() << "";
+        QTest::newRow("inner VLAN") << "innerVlanScreen" << "Combo1" << "Combo2" << ssas << "";
+        QTest::newRow("voice IP") << "voiceIpScreen" << "Combo2" << "Combo3" << QStringList{"BNG-MARGAO", "BNG-PANAJI"} << "Combo1";
+        QTest::newRow("complaint") << "complaintScreen" << "Combo4" << "Combo5" << ssas << "";
+        QTest::newRow("open complaint board") << "openComplaintBoard" << "Combo1" << "" << QStringList() << "";
+        QTest::newRow("fault") << "faultScreen" << "Combo1" << "Combo2" << ssas << "";
+        QTest::newRow("SLA") << "slaScreen" << "Combo4" << "Combo6" << ssas << "";
+        QTest::newRow("equipment register") << "equipmentRegister" << "Combo1" << "Combo2" << ssas << "";
         QTest::newRow("user and AP status") << "userApStatus" << "circleCombo" << "ssaCombo" << ssas << "";
     }
 

@@ -49,11 +49,11 @@ inline void lookUpComplaint(QWidget* on, const QString& number)
 {
     QApplication::setActiveWindow(on);
     QTRY_VERIFY(on->isActiveWindow());
-    auto* box = control<QLineEdit>(on, "numberEdit");
+    auto* box = control<QLineEdit>(on, "Text6");
     box->setFocus();
     QTRY_VERIFY(box->hasFocus());
     box->setText(number);
-    control<QLineEdit>(on, "complaintNameEdit")->setFocus();
+    control<QLineEdit>(on, "Text7")->setFocus();
     QTRY_VERIFY(!box->hasFocus());
 }
 

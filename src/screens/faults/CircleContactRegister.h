@@ -9,9 +9,9 @@ namespace Ui { class CircleContactRegister; }
 
 namespace k7t {
 
-namespace fault {
+namespace faults {
 struct CircleContacts;
-} // namespace fault
+} // namespace faults
 
 class AppContext;
 class Connection;
@@ -33,7 +33,7 @@ public slots:
 
 private:
     // Shows `contacts`, all of them; not found: every field empty.
-    void showRecord(const fault::CircleContacts& contacts);
+    void showRecord(const faults::CircleContacts& contacts);
     void update();
 
     AppContext& app_;

@@ -10,9 +10,9 @@ namespace Ui { class EquipmentRegister; }
 
 namespace k7t {
 
-namespace fault {
+namespace faults {
 struct Equipment;
-} // namespace fault
+} // namespace faults
 
 class AppContext;
 class Connection;
@@ -40,7 +40,7 @@ private:
     void chooseBng();
     void chooseIp();
     // Shows `equipment`, all of it; not found: every field empty.
-    void showRecord(const fault::Equipment& equipment);
+    void showRecord(const faults::Equipment& equipment);
     void update();
 
     AppContext& app_;
