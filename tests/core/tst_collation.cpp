@@ -165,12 +165,12 @@ private slots:
         control<QLineEdit>(complaints, "Text1")->setText("k7t1");
         control<QPushButton>(complaints, "Command8")->click();
         QWidget* voice = t.open("voiceIpScreen");
-        test::choose(control<QComboBox>(voice, "Combo1"), "FTTH");
-        test::choose(control<QComboBox>(voice, "Combo2"), "MAHARASHTRA");
-        test::choose(control<QComboBox>(voice, "Combo3"), "BNG-PUNE");
-        test::choose(control<QComboBox>(voice, "Combo4"), "10.0.0.1");
-        control<QLineEdit>(voice, "Text1")->setText("k7t1");
-        control<QPushButton>(voice, "Command1")->click();
+        test::choose(control<QComboBox>(voice, "serviceCombo"), "FTTH");
+        test::choose(control<QComboBox>(voice, "circleCombo"), "MAHARASHTRA");
+        test::choose(control<QComboBox>(voice, "bngCombo"), "BNG-PUNE");
+        test::choose(control<QComboBox>(voice, "addressCombo"), "10.0.0.1");
+        control<QLineEdit>(voice, "numberEdit")->setText("k7t1");
+        control<QPushButton>(voice, "updateButton")->click();
         QCOMPARE(t.value("select ID from VOIP"), QString("k7t1"));
         QCOMPARE(t.dialogs().texts(), (QStringList{"WELCOME RAVI TO K7T CRM PORTAL", "VOICE IP UPDATED"}));
         flow.mainWindow()->close(); // the logout

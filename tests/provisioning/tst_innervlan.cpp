@@ -52,14 +52,14 @@ class InnerVlanTest : public QObject, test::ScreenControls {
 
     std::unique_ptr<test::ScreenFixture> t;
 
-    QString script(const Where& where = Where::current()) { return control<QPlainTextEdit>(screen, "Text3", where)->toPlainText(); }
+    QString script(const Where& where = Where::current()) { return control<QPlainTextEdit>(screen, "routerScriptText", where)->toPlainText(); }
     // Circle, SSA, service and site chosen as the operator does; the site's free pairs listed.
     void chooseSite(QWidget* on, const QString& service = "FTTH", const QString& site = "PUNE-OLT-1")
     {
-        test::choose(box("Combo1", on), "MAHARASHTRA");
-        test::choose(box("Combo2", on), "PUNE");
-        test::choose(box("Combo5", on), service);
-        test::choose(box("Combo3", on), site);
+        test::choose(box("circleCombo", on), "MAHARASHTRA");
+        test::choose(box("ssaCombo", on), "PUNE");
+        test::choose(box("serviceCombo", on), service);
+        test::choose(box("siteCombo", on), site);
     }
     QString holderOf(const QString& inVlan) { return t->value("select ID from OLT where SITE='PUNE-OLT-1' and IN_VLAN='" + inVlan + "'"); }
 
@@ -98,13 +98,13 @@ private slots:
         control<QAction>(&t->mainWindow(), "openInnerVlanAction")->trigger();
         QCOMPARE(t->screen("innerVlanScreen"), screen);
 
-        QCOMPARE(test::items(box("Combo1")), QStringList({"GOA", "KARNATAKA", "MAHARASHTRA"}));
-        QCOMPARE(test::items(box("Combo5")), QStringList({"FTTH", "AF", "MTNL"}));
+        QCOMPARE(test::items(box("circleCombo")), QStringList({"GOA", "KARNATAKA", "MAHARASHTRA"}));
+        QCOMPARE(test::items(box("serviceCombo")), QStringList({"FTTH", "AF", "MTNL"}));
         // The form's initial text is a placeholder, never a value.
-        QCOMPARE(box("Combo5")->currentText(), QString());
-        QCOMPARE(box("Combo5")->lineEdit()->placeholderText(), QString("Combo5"));
-        QCOMPARE(caption("Label6"), QString("OUTER VLAN"));
-        QCOMPARE(caption("Label9"), QString("SN"));
+        QCOMPARE(box("serviceCombo")->currentText(), QString());
+        QCOMPARE(box("serviceCombo")->lineEdit()->placeholderText(), QString("Combo5"));
+        QCOMPARE(caption("outerVlanLabel"), QString("OUTER VLAN"));
+        QCOMPARE(caption("snLabel"), QString("SN"));
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
 
@@ -112,13 +112,13 @@ private slots:
     {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("field");
-        QTest::newRow("circle") << "CIRCLE" << "Combo1";
-        QTest::newRow("ssa") << "SSA" << "Combo2";
-        QTest::newRow("service") << "SERVICE" << "Combo5";
-        QTest::newRow("site") << "SITE NAME" << "Combo3";
-        QTest::newRow("user id") << "USER ID" << "Text1";
-        QTest::newRow("inner vlan") << "INNER VLAN" << "Combo4";
-        QTest::newRow("mac") << "MAC" << "Text2";
+        QTest::newRow("circle") << "CIRCLE" << "circleCombo";
+        QTest::newRow("ssa") << "SSA" << "ssaCombo";
+        QTest::newRow("service") << "SERVICE" << "serviceCombo";
+        QTest::newRow("site") << "SITE NAME" << "siteCombo";
+        QTest::newRow("user id") << "USER ID" << "userIdEdit";
+        QTest::newRow("inner vlan") << "INNER VLAN" << "innerVlanCombo";
+        QTest::newRow("mac") << "MAC" << "macEdit";
     }
     void everyFieldHasItsLabel()
     {
@@ -134,27 +134,27 @@ private slots:
     // Each choice fills the next list; the SSA and the service empty the site list.
     void choicesFillTheNextList()
     {
-        test::choose(box("Combo1"), "MAHARASHTRA");
-        QCOMPARE(test::items(box("Combo2")), QStringList({"MUMBAI", "NASHIK", "PUNE"}));
-        test::choose(box("Combo2"), "PUNE");
-        test::choose(box("Combo5"), "FTTH");
-        QCOMPARE(test::items(box("Combo3")), QStringList({"PUNE-OLT-1", "PUNE-OLT-2"}));
-        test::choose(box("Combo2"), "NASHIK");
-        QCOMPARE(box("Combo3")->count(), 0);
-        test::choose(box("Combo5"), "AF");
-        QCOMPARE(box("Combo3")->count(), 0); // NASHIK has no air-fibre site
-        test::choose(box("Combo2"), "PUNE");
-        test::choose(box("Combo5"), "AF");
-        QCOMPARE(test::items(box("Combo3")), QStringList({"PUNE-AP-1"}));
+        test::choose(box("circleCombo"), "MAHARASHTRA");
+        QCOMPARE(test::items(box("ssaCombo")), QStringList({"MUMBAI", "NASHIK", "PUNE"}));
+        test::choose(box("ssaCombo"), "PUNE");
+        test::choose(box("serviceCombo"), "FTTH");
+        QCOMPARE(test::items(box("siteCombo")), QStringList({"PUNE-OLT-1", "PUNE-OLT-2"}));
+        test::choose(box("ssaCombo"), "NASHIK");
+        QCOMPARE(box("siteCombo")->count(), 0);
+        test::choose(box("serviceCombo"), "AF");
+        QCOMPARE(box("siteCombo")->count(), 0); // NASHIK has no air-fibre site
+        test::choose(box("ssaCombo"), "PUNE");
+        test::choose(box("serviceCombo"), "AF");
+        QCOMPARE(test::items(box("siteCombo")), QStringList({"PUNE-AP-1"}));
 
-        test::choose(box("Combo5"), "FTTH");
-        test::choose(box("Combo3"), "PUNE-OLT-1");
-        QCOMPARE(test::items(box("Combo4")), QStringList({"1001", "1002", "1003"})); // the held 1004 is not offered
-        QCOMPARE(caption("Label6"), QString("1100"));
-        QVERIFY(caption("Label9").startsWith("ZTEG0101"));
-        test::choose(box("Combo3"), "PUNE-OLT-2");
-        QCOMPARE(test::items(box("Combo4")), QStringList({"2001"}));
-        QCOMPARE(caption("Label9"), QString("ZTEG02012001"));
+        test::choose(box("serviceCombo"), "FTTH");
+        test::choose(box("siteCombo"), "PUNE-OLT-1");
+        QCOMPARE(test::items(box("innerVlanCombo")), QStringList({"1001", "1002", "1003"})); // the held 1004 is not offered
+        QCOMPARE(caption("outerVlanLabel"), QString("1100"));
+        QVERIFY(caption("snLabel").startsWith("ZTEG0101"));
+        test::choose(box("siteCombo"), "PUNE-OLT-2");
+        QCOMPARE(test::items(box("innerVlanCombo")), QStringList({"2001"}));
+        QCOMPARE(caption("snLabel"), QString("ZTEG02012001"));
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
 
@@ -162,31 +162,31 @@ private slots:
     void giveReleaseAndGiveAgain()
     {
         chooseSite(screen);
-        text("Text1")->setText("k7t0001");
-        text("Text2")->setText("AA:BB:CC:00:00:01");
-        test::choose(box("Combo4"), "1002");
-        click("Command1");
+        text("userIdEdit")->setText("k7t0001");
+        text("macEdit")->setText("AA:BB:CC:00:00:01");
+        test::choose(box("innerVlanCombo"), "1002");
+        click("submitButton");
         QCOMPARE(t->dialogs().last().text, QString("INNER VLAN UPDATED"));
         QCOMPARE(t->dialogs().last().kind, MessageKind::Information);
         QCOMPARE(t->dialogs().last().title, kTitle);
         QCOMPARE(t->rows("select IN_VLAN, MAC from OLT where ID='k7t0001'"), QStringList({"1002|AA:BB:CC:00:00:01"}));
 
         // A user ID that holds a pair gets no second one; the field shows the held pair.
-        box("Combo4")->setEditText("1003");
-        click("Command1");
+        box("innerVlanCombo")->setEditText("1003");
+        click("submitButton");
         QCOMPARE(t->dialogs().last().text, QString("ID ALREADY PRESENT"));
-        QCOMPARE(box("Combo4")->currentText(), QString("1002"));
+        QCOMPARE(box("innerVlanCombo")->currentText(), QString("1002"));
         QCOMPARE(holderOf("1003"), QString("NA"));
 
         t->dialogs().answerNext(true);
-        click("Command4");
+        click("releaseButton");
         QCOMPARE(t->dialogs().boxes().at(2).text, QString("ARE YOU SURE TO UPDATE"));
         QCOMPARE(t->dialogs().last().text, QString("VLAN RELEASED"));
         QCOMPARE(t->dialogs().last().title, QString("K7T FTTH"));
         QCOMPARE(t->rows("select ID, MAC from OLT where IN_VLAN='1002'"), QStringList({"NA|NA"}));
 
-        box("Combo4")->setEditText("1003");
-        click("Command1");
+        box("innerVlanCombo")->setEditText("1003");
+        click("submitButton");
         QCOMPARE(t->dialogs().last().text, QString("INNER VLAN UPDATED"));
         QCOMPARE(t->rows("select IN_VLAN from OLT where ID='k7t0001'"), QStringList({"1003"}));
     }
@@ -196,9 +196,9 @@ private slots:
     void otherLetterCaseIsGivenTheChosenPair()
     {
         chooseSite(screen);
-        text("Text1")->setText("K7T0009");
-        test::choose(box("Combo4"), "1001");
-        click("Command1");
+        text("userIdEdit")->setText("K7T0009");
+        test::choose(box("innerVlanCombo"), "1001");
+        click("submitButton");
         QCOMPARE(t->dialogs().texts(), QStringList({"INNER VLAN UPDATED"}));
         // The look-up put the held pair's inner VLAN into the field, so that pair was written.
         QCOMPARE(t->rows("select IN_VLAN, ID from OLT where ID='k7t0009' order by IN_VLAN"), QStringList({"1004|K7T0009"}));
@@ -219,10 +219,10 @@ private slots:
         QFETCH(QString, inVlan);
         QFETCH(QString, message);
         chooseSite(screen);
-        text("Text1")->setText("k7t0001");
-        text("Text2")->setText("AA:BB:CC:00:00:01");
-        box("Combo4")->setEditText(inVlan);
-        click("Command1");
+        text("userIdEdit")->setText("k7t0001");
+        text("macEdit")->setText("AA:BB:CC:00:00:01");
+        box("innerVlanCombo")->setEditText(inVlan);
+        click("submitButton");
         QCOMPARE(t->dialogs().texts(), QStringList({message}));
         QCOMPARE(t->dialogs().last().kind, MessageKind::Exclamation);
         QCOMPARE(t->dialogs().last().title, kTitle);
@@ -237,12 +237,12 @@ private slots:
         InnerVlanScreen other(t->app());
         chooseSite(screen);
         chooseSite(&other);
-        test::choose(box("Combo4"), "1001");
-        test::choose(box("Combo4", &other), "1001");
-        text("Text1")->setText("k7t0001");
-        text("Text1", &other)->setText("k7t0002");
-        click("Command1", &other);
-        click("Command1");
+        test::choose(box("innerVlanCombo"), "1001");
+        test::choose(box("innerVlanCombo", &other), "1001");
+        text("userIdEdit")->setText("k7t0001");
+        text("userIdEdit", &other)->setText("k7t0002");
+        click("submitButton", &other);
+        click("submitButton");
         QCOMPARE(t->dialogs().texts(), QStringList({"INNER VLAN UPDATED", "INNER VLAN ALREADY GIVEN TO USER k7t0002. NOTHING WAS UPDATED."}));
         QCOMPARE(holderOf("1001"), QString("k7t0002"));
         QCOMPARE(t->value("select count(*) from OLT where ID='k7t0001'"), QString("0"));
@@ -254,11 +254,11 @@ private slots:
     void aWriteUnderWayWins()
     {
         chooseSite(screen);
-        test::choose(box("Combo4"), "1001");
-        text("Text1")->setText("k7t0001");
+        test::choose(box("innerVlanCombo"), "1001");
+        text("userIdEdit")->setText("k7t0001");
         const auto otherFailed = t->whileAnotherWrites(
             "update OLT  set ID='k7t0002',MAC='NA' where OUT_VLAN='1100' AND IN_VLAN='1001' AND SITE='PUNE-OLT-1' AND (ID='NA' OR ID='k7t0002')",
-            [&] { click("Command1"); });
+            [&] { click("submitButton"); });
         QVERIFY2(!otherFailed, qPrintable(otherFailed ? otherFailed->shown() : QString()));
         QCOMPARE(holderOf("1001"), QString("k7t0002"));
         QCOMPARE(t->dialogs().texts(), QStringList({"INNER VLAN ALREADY GIVEN TO USER k7t0002. NOTHING WAS UPDATED."}));
@@ -267,15 +267,15 @@ private slots:
     void macIsStoredOnEveryPairOfTheId()
     {
         t->exec("update OLT set ID='k7t0009' where IN_VLAN='1003'");
-        text("Text1")->setText("k7t0009");
-        text("Text2")->setText("AA:BB:CC:00:00:99");
-        click("Command3");
+        text("userIdEdit")->setText("k7t0009");
+        text("macEdit")->setText("AA:BB:CC:00:00:99");
+        click("storeMacButton");
         QCOMPARE(t->dialogs().last().text, QString("MAC UPDATED"));
         QCOMPARE(t->dialogs().last().title, QString("K7T FTTH"));
         QCOMPARE(t->rows("select MAC from OLT where ID='k7t0009'"), QStringList({"AA:BB:CC:00:00:99", "AA:BB:CC:00:00:99"}));
         // A user ID without a pair is told so, in the ONU screen's words.
-        text("Text1")->setText("nobody");
-        click("Command3");
+        text("userIdEdit")->setText("nobody");
+        click("storeMacButton");
         QCOMPARE(t->dialogs().texts(), QStringList({"MAC UPDATED", "MAC NOT STORED: NO OLT ROW FOR USER ID nobody"}));
         QCOMPARE(t->dialogs().last().kind, MessageKind::Exclamation);
         QCOMPARE(t->dialogs().last().title, QString("K7T FTTH"));
@@ -284,21 +284,21 @@ private slots:
 
     void releaseAsksFirstAndFreesEveryPair()
     {
-        click("Command4");
+        click("releaseButton");
         QCOMPARE(t->dialogs().texts(), QStringList({"PLEASE ENTER USER ID"}));
         QCOMPARE(t->dialogs().last().title, QString("K7T CRM"));
         t->dialogs().clear();
 
         t->exec("update OLT set ID='k7t0009', MAC='AA' where IN_VLAN='2001'");
-        text("Text1")->setText("k7t0009");
+        text("userIdEdit")->setText("k7t0009");
         t->dialogs().answerNext(false);
-        click("Command4");
+        click("releaseButton");
         QCOMPARE(t->dialogs().texts(), QStringList({"ARE YOU SURE TO UPDATE"}));
         QCOMPARE(t->dialogs().last().title, QString("K7T NOC"));
         QCOMPARE(t->value("select count(*) from OLT where ID='k7t0009'"), QString("2"));
 
         t->dialogs().answerNext(true);
-        click("Command4");
+        click("releaseButton");
         QCOMPARE(t->dialogs().last().text, QString("VLAN RELEASED"));
         QCOMPARE(t->value("select count(*) from OLT where ID='k7t0009'"), QString("0"));
         QCOMPARE(t->rows("select ID, MAC from OLT where IN_VLAN in ('1004','2001')"), QStringList({"NA|NA", "NA|NA"}));
@@ -309,18 +309,18 @@ private slots:
     void searchShowsThePairAndTheScript()
     {
         t->exec("update OLT set ID='k7t0001', MAC='AA:BB:CC:00:00:01' where IN_VLAN='1002'");
-        text("Text1")->setText("k7t0001");
-        click("Command2");
+        text("userIdEdit")->setText("k7t0001");
+        click("searchButton");
         QVERIFY(t->dialogs().boxes().isEmpty());
-        QCOMPARE(box("Combo1")->currentText(), QString("MAHARASHTRA"));
-        QCOMPARE(box("Combo2")->currentText(), QString("PUNE"));
-        QCOMPARE(box("Combo3")->currentText(), QString("PUNE-OLT-1"));
-        QCOMPARE(box("Combo4")->currentText(), QString("1002"));
-        QCOMPARE(box("Combo5")->currentText(), QString("FTTH"));
-        QCOMPARE(text("Text2")->text(), QString("AA:BB:CC:00:00:01"));
-        QCOMPARE(caption("Label6"), QString("1100"));
-        QCOMPARE(box("Combo2")->count(), 0);
-        QCOMPARE(box("Combo3")->count(), 0);
+        QCOMPARE(box("circleCombo")->currentText(), QString("MAHARASHTRA"));
+        QCOMPARE(box("ssaCombo")->currentText(), QString("PUNE"));
+        QCOMPARE(box("siteCombo")->currentText(), QString("PUNE-OLT-1"));
+        QCOMPARE(box("innerVlanCombo")->currentText(), QString("1002"));
+        QCOMPARE(box("serviceCombo")->currentText(), QString("FTTH"));
+        QCOMPARE(text("macEdit")->text(), QString("AA:BB:CC:00:00:01"));
+        QCOMPARE(caption("outerVlanLabel"), QString("1100"));
+        QCOMPARE(box("ssaCombo")->count(), 0);
+        QCOMPARE(box("siteCombo")->count(), 0);
         QCOMPARE(script(), shown(kScript));
         QCOMPARE(routerScript("1002", "2025550101", t->app().settings()), kScript);
     }
@@ -338,24 +338,24 @@ private slots:
     void searchWithoutPairOrCustomer()
     {
         t->exec("update OLT set ID='k7t0001' where IN_VLAN='1002'");
-        text("Text1")->setText("k7t0001");
-        click("Command2");
+        text("userIdEdit")->setText("k7t0001");
+        click("searchButton");
         QCOMPARE(script(), shown(kScript));
 
         t->exec("update OLT set ID='k7t0002' where IN_VLAN='1003'");
-        text("Text1")->setText("k7t0002");
-        click("Command2");
+        text("userIdEdit")->setText("k7t0002");
+        click("searchButton");
         const QString expected = shown(routerScript("1003", "", t->app().settings()));
         QCOMPARE(script(), expected);
         QVERIFY(expected.contains("/system identity set name=-1003\n"));
         QVERIFY(expected.contains("/interface wireless set radio-name=-1003  0\n"));
         QVERIFY(t->dialogs().boxes().isEmpty());
 
-        text("Text1")->setText("k7t0404");
-        click("Command2");
+        text("userIdEdit")->setText("k7t0404");
+        click("searchButton");
         QCOMPARE(t->dialogs().texts(), QStringList({"NO VLAN PAIR IS GIVEN TO USER ID k7t0404."}));
         QCOMPARE(t->dialogs().last().title, kTitle);
-        for (const char* name : {"Combo1", "Combo2", "Combo3", "Combo4", "Combo5"}) QCOMPARE(box(name)->currentText(), QString());
+        for (const char* name : {"circleCombo", "ssaCombo", "siteCombo", "innerVlanCombo", "serviceCombo"}) QCOMPARE(box(name)->currentText(), QString());
         QCOMPARE(script(), QString());
     }
 
@@ -391,19 +391,19 @@ private slots:
         const QString ofA = "select * from OLT where ID='k7t0009'";
         const QStringList rowsOfA = t->rows(ofA);
         const QStringList others = t->rows("select * from OLT where ID<>'k7t0009' order by IN_VLAN");
-        text("Text1")->setText("k7t0009");
-        click("Command2");
-        QCOMPARE(caption("Label6"), QString("1100"));
+        text("userIdEdit")->setText("k7t0009");
+        click("searchButton");
+        QCOMPARE(caption("outerVlanLabel"), QString("1100"));
         QVERIFY(t->dialogs().boxes().isEmpty());
 
-        text("Text1")->setText(second);
-        if (searched) click("Command2");
-        const QStringList shownNow = {box("Combo1")->currentText(), box("Combo2")->currentText(), box("Combo5")->currentText(),
-                                      box("Combo3")->currentText(), box("Combo4")->currentText(), text("Text2")->text(),
-                                      caption("Label6"), caption("Label9"), script().isEmpty() ? "" : "script"};
+        text("userIdEdit")->setText(second);
+        if (searched) click("searchButton");
+        const QStringList shownNow = {box("circleCombo")->currentText(), box("ssaCombo")->currentText(), box("serviceCombo")->currentText(),
+                                      box("siteCombo")->currentText(), box("innerVlanCombo")->currentText(), text("macEdit")->text(),
+                                      caption("outerVlanLabel"), caption("snLabel"), script().isEmpty() ? "" : "script"};
         QCOMPARE(shownNow, fields);
 
-        for (const char* write : {"Command1", "Command3", "Command4"}) {
+        for (const char* write : {"submitButton", "storeMacButton", "releaseButton"}) {
             t->dialogs().answerNext(true);
             click(write);
         }
@@ -418,14 +418,14 @@ private slots:
     // After a search for nobody, choosing a site's pair loads a record again: SUBMIT gives it.
     void aSiteChosenAfterASearchForNobodyIsGiven()
     {
-        text("Text1")->setText("k7t0009");
-        click("Command2");
-        text("Text1")->setText("k7t0001");
-        click("Command2");
+        text("userIdEdit")->setText("k7t0009");
+        click("searchButton");
+        text("userIdEdit")->setText("k7t0001");
+        click("searchButton");
         chooseSite(screen);
-        test::choose(box("Combo4"), "1001");
-        QCOMPARE(text("Text2")->text(), QString()); // nothing of the first search came back
-        click("Command1");
+        test::choose(box("innerVlanCombo"), "1001");
+        QCOMPARE(text("macEdit")->text(), QString()); // nothing of the first search came back
+        click("submitButton");
         QCOMPARE(t->dialogs().last().text, QString("INNER VLAN UPDATED"));
         QCOMPARE(t->rows("select IN_VLAN, MAC from OLT where ID='k7t0001'"), QStringList({"1001|"}));
     }
@@ -434,12 +434,12 @@ private slots:
     void nothingIsWrittenAfterTheLogout()
     {
         chooseSite(screen);
-        test::choose(box("Combo4"), "1001");
-        text("Text1")->setText("k7t0009");
-        text("Text2")->setText("EE");
+        test::choose(box("innerVlanCombo"), "1001");
+        text("userIdEdit")->setText("k7t0009");
+        text("macEdit")->setText("EE");
         t->app().currentUser().endSession();
         const QStringList before = t->rows("select * from OLT order by IN_VLAN");
-        for (const char* write : {"Command1", "Command3", "Command4"}) {
+        for (const char* write : {"submitButton", "storeMacButton", "releaseButton"}) {
             t->dialogs().answerNext(true);
             click(write);
         }
@@ -451,28 +451,28 @@ private slots:
     void clearKeepsListsAndCaptions()
     {
         chooseSite(screen);
-        text("Text1")->setText("k7t0009");
-        text("Text2")->setText("AA");
-        test::choose(box("Combo4"), "1001");
-        click("Command2");
-        click("Command5");
-        for (const char* name : {"Combo1", "Combo2", "Combo3", "Combo4", "Combo5"}) QCOMPARE(box(name)->currentText(), QString());
-        QCOMPARE(text("Text1")->text(), QString());
-        QCOMPARE(text("Text2")->text(), QString());
+        text("userIdEdit")->setText("k7t0009");
+        text("macEdit")->setText("AA");
+        test::choose(box("innerVlanCombo"), "1001");
+        click("searchButton");
+        click("clearButton");
+        for (const char* name : {"circleCombo", "ssaCombo", "siteCombo", "innerVlanCombo", "serviceCombo"}) QCOMPARE(box(name)->currentText(), QString());
+        QCOMPARE(text("userIdEdit")->text(), QString());
+        QCOMPARE(text("macEdit")->text(), QString());
         QCOMPARE(script(), QString());
-        QCOMPARE(screen->focusWidget(), text("Text1"));
-        QCOMPARE(caption("Label6"), QString("1100"));
-        QVERIFY(caption("Label9").startsWith("ZTEG0101"));
-        QCOMPARE(box("Combo4")->count(), 3);
-        QCOMPARE(box("Combo1")->count(), 3);
+        QCOMPARE(screen->focusWidget(), text("userIdEdit"));
+        QCOMPARE(caption("outerVlanLabel"), QString("1100"));
+        QVERIFY(caption("snLabel").startsWith("ZTEG0101"));
+        QCOMPARE(box("innerVlanCombo")->count(), 3);
+        QCOMPARE(box("circleCombo")->count(), 3);
     }
 
     // A failing statement ends the action with the server's error; nothing is reported as done.
     void aFailingStatementIsShown()
     {
         t->exec("drop table OLT");
-        text("Text1")->setText("k7t0001");
-        for (const char* button : {"Command1", "Command2", "Command3"}) {
+        text("userIdEdit")->setText("k7t0001");
+        for (const char* button : {"submitButton", "searchButton", "storeMacButton"}) {
             t->dialogs().clear();
             click(button);
             QCOMPARE(t->dialogs().boxes().size(), 1);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <tuple>
 
 using namespace k7t;
 using test::control;
@@ -42,16 +43,16 @@ class VoiceIpTest : public QObject {
 
     using Where = std::source_location;
     QComboBox* list(const char* name, const Where& where = Where::current()) { return control<QComboBox>(screen, name, where); }
-    QLineEdit* number(const Where& where = Where::current()) { return control<QLineEdit>(screen, "Text1", where); }
+    QLineEdit* number(const Where& where = Where::current()) { return control<QLineEdit>(screen, "numberEdit", where); }
     void click(const char* name, const Where& where = Where::current()) { control<QPushButton>(screen, name, where)->click(); }
     QString holderOf(const QString& ip) { return t->value("select ID from VOIP where IP='" + ip + "'"); }
 
     // Gives `ip` to `n` on `on` as the operator does: address typed or chosen, number, UPDATE.
     void give(QWidget* on, const QString& ip, const QString& n)
     {
-        control<QComboBox>(on, "Combo4")->setEditText(ip);
-        control<QLineEdit>(on, "Text1")->setText(n);
-        control<QPushButton>(on, "Command1")->click();
+        control<QComboBox>(on, "addressCombo")->setEditText(ip);
+        control<QLineEdit>(on, "numberEdit")->setText(n);
+        control<QPushButton>(on, "updateButton")->click();
     }
     void expectBox(MessageKind kind, const QString& text)
     {
@@ -85,19 +86,22 @@ private slots:
         const QPoint off = screen->frameGeometry().center() - t->mainWindow().frameGeometry().center();
         QVERIFY2(off.manhattanLength() <= 8, qPrintable(QString("%1,%2").arg(off.x()).arg(off.y())));
 
-        const QList<std::pair<const char*, QString>> captions = {
-            {"Combo1", "SERVICE"}, {"Combo2", "CIRCLE"}, {"Combo3", "BNG"}, {"Combo4", "IP ADDRESS"}, {"Text1", "NUMBER"}};
-        for (const auto& [field, caption] : captions) {
-            auto* label = control<QLabel>(screen, (QString(field) + "Caption").toLatin1().constData());
+        const QList<std::tuple<const char*, const char*, QString>> captions = {{"serviceCombo", "serviceCaption", "SERVICE"},
+                                                                              {"circleCombo", "circleCaption", "CIRCLE"},
+                                                                              {"bngCombo", "bngCaption", "BNG"},
+                                                                              {"addressCombo", "addressCaption", "IP ADDRESS"},
+                                                                              {"numberEdit", "numberCaption", "NUMBER"}};
+        for (const auto& [field, name, caption] : captions) {
+            auto* label = control<QLabel>(screen, name);
             QCOMPARE(label->text(), caption);
             QCOMPARE(label->buddy()->objectName(), QString(field));
         }
-        QCOMPARE(control<QPushButton>(screen, "Command1")->text(), QString("UPDATE"));
-        QCOMPARE(control<QPushButton>(screen, "Command2")->text(), QString("SEARCH"));
+        QCOMPARE(control<QPushButton>(screen, "updateButton")->text(), QString("UPDATE"));
+        QCOMPARE(control<QPushButton>(screen, "searchButton")->text(), QString("SEARCH"));
 
-        QCOMPARE(test::items(list("Combo1")), QStringList({"BBOWIFI", "FTTH"}));
-        QCOMPARE(list("Combo1")->currentText(), QString());
-        QCOMPARE(test::items(list("Combo2")), QStringList({"DELHI", "GOA", "MAHARASHTRA"}));
+        QCOMPARE(test::items(list("serviceCombo")), QStringList({"BBOWIFI", "FTTH"}));
+        QCOMPARE(list("serviceCombo")->currentText(), QString());
+        QCOMPARE(test::items(list("circleCombo")), QStringList({"DELHI", "GOA", "MAHARASHTRA"}));
         QVERIFY(t->dialogs().boxes().isEmpty());
 
         // Chosen again: the same screen comes to the front with what was typed.
@@ -109,47 +113,47 @@ private slots:
 
     void circleBeforeServiceFindsNoBng()
     {
-        test::choose(list("Combo2"), "MAHARASHTRA");
-        QCOMPARE(list("Combo3")->count(), 0);
+        test::choose(list("circleCombo"), "MAHARASHTRA");
+        QCOMPARE(list("bngCombo")->count(), 0);
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
 
     void choicesListBngsThenFreeAddresses()
     {
-        list("Combo3")->setEditText("typed BNG");
-        test::choose(list("Combo1"), "FTTH");
-        test::choose(list("Combo2"), "MAHARASHTRA");
+        list("bngCombo")->setEditText("typed BNG");
+        test::choose(list("serviceCombo"), "FTTH");
+        test::choose(list("circleCombo"), "MAHARASHTRA");
         // Those of the circle and the service only, trimmed.
-        QCOMPARE(test::items(list("Combo3")), QStringList({"BNG-MUMBAI", "BNG-PUNE"}));
-        QCOMPARE(list("Combo3")->currentText(), QString("typed BNG"));
+        QCOMPARE(test::items(list("bngCombo")), QStringList({"BNG-MUMBAI", "BNG-PUNE"}));
+        QCOMPARE(list("bngCombo")->currentText(), QString("typed BNG"));
 
-        test::choose(list("Combo3"), "BNG-PUNE");
-        QCOMPARE(test::items(list("Combo4")), QStringList({"10.1.0.1", "10.1.0.3"}));
-        test::choose(list("Combo3"), "BNG-MUMBAI");
-        QCOMPARE(test::items(list("Combo4")), QStringList({"10.2.0.1"}));
+        test::choose(list("bngCombo"), "BNG-PUNE");
+        QCOMPARE(test::items(list("addressCombo")), QStringList({"10.1.0.1", "10.1.0.3"}));
+        test::choose(list("bngCombo"), "BNG-MUMBAI");
+        QCOMPARE(test::items(list("addressCombo")), QStringList({"10.2.0.1"}));
 
         // The other service has a BNG of its own.
-        test::choose(list("Combo1"), "BBOWIFI");
-        test::choose(list("Combo2"), "GOA");
-        test::choose(list("Combo2"), "MAHARASHTRA");
-        QCOMPARE(test::items(list("Combo3")), QStringList({"BNG-PUNE-WIFI"}));
-        test::choose(list("Combo3"), "BNG-PUNE-WIFI");
-        QCOMPARE(test::items(list("Combo4")), QStringList({"10.9.0.1"}));
+        test::choose(list("serviceCombo"), "BBOWIFI");
+        test::choose(list("circleCombo"), "GOA");
+        test::choose(list("circleCombo"), "MAHARASHTRA");
+        QCOMPARE(test::items(list("bngCombo")), QStringList({"BNG-PUNE-WIFI"}));
+        test::choose(list("bngCombo"), "BNG-PUNE-WIFI");
+        QCOMPARE(test::items(list("addressCombo")), QStringList({"10.9.0.1"}));
 
         // Another circle empties the BNGs of the first.
-        test::choose(list("Combo2"), "DELHI");
-        QCOMPARE(list("Combo3")->count(), 0);
+        test::choose(list("circleCombo"), "DELHI");
+        QCOMPARE(list("bngCombo")->count(), 0);
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
 
     void updateGivesAFreeAddress()
     {
-        test::choose(list("Combo1"), "FTTH");
-        test::choose(list("Combo2"), "MAHARASHTRA");
-        test::choose(list("Combo3"), "BNG-PUNE");
-        test::choose(list("Combo4"), "10.1.0.3");
+        test::choose(list("serviceCombo"), "FTTH");
+        test::choose(list("circleCombo"), "MAHARASHTRA");
+        test::choose(list("bngCombo"), "BNG-PUNE");
+        test::choose(list("addressCombo"), "10.1.0.3");
         number()->setText("91000'42");
-        click("Command1");
+        click("updateButton");
         expectBox(MessageKind::Information, "VOICE IP UPDATED");
         QCOMPARE(holderOf("10.1.0.3"), QString("91000'42"));
         QCOMPARE(t->value("select count(*) from VOIP where ID='NA'"), QString("4"));
@@ -175,7 +179,7 @@ private slots:
         QFETCH(QString, stored);
         give(screen, "10.1.0.1", typed);
         expectBox(MessageKind::Information, message);
-        QCOMPARE(list("Combo4")->currentText(), held);
+        QCOMPARE(list("addressCombo")->currentText(), held);
         QCOMPARE(holderOf(held), stored);
         QCOMPARE(holderOf("10.1.0.1"), QString("NA"));
     }
@@ -205,10 +209,10 @@ private slots:
     {
         VoiceIpScreen other(t->app());
         for (QWidget* s : {screen, static_cast<QWidget*>(&other)}) {
-            test::choose(control<QComboBox>(s, "Combo1"), "FTTH");
-            test::choose(control<QComboBox>(s, "Combo2"), "MAHARASHTRA");
-            test::choose(control<QComboBox>(s, "Combo3"), "BNG-PUNE");
-            test::choose(control<QComboBox>(s, "Combo4"), "10.1.0.1");
+            test::choose(control<QComboBox>(s, "serviceCombo"), "FTTH");
+            test::choose(control<QComboBox>(s, "circleCombo"), "MAHARASHTRA");
+            test::choose(control<QComboBox>(s, "bngCombo"), "BNG-PUNE");
+            test::choose(control<QComboBox>(s, "addressCombo"), "10.1.0.1");
         }
         give(screen, "10.1.0.1", "9100000111");
         give(&other, "10.1.0.1", "9100000222");
@@ -243,10 +247,10 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         t->exec("update VOIP set ID='9100000888' where IP='10.2.0.1 '");
-        list("Combo4")->setEditText("kept");
+        list("addressCombo")->setEditText("kept");
         number()->setText(typed);
-        click("Command2");
-        QCOMPARE(list("Combo4")->currentText(), shown);
+        click("searchButton");
+        QCOMPARE(list("addressCombo")->currentText(), shown);
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
 
@@ -278,12 +282,12 @@ private slots:
         t->exec("update VOIP set ID='9100000002' where IP='10.1.0.3'");
         const QStringList before = t->rows("select IP, ID from VOIP order by IP");
         number()->setText("9100000001");
-        click("Command2");
-        QCOMPARE(list("Combo4")->currentText(), QString("10.1.0.2"));
+        click("searchButton");
+        QCOMPARE(list("addressCombo")->currentText(), QString("10.1.0.2"));
         number()->setText(second);
-        if (searched) click("Command2");
-        QCOMPARE(list("Combo4")->currentText(), address);
-        click("Command1");
+        if (searched) click("searchButton");
+        QCOMPARE(list("addressCombo")->currentText(), address);
+        click("updateButton");
         QCOMPARE(t->dialogs().texts(), messages);
         QCOMPARE(t->dialogs().last().title, kTitle);
         QCOMPARE(t->rows("select IP, ID from VOIP order by IP"), before);
@@ -293,14 +297,14 @@ private slots:
     void anAddressChosenAfterASearchForNobodyIsGiven()
     {
         number()->setText("9100000001");
-        click("Command2");
+        click("searchButton");
         number()->setText("9199999999");
-        click("Command2");
-        test::choose(list("Combo1"), "FTTH");
-        test::choose(list("Combo2"), "MAHARASHTRA");
-        test::choose(list("Combo3"), "BNG-PUNE");
-        test::choose(list("Combo4"), "10.1.0.1");
-        click("Command1");
+        click("searchButton");
+        test::choose(list("serviceCombo"), "FTTH");
+        test::choose(list("circleCombo"), "MAHARASHTRA");
+        test::choose(list("bngCombo"), "BNG-PUNE");
+        test::choose(list("addressCombo"), "10.1.0.1");
+        click("updateButton");
         QCOMPARE(t->dialogs().last().text, QString("VOICE IP UPDATED"));
         QCOMPARE(holderOf("10.1.0.1"), QString("9199999999"));
     }

@@ -47,8 +47,8 @@ private slots:
         QTest::addColumn<QString>("service"); // the service box chosen "FTTH" first; "" for none
         const QStringList ssas{"MARGAO", "PANAJI"};
         QTest::newRow("customer record") << "customerScreen" << "Combo2" << "" << QStringList() << "";
-        QTest::newRow("inner VLAN") << "innerVlanScreen" << "Combo1" << "Combo2" << ssas << "";
-        QTest::newRow("voice IP") << "voiceIpScreen" << "Combo2" << "Combo3" << QStringList{"BNG-MARGAO", "BNG-PANAJI"} << "Combo1";
+        QTest::newRow("inner VLAN") << "innerVlanScreen" << "circleCombo" << "ssaCombo" << ssas << "";
+        QTest::newRow("voice IP") << "voiceIpScreen" << "circleCombo" << "bngCombo" << QStringList{"BNG-MARGAO", "BNG-PANAJI"} << "serviceCombo";
         QTest::newRow("complaint") << "complaintScreen" << "Combo4" << "Combo5" << ssas << "";
         QTest::newRow("open complaint board") << "openComplaintBoard" << "Combo1" << "" << QStringList() << "";
         QTest::newRow("fault") << "faultScreen" << "Combo1" << "Combo2" << ssas << "";

@@ -354,13 +354,13 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QStringList>("done"); // the messages of the press after the new login
         const QString pairs = "select SITE, IN_VLAN, ID, MAC from OLT order by IN_VLAN";
-        QTest::newRow("inner VLAN SUBMIT") << "openInnerVlanAction" << "innerVlanScreen" << "k7t0001" << "Command1" << "K7T OLT INNER VLAN" << pairs
+        QTest::newRow("inner VLAN SUBMIT") << "openInnerVlanAction" << "innerVlanScreen" << "k7t0001" << "submitButton" << "K7T OLT INNER VLAN" << pairs
                                            << QStringList{"INNER VLAN UPDATED"};
-        QTest::newRow("inner VLAN MAC") << "openInnerVlanAction" << "innerVlanScreen" << "k7t0009" << "Command3" << "K7T OLT INNER VLAN" << pairs
+        QTest::newRow("inner VLAN MAC") << "openInnerVlanAction" << "innerVlanScreen" << "k7t0009" << "storeMacButton" << "K7T OLT INNER VLAN" << pairs
                                         << QStringList{"MAC UPDATED"};
-        QTest::newRow("inner VLAN RELEASE VLAN") << "openInnerVlanAction" << "innerVlanScreen" << "k7t0009" << "Command4" << "K7T OLT INNER VLAN" << pairs
+        QTest::newRow("inner VLAN RELEASE VLAN") << "openInnerVlanAction" << "innerVlanScreen" << "k7t0009" << "releaseButton" << "K7T OLT INNER VLAN" << pairs
                                                  << QStringList{"ARE YOU SURE TO UPDATE", "VLAN RELEASED"};
-        QTest::newRow("voice IP UPDATE") << "openVoiceIpAction" << "voiceIpScreen" << "9100000042" << "Command1" << "K7T VOIP" << "select IP, ID from VOIP order by IP"
+        QTest::newRow("voice IP UPDATE") << "openVoiceIpAction" << "voiceIpScreen" << "9100000042" << "updateButton" << "K7T VOIP" << "select IP, ID from VOIP order by IP"
                                          << QStringList{"VOICE IP UPDATED"};
         QTest::newRow("engineer Add") << "openEngineerAction" << "engineerRegister" << "NEW ONE" << "Command1" << "ZEZA" << "select * from engineer order by Engineer"
                                       << QStringList{"DATA SUBMITED SUCCESSFULY"};
@@ -405,22 +405,23 @@ private slots:
             if (flow.loginScreen()) flow.loginScreen()->close();
         });
         if (form == "innerVlanScreen") {
-            test::choose(control<QComboBox>(screen, "Combo1"), "MAHARASHTRA");
-            test::choose(control<QComboBox>(screen, "Combo2"), "PUNE");
-            test::choose(control<QComboBox>(screen, "Combo5"), "FTTH");
-            test::choose(control<QComboBox>(screen, "Combo3"), "PUNE-OLT-1");
-            test::choose(control<QComboBox>(screen, "Combo4"), "1001");
-            control<QLineEdit>(screen, "Text2")->setText("EE:EE:EE:EE:EE:01");
+            test::choose(control<QComboBox>(screen, "circleCombo"), "MAHARASHTRA");
+            test::choose(control<QComboBox>(screen, "ssaCombo"), "PUNE");
+            test::choose(control<QComboBox>(screen, "serviceCombo"), "FTTH");
+            test::choose(control<QComboBox>(screen, "siteCombo"), "PUNE-OLT-1");
+            test::choose(control<QComboBox>(screen, "innerVlanCombo"), "1001");
+            control<QLineEdit>(screen, "macEdit")->setText("EE:EE:EE:EE:EE:01");
         } else if (form == "voiceIpScreen") {
-            test::choose(control<QComboBox>(screen, "Combo1"), "FTTH");
-            test::choose(control<QComboBox>(screen, "Combo2"), "MAHARASHTRA");
-            test::choose(control<QComboBox>(screen, "Combo3"), "BNG-PUNE");
-            test::choose(control<QComboBox>(screen, "Combo4"), "10.1.0.1");
+            test::choose(control<QComboBox>(screen, "serviceCombo"), "FTTH");
+            test::choose(control<QComboBox>(screen, "circleCombo"), "MAHARASHTRA");
+            test::choose(control<QComboBox>(screen, "bngCombo"), "BNG-PUNE");
+            test::choose(control<QComboBox>(screen, "addressCombo"), "10.1.0.1");
         } else {
             control<QLineEdit>(screen, "Text2")->setText("9800000042");
             control<QLineEdit>(screen, "Text3")->setText("PUNE");
         }
-        control<QLineEdit>(screen, "Text1")->setText(user);
+        const char* userBox = form == "innerVlanScreen" ? "userIdEdit" : form == "voiceIpScreen" ? "numberEdit" : "Text1";
+        control<QLineEdit>(screen, userBox)->setText(user);
 
         // The logout: the window stays, the login screen comes back for it.
         flow.mainWindow()->close();

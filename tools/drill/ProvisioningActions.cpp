@@ -19,12 +19,12 @@ void chooseFirst(QWidget* s, std::initializer_list<const char*> boxes)
 QJsonArray giveVoiceIp(Desk& d)
 {
     QWidget* s = d.open("voiceIpScreen");
-    chooseText(field<QComboBox>(s, "Combo1"), "FTTH");
-    chooseFirst(s, {"Combo2", "Combo3", "Combo4"});
+    chooseText(field<QComboBox>(s, "serviceCombo"), "FTTH");
+    chooseFirst(s, {"circleCombo", "bngCombo", "addressCombo"});
     const QString number = QStringLiteral("91000%1").arg(d.below(40), 5, 10, QLatin1Char('0'));
-    field<QLineEdit>(s, "Text1")->setText(number);
-    const QString ip = field<QComboBox>(s, "Combo4")->currentText();
-    click(s, "Command1");
+    field<QLineEdit>(s, "numberEdit")->setText(number);
+    const QString ip = field<QComboBox>(s, "addressCombo")->currentText();
+    click(s, "updateButton");
     if (!d.shown("VOICE IP UPDATED")) return {};
     return {QJsonObject{{"kind", "ip"}, {"ip", ip}, {"holder", number}}};
 }
@@ -32,16 +32,16 @@ QJsonArray giveVoiceIp(Desk& d)
 QJsonArray giveInnerVlan(Desk& d)
 {
     QWidget* s = d.open("innerVlanScreen");
-    chooseFirst(s, {"Combo1", "Combo2"});
-    chooseText(field<QComboBox>(s, "Combo5"), "FTTH");
-    chooseFirst(s, {"Combo3", "Combo4"});
+    chooseFirst(s, {"circleCombo", "ssaCombo"});
+    chooseText(field<QComboBox>(s, "serviceCombo"), "FTTH");
+    chooseFirst(s, {"siteCombo", "innerVlanCombo"});
     const QString user = QStringLiteral("k7t%1").arg(d.below(40) + 1, 7, 10, QLatin1Char('0'));
-    field<QLineEdit>(s, "Text1")->setText(user);
-    field<QLineEdit>(s, "Text2")->setText("D8:0D:17:00:00:01");
-    const QString site = field<QComboBox>(s, "Combo3")->currentText();
-    const QString outer = field<QLabel>(s, "Label6")->text();
-    const QString inner = field<QComboBox>(s, "Combo4")->currentText();
-    click(s, "Command1");
+    field<QLineEdit>(s, "userIdEdit")->setText(user);
+    field<QLineEdit>(s, "macEdit")->setText("D8:0D:17:00:00:01");
+    const QString site = field<QComboBox>(s, "siteCombo")->currentText();
+    const QString outer = field<QLabel>(s, "outerVlanLabel")->text();
+    const QString inner = field<QComboBox>(s, "innerVlanCombo")->currentText();
+    click(s, "submitButton");
     if (!d.shown("INNER VLAN UPDATED")) return {};
     return {QJsonObject{{"kind", "pair"}, {"site", site}, {"outer", outer}, {"inner", inner}, {"holder", user}}};
 }

@@ -24,15 +24,15 @@ InnerVlanScreen::InnerVlanScreen(AppContext& app, QWidget* parent)
     : QWidget(parent), app_(app), ui_(std::make_unique<Ui::InnerVlanScreen>()), db_(app.connection())
 {
     ui_->setupUi(this);
-    connect(ui_->Combo1, &QComboBox::activated, this, &InnerVlanScreen::circleChosen);
-    connect(ui_->Combo2, &QComboBox::activated, this, &InnerVlanScreen::ssaChosen);
-    connect(ui_->Combo5, &QComboBox::activated, this, &InnerVlanScreen::serviceChosen);
-    connect(ui_->Combo3, &QComboBox::activated, this, &InnerVlanScreen::siteChosen);
-    connect(ui_->Command1, &QPushButton::clicked, this, &InnerVlanScreen::submit);
-    connect(ui_->Command3, &QPushButton::clicked, this, &InnerVlanScreen::storeMac);
-    connect(ui_->Command2, &QPushButton::clicked, this, &InnerVlanScreen::search);
-    connect(ui_->Command4, &QPushButton::clicked, this, &InnerVlanScreen::release);
-    connect(ui_->Command5, &QPushButton::clicked, this, &InnerVlanScreen::clearFields);
+    connect(ui_->circleCombo, &QComboBox::activated, this, &InnerVlanScreen::circleChosen);
+    connect(ui_->ssaCombo, &QComboBox::activated, this, &InnerVlanScreen::ssaChosen);
+    connect(ui_->serviceCombo, &QComboBox::activated, this, &InnerVlanScreen::serviceChosen);
+    connect(ui_->siteCombo, &QComboBox::activated, this, &InnerVlanScreen::siteChosen);
+    connect(ui_->submitButton, &QPushButton::clicked, this, &InnerVlanScreen::submit);
+    connect(ui_->storeMacButton, &QPushButton::clicked, this, &InnerVlanScreen::storeMac);
+    connect(ui_->searchButton, &QPushButton::clicked, this, &InnerVlanScreen::search);
+    connect(ui_->releaseButton, &QPushButton::clicked, this, &InnerVlanScreen::release);
+    connect(ui_->clearButton, &QPushButton::clicked, this, &InnerVlanScreen::clearFields);
     load();
     centreOnScreen(this);
 }
@@ -42,31 +42,31 @@ InnerVlanScreen::~InnerVlanScreen() = default;
 // Every action reports its first error and ends there.
 void InnerVlanScreen::load()
 {
-    combo::addItems(ui_->Combo5, {"FTTH", "AF", "MTNL"});
-    combo::setText(ui_->Combo5, QString()); // the box shows its placeholder
+    combo::addItems(ui_->serviceCombo, {"FTTH", "AF", "MTNL"});
+    combo::setText(ui_->serviceCombo, QString()); // the box shows its placeholder
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        combo::addItems(ui_->Combo1, trimmedValues(*db_, "select circle from circle", "circle"), true);
+        combo::addItems(ui_->circleCombo, trimmedValues(*db_, "select circle from circle", "circle"), true);
     });
 }
 
 void InnerVlanScreen::circleChosen()
 {
-    combo::clearList(ui_->Combo2);
+    combo::clearList(ui_->ssaCombo);
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        combo::addItems(ui_->Combo2, trimmedValues(*db_, "select SSA from ssa where circle='" + sql::text(ui_->Combo1->currentText()) + "'", "SSA"), true);
+        combo::addItems(ui_->ssaCombo, trimmedValues(*db_, "select SSA from ssa where circle='" + sql::text(ui_->circleCombo->currentText()) + "'", "SSA"), true);
     });
 }
 
-void InnerVlanScreen::ssaChosen() { combo::clearList(ui_->Combo3); }
+void InnerVlanScreen::ssaChosen() { combo::clearList(ui_->siteCombo); }
 
 void InnerVlanScreen::serviceChosen()
 {
-    combo::clearList(ui_->Combo3);
+    combo::clearList(ui_->siteCombo);
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        combo::addItems(ui_->Combo3,
+        combo::addItems(ui_->siteCombo,
                         trimmedValues(*db_,
-                                      "select DISTINCT SITE from OLT where circle='" + sql::text(ui_->Combo1->currentText()) + "' AND SSA='"
-                                          + sql::text(ui_->Combo2->currentText()) + "'AND SERVICE='" + sql::text(ui_->Combo5->currentText()) + "'",
+                                      "select DISTINCT SITE from OLT where circle='" + sql::text(ui_->circleCombo->currentText()) + "' AND SSA='"
+                                          + sql::text(ui_->ssaCombo->currentText()) + "'AND SERVICE='" + sql::text(ui_->serviceCombo->currentText()) + "'",
                                       "SITE"),
                         true);
     });
@@ -76,16 +76,16 @@ void InnerVlanScreen::serviceChosen()
 // that SEARCH showed is left: its MAC address and script go with it.
 void InnerVlanScreen::siteChosen()
 {
-    combo::clearList(ui_->Combo4);
+    combo::clearList(ui_->innerVlanCombo);
     if (shown_.found()) {
-        ui_->Text2->clear();
-        ui_->Text3->clear();
+        ui_->macEdit->clear();
+        ui_->routerScriptText->clear();
     }
     shown_.typed();
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        for (const VlanPair& pair : freePairs(*db_, ui_->Combo3->currentText())) {
+        for (const VlanPair& pair : freePairs(*db_, ui_->siteCombo->currentText())) {
             showOuterVlan(pair.outVlan, pair.sn);
-            combo::addItem(ui_->Combo4, pair.inVlan, true);
+            combo::addItem(ui_->innerVlanCombo, pair.inVlan, true);
         }
     });
 }
@@ -93,8 +93,8 @@ void InnerVlanScreen::siteChosen()
 void InnerVlanScreen::showOuterVlan(const QString& outVlan, const QString& sn)
 {
     outVlan_ = outVlan;
-    ui_->Label6->setText(outVlan.isEmpty() ? kOuterVlanCaption : outVlan);
-    ui_->Label9->setText(sn.isEmpty() ? kSnCaption : sn);
+    ui_->outerVlanLabel->setText(outVlan.isEmpty() ? kOuterVlanCaption : outVlan);
+    ui_->snLabel->setText(sn.isEmpty() ? kSnCaption : sn);
 }
 
 // A write acts on what the fields show only while they belong to the user ID typed:
@@ -102,7 +102,7 @@ void InnerVlanScreen::showOuterVlan(const QString& outVlan, const QString& sn)
 // that found nothing, until a site's pair is chosen or a pair is found.
 bool InnerVlanScreen::fieldsMayBeWritten()
 {
-    const QString refusal = shown_.refusal(ui_->Text1->text(), {.record = "VLAN PAIR",
+    const QString refusal = shown_.refusal(ui_->userIdEdit->text(), {.record = "VLAN PAIR",
                                                                  .keyName = "USER ID",
                                                                  .instead = "CHOOSE A SITE AND AN INNER VLAN, OR SEARCH A USER ID"});
     if (refusal.isEmpty()) return true;
@@ -118,12 +118,12 @@ void InnerVlanScreen::submit()
     QString message;
     MessageKind kind = MessageKind::Information;
     const bool done = db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        const PairGrant grant = givePair(*db_, {.user = ui_->Text1->text(),
-                                                .mac = ui_->Text2->text(),
-                                                .site = ui_->Combo3->currentText(),
+        const PairGrant grant = givePair(*db_, {.user = ui_->userIdEdit->text(),
+                                                .mac = ui_->macEdit->text(),
+                                                .site = ui_->siteCombo->currentText(),
                                                 .outVlan = outVlan_,
-                                                .inVlan = ui_->Combo4->currentText()});
-        if (grant.heldInVlan) combo::setText(ui_->Combo4, *grant.heldInVlan);
+                                                .inVlan = ui_->innerVlanCombo->currentText()});
+        if (grant.heldInVlan) combo::setText(ui_->innerVlanCombo, *grant.heldInVlan);
         if (grant.outcome == PairGrant::Outcome::AlreadyHeld) {
             message = "ID ALREADY PRESENT";
         } else if (grant.given()) {
@@ -140,10 +140,10 @@ void InnerVlanScreen::submit()
 void InnerVlanScreen::storeMac()
 {
     if (!app_.requireLogin(kTitle) || !fieldsMayBeWritten()) return;
-    const QString user = ui_->Text1->text();
+    const QString user = ui_->userIdEdit->text();
     int written = 0;
     const bool done = db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        written = db_->executeAndConfirm("update OLT  set MAC='" + sql::text(ui_->Text2->text()) + "'where ID='" + sql::text(user) + "'",
+        written = db_->executeAndConfirm("update OLT  set MAC='" + sql::text(ui_->macEdit->text()) + "'where ID='" + sql::text(user) + "'",
                                          onumac::readBack(user));
     });
     if (!done) return;
@@ -155,13 +155,13 @@ void InnerVlanScreen::storeMac()
 void InnerVlanScreen::release()
 {
     if (!app_.requireLogin(kTitle) || !fieldsMayBeWritten()) return;
-    if (ui_->Text1->text().isEmpty()) {
+    if (ui_->userIdEdit->text().isEmpty()) {
         app_.dialogs().information("PLEASE ENTER USER ID", "K7T CRM");
         return;
     }
     if (!app_.dialogs().ask("ARE YOU SURE TO UPDATE", "K7T NOC")) return;
     const bool done = db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        db_->execute("update OLT  set ID='NA',MAC='NA'where ID='" + sql::text(ui_->Text1->text()) + "'");
+        db_->execute("update OLT  set ID='NA',MAC='NA'where ID='" + sql::text(ui_->userIdEdit->text()) + "'");
     });
     if (done) app_.dialogs().information("VLAN RELEASED", kFtthTitle);
 }
@@ -170,7 +170,7 @@ void InnerVlanScreen::release()
 // router; a user ID that holds none leaves the fields empty and is said so.
 void InnerVlanScreen::search()
 {
-    Lookup found{.user = ui_->Text1->text(), .pair = {}, .number = {}};
+    Lookup found{.user = ui_->userIdEdit->text(), .pair = {}, .number = {}};
     const QString user = sql::text(found.user);
     const bool done = db_->run(Style::ReportErrors, app_.dialogs(), [&] {
         for (const VlanPair& pair : vlanPairs(*db_, "select * from OLT WHERE ID='" + user + "'")) found.pair = pair;
@@ -188,28 +188,28 @@ void InnerVlanScreen::search()
 void InnerVlanScreen::show(const Lookup& found)
 {
     const VlanPair pair = found.pair.value_or(VlanPair{});
-    combo::setText(ui_->Combo1, pair.circle);
-    combo::setText(ui_->Combo2, pair.ssa);
-    combo::setText(ui_->Combo3, pair.site);
-    combo::setText(ui_->Combo4, pair.inVlan);
-    combo::setText(ui_->Combo5, pair.service);
-    ui_->Text2->setText(pair.mac);
+    combo::setText(ui_->circleCombo, pair.circle);
+    combo::setText(ui_->ssaCombo, pair.ssa);
+    combo::setText(ui_->siteCombo, pair.site);
+    combo::setText(ui_->innerVlanCombo, pair.inVlan);
+    combo::setText(ui_->serviceCombo, pair.service);
+    ui_->macEdit->setText(pair.mac);
     showOuterVlan(pair.outVlan, pair.sn);
     number_ = found.number;
-    if (found.pair) ui_->Text3->setPlainText(routerScript(pair.inVlan, number_, app_.settings()));
-    else ui_->Text3->clear();
+    if (found.pair) ui_->routerScriptText->setPlainText(routerScript(pair.inVlan, number_, app_.settings()));
+    else ui_->routerScriptText->clear();
     shown_.lookedUp(found.user, found.pair.has_value());
 }
 
 // The lists, the outer VLAN and SN captions and the kept telephone number stay.
 void InnerVlanScreen::clearFields()
 {
-    for (QComboBox* box : {ui_->Combo1, ui_->Combo2, ui_->Combo3, ui_->Combo4, ui_->Combo5}) combo::setText(box, QString());
-    ui_->Text1->clear();
-    ui_->Text2->clear();
-    ui_->Text3->clear();
+    for (QComboBox* box : {ui_->circleCombo, ui_->ssaCombo, ui_->siteCombo, ui_->innerVlanCombo, ui_->serviceCombo}) combo::setText(box, QString());
+    ui_->userIdEdit->clear();
+    ui_->macEdit->clear();
+    ui_->routerScriptText->clear();
     shown_.typed();
-    ui_->Text1->setFocus();
+    ui_->userIdEdit->setFocus();
 }
 
 } // namespace k7t

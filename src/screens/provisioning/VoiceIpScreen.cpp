@@ -48,13 +48,13 @@ VoiceIpScreen::VoiceIpScreen(AppContext& app, QWidget* parent)
     : QWidget(parent), app_(app), ui_(std::make_unique<Ui::VoiceIpScreen>()), db_(app.connection())
 {
     ui_->setupUi(this);
-    connect(ui_->Combo2, &QComboBox::activated, this, &VoiceIpScreen::circleChosen);
-    connect(ui_->Combo3, &QComboBox::activated, this, &VoiceIpScreen::bngChosen);
+    connect(ui_->circleCombo, &QComboBox::activated, this, &VoiceIpScreen::circleChosen);
+    connect(ui_->bngCombo, &QComboBox::activated, this, &VoiceIpScreen::bngChosen);
     // An address chosen from the list or typed is the operator's own.
-    connect(ui_->Combo4, &QComboBox::activated, this, &VoiceIpScreen::addressChosen);
-    connect(ui_->Combo4->lineEdit(), &QLineEdit::textEdited, this, &VoiceIpScreen::addressChosen);
-    connect(ui_->Command1, &QPushButton::clicked, this, &VoiceIpScreen::giveAddress);
-    connect(ui_->Command2, &QPushButton::clicked, this, &VoiceIpScreen::search);
+    connect(ui_->addressCombo, &QComboBox::activated, this, &VoiceIpScreen::addressChosen);
+    connect(ui_->addressCombo->lineEdit(), &QLineEdit::textEdited, this, &VoiceIpScreen::addressChosen);
+    connect(ui_->updateButton, &QPushButton::clicked, this, &VoiceIpScreen::giveAddress);
+    connect(ui_->searchButton, &QPushButton::clicked, this, &VoiceIpScreen::search);
     centreOnScreen(this);
     load();
 }
@@ -63,31 +63,31 @@ VoiceIpScreen::~VoiceIpScreen() = default;
 
 void VoiceIpScreen::load()
 {
-    combo::addItems(ui_->Combo1, {"FTTH", "BBOWIFI"}, true);
+    combo::addItems(ui_->serviceCombo, {"FTTH", "BBOWIFI"}, true);
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        combo::addItems(ui_->Combo2, trimmedValues(*db_, "select circle from circle", "circle"), true);
+        combo::addItems(ui_->circleCombo, trimmedValues(*db_, "select circle from circle", "circle"), true);
     });
 }
 
 void VoiceIpScreen::circleChosen()
 {
-    combo::clearList(ui_->Combo3);
+    combo::clearList(ui_->bngCombo);
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        combo::addItems(ui_->Combo3, trimmedValues(*db_,
-                                                   "select DISTINCT BNG from VOIP WHERE CIRCLE='" + sql::text(ui_->Combo2->currentText())
-                                                       + "' AND SERVICE='" + sql::text(ui_->Combo1->currentText()) + "'",
+        combo::addItems(ui_->bngCombo, trimmedValues(*db_,
+                                                   "select DISTINCT BNG from VOIP WHERE CIRCLE='" + sql::text(ui_->circleCombo->currentText())
+                                                       + "' AND SERVICE='" + sql::text(ui_->serviceCombo->currentText()) + "'",
                                                    "BNG"));
     });
 }
 
 void VoiceIpScreen::bngChosen()
 {
-    combo::clearList(ui_->Combo4);
+    combo::clearList(ui_->addressCombo);
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        combo::addItems(ui_->Combo4,
+        combo::addItems(ui_->addressCombo,
                         trimmedValues(*db_,
-                                      "select IP FROM VOIP WHERE SERVICE='" + sql::text(ui_->Combo1->currentText()) + "' AND BNG='"
-                                          + sql::text(ui_->Combo3->currentText()) + "' AND ID='NA'",
+                                      "select IP FROM VOIP WHERE SERVICE='" + sql::text(ui_->serviceCombo->currentText()) + "' AND BNG='"
+                                          + sql::text(ui_->bngCombo->currentText()) + "' AND ID='NA'",
                                       "IP"),
                         true);
     });
@@ -100,7 +100,7 @@ void VoiceIpScreen::addressChosen() { shown_.typed(); }
 bool VoiceIpScreen::addressMayBeGiven()
 {
     const QString refusal =
-        shown_.refusal(ui_->Text1->text(), {.record = "VOICE IP ADDRESS", .keyName = "NUMBER", .instead = "CHOOSE AN ADDRESS FROM THE LIST"});
+        shown_.refusal(ui_->numberEdit->text(), {.record = "VOICE IP ADDRESS", .keyName = "NUMBER", .instead = "CHOOSE AN ADDRESS FROM THE LIST"});
     if (refusal.isEmpty()) return true;
     app_.dialogs().exclamation(refusal + kNothingWritten, kTitle);
     return false;
@@ -118,17 +118,17 @@ void VoiceIpScreen::giveAddress()
     enum class Outcome { Given, AlreadyHolds, NotGiven } outcome = Outcome::NotGiven;
     QString refusal;
     const bool done = db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        const QString number = ui_->Text1->text();
+        const QString number = ui_->numberEdit->text();
         const PoolAddress held = poolAddress(*db_, "select * from VOIP where  ID='" + sql::text(number) + "'");
         if (held.found) { // the box shows the number's address, as stored (SEARCH shows it trimmed)
-            combo::setText(ui_->Combo4, held.ip);
+            combo::setText(ui_->addressCombo, held.ip);
             shown_.lookedUp(number, true);
         }
         if (held.holder == number) {
             outcome = Outcome::AlreadyHolds;
             return;
         }
-        const QString address = ui_->Combo4->currentText();
+        const QString address = ui_->addressCombo->currentText();
         const QString where = "IP='" + sql::text(address) + "' and ";
         if (db_->executeAndConfirm("update VOIP  set ID='" + sql::text(number) + "' where " + where + "(ID='NA' or ID='" + sql::text(number) + "')",
                                    "select * from VOIP where " + where + "ID='" + sql::text(number) + "'")
@@ -149,7 +149,7 @@ void VoiceIpScreen::giveAddress()
 // The number's address (the last row's); a number without one leaves the box empty and is said so.
 void VoiceIpScreen::search()
 {
-    Lookup found{.number = ui_->Text1->text(), .address = {}};
+    Lookup found{.number = ui_->numberEdit->text(), .address = {}};
     const bool done = db_->run(Style::ReportErrors, app_.dialogs(), [&] {
         for (RowSet rs = db_->execute("select IP FROM VOIP WHERE ID='" + sql::text(found.number) + "'"); !rs.atEnd(); rs.next())
             found.address = rs.trimmed("IP");
@@ -162,7 +162,7 @@ void VoiceIpScreen::search()
 // The one place a looked-up address is shown: nothing of an earlier search stays.
 void VoiceIpScreen::show(const Lookup& found)
 {
-    combo::setText(ui_->Combo4, found.address.value_or(QString()));
+    combo::setText(ui_->addressCombo, found.address.value_or(QString()));
     shown_.lookedUp(found.number, found.address.has_value());
 }
 
