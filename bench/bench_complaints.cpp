@@ -98,15 +98,15 @@ void complaintScreenActions(MainWindow& main, AppContext& app, RawDb& raw)
 {
     QWidget* screen = main.openScreen("complaintScreen");
     settle();
-    auto* search = child<QLineEdit>(screen, "Text1");
-    auto* number = child<QLineEdit>(screen, "Text6");
+    auto* search = child<QLineEdit>(screen, "userIdEdit");
+    auto* number = child<QLineEdit>(screen, "numberEdit");
     // The statements of a search once the customer is known: card, engineers, AP,
     // open complaint, history, ONU.
     auto searchStatements = [&](const QString& q, const QString& id) {
         return QStringList{"select * from cdata where id = '" + q + "' OR indicator='" + q + "' OR BA='" + q + "'OR MOBILE='" + q + "' and status='active'",
-                           "select * from FE where circle='" + child<QComboBox>(screen, "Combo4")->currentText() + "' and CLUSTER='"
-                               + child<QComboBox>(screen, "Combo5")->currentText() + "'",
-                           "SELECT IP,LIVE FROM af_site WHERE site='" + child<QLineEdit>(screen, "Text18")->text() + "'",
+                           "select * from FE where circle='" + child<QComboBox>(screen, "circleCombo")->currentText() + "' and CLUSTER='"
+                               + child<QComboBox>(screen, "ssaCombo")->currentText() + "'",
+                           "SELECT IP,LIVE FROM af_site WHERE site='" + child<QLineEdit>(screen, "apEdit")->text() + "'",
                            "select * from complain WHERE [User ID]= '" + id + "'AND STATUS<>'CLOSED'",
                            "select ID,[Issue Date] from complain WHERE [User ID]= '" + id + "'order by ID desc",
                            "select * from olt WHERE ID= '" + id + "'"};
@@ -116,10 +116,10 @@ void complaintScreenActions(MainWindow& main, AppContext& app, RawDb& raw)
     for (int i = 0; i < 15; ++i) {
         const int n = 1000 + i * 7919; // customers with complaints, open and closed
         search->setText(customer(n));
-        timed(byId, [&] { child<QPushButton>(screen, "Command8")->click(); });
+        timed(byId, [&] { child<QPushButton>(screen, "searchButton")->click(); });
         raw.run(byId, searchStatements(customer(n), customer(n)));
         search->setText(mobile(n + 1));
-        timed(byMobile, [&] { child<QPushButton>(screen, "Command8")->click(); });
+        timed(byMobile, [&] { child<QPushButton>(screen, "searchButton")->click(); });
         raw.run(byMobile, searchStatements(mobile(n + 1), customer(n + 1)));
     }
 
@@ -128,12 +128,12 @@ void complaintScreenActions(MainWindow& main, AppContext& app, RawDb& raw)
     for (int i = 0; i < 15; ++i) {
         // Customers without an open complaint: one for the screen, one for the raw side.
         const int mine = 500000 + i, theirs = 600000 + i;
-        child<QPushButton>(screen, "Command6")->click(); // CLEAR: the number box must be empty to register
+        child<QPushButton>(screen, "clearButton")->click(); // CLEAR: the number box must be empty to register
         search->setText(customer(mine));
-        child<QPushButton>(screen, "Command8")->click();
-        child<QComboBox>(screen, "Combo1")->setEditText("SPEED ISSUE");
-        timed(submit, [&] { child<QPushButton>(screen, "Command1")->click(); });
-        const QString registered = child<QLabel>(screen, "Label16")->text();
+        child<QPushButton>(screen, "searchButton")->click();
+        child<QComboBox>(screen, "newCategoryCombo")->setEditText("SPEED ISSUE");
+        timed(submit, [&] { child<QPushButton>(screen, "submitButton")->click(); });
+        const QString registered = child<QLabel>(screen, "registeredNumberLabel")->text();
         if (registered.isEmpty()) qFatal("no complaint registered");
         raw.run(submit, statements.registration(theirs));
         const QString theirNumber = openComplaint(app, theirs);
@@ -142,12 +142,12 @@ void complaintScreenActions(MainWindow& main, AppContext& app, RawDb& raw)
         timed(lookup, [&] { leave(number); });
         raw.run(lookup, statements.lookup(theirNumber, customer(theirs)));
 
-        child<QComboBox>(screen, "Combo2")->setEditText("OTHER");
-        child<QPlainTextEdit>(screen, "Text10")->setPlainText("LINE CHECKED, FE INFORMED");
-        timed(update, [&] { child<QPushButton>(screen, "Command2")->click(); });
+        child<QComboBox>(screen, "categoryCombo")->setEditText("OTHER");
+        child<QPlainTextEdit>(screen, "updateTextEdit")->setPlainText("LINE CHECKED, FE INFORMED");
+        timed(update, [&] { child<QPushButton>(screen, "updateButton")->click(); });
         raw.run(update, statements.update(theirNumber));
 
-        timed(close, [&] { child<QPushButton>(screen, "Command3")->click(); });
+        timed(close, [&] { child<QPushButton>(screen, "closeButton")->click(); });
         raw.run(close, statements.close(theirNumber));
     }
 
@@ -174,7 +174,7 @@ void complaintScreenActions(MainWindow& main, AppContext& app, RawDb& raw)
         for (int i = 0; i < 15; ++i) {
             number->setText(longNumber);
             timed(longLookup, [&] { leave(number); });
-            if (child<QWidget>(screen, "Label7")->property("text").toString().size() != history.size()) qFatal("history not shown");
+            if (child<QWidget>(screen, "historyText")->property("text").toString().size() != history.size()) qFatal("history not shown");
             raw.run(longLookup, statements.lookup(longNumber, id));
         }
     }
@@ -223,8 +223,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < 5; ++i) {
         QWidget* screen = nullptr;
         timed(board, [&] { screen = main.openScreen("openComplaintBoard"); });
-        if (!child<QLabel>(screen, "Label10")->text().startsWith("OPEN FAULT: ")) qFatal("no counter");
-        if (i == 0) std::fprintf(stderr, "board: %s\n", qPrintable(child<QLabel>(screen, "Label10")->text()));
+        if (!child<QLabel>(screen, "counterLabel")->text().startsWith("OPEN FAULT: ")) qFatal("no counter");
+        if (i == 0) std::fprintf(stderr, "board: %s\n", qPrintable(child<QLabel>(screen, "counterLabel")->text()));
         closeScreen(screen);
         raw.run(board, boardStatements);
     }
@@ -235,18 +235,18 @@ int main(int argc, char** argv)
         settle();
         const QString from = sql::stampText(kSeedNow.addDays(-1));
         const QString to = sql::stampText(kSeedNow);
-        child<QLineEdit>(screen, "Text7")->setText(from);
-        child<QLineEdit>(screen, "Text5")->setText(to);
+        child<QLineEdit>(screen, "startDateEdit")->setText(from);
+        child<QLineEdit>(screen, "endDateEdit")->setText(to);
         for (int i = 0; i < 9; ++i) {
-            timed(r, [&] { child<QPushButton>(screen, "Command1")->click(); });
+            timed(r, [&] { child<QPushButton>(screen, "nocPerformanceButton")->click(); });
             raw.run(r, {"SELECT NE, COUNT(NE) FROM COMPLAIN where [CLOSE DATE] between '" + from + "' AND '" + to + "' GROUP BY NE HAVING COUNT(NE) > 1",
                         "select count(id) from complain where [issue DATE] between '" + from + "' AND '" + to + "'",
                         "select count(id) from complain where [CLOSE DATE] between '" + from + "' AND '" + to + "'",
                         "select count(id) from complain where [ISSUE DATE] < '" + from + "' AND STATUS <>'CLOSED'"});
         }
         if (QWidget* report = main.screen("nocPerformanceReport")) {
-            std::fprintf(stderr, "report: %s / %s / %s\n", qPrintable(child<QLabel>(report, "Label1")->text()),
-                         qPrintable(child<QLabel>(report, "Label2")->text()), qPrintable(child<QLabel>(report, "Label3")->text()));
+            std::fprintf(stderr, "report: %s / %s / %s\n", qPrintable(child<QLabel>(report, "loggedLabel")->text()),
+                         qPrintable(child<QLabel>(report, "closedLabel")->text()), qPrintable(child<QLabel>(report, "carriedLabel")->text()));
             closeScreen(report);
         }
         closeScreen(screen);

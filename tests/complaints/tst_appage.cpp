@@ -41,11 +41,11 @@ class ApPageTest : public QObject {
     QLineEdit* text(const char* name) { return control<QLineEdit>(screen, name); }
     void search(const QString& id)
     {
-        text("Text1")->setText(id);
-        control<QPushButton>(screen, "Command8")->click();
+        text("userIdEdit")->setText(id);
+        control<QPushButton>(screen, "searchButton")->click();
     }
-    void clickAp() { QTest::mouseClick(control<LinkButton>(screen, "Label29"), Qt::LeftButton); }
-    void clickStatus() { QTest::mouseClick(control<LinkButton>(screen, "Label26"), Qt::LeftButton); }
+    void clickAp() { QTest::mouseClick(control<LinkButton>(screen, "apLink"), Qt::LeftButton); }
+    void clickStatus() { QTest::mouseClick(control<LinkButton>(screen, "policyLink"), Qt::LeftButton); }
     QString storedAp(const QString& id) { return t->value("select ap from cdata where id='" + id + "'"); }
     QStringList boxes() { return t->dialogs().texts(); }
     // Opens the screen with this page wait limit.
@@ -109,14 +109,14 @@ private slots:
         openScreen(3);
         answerForAnEarlierCustomer();
         search(customer);
-        QCOMPARE(text("Text18")->text(), storedBefore);
+        QCOMPARE(text("apEdit")->text(), storedBefore);
         if (!pageHost.isEmpty()) t->app().settings().set(Setting::PageHost, pageHost);
         if (!fault.isEmpty()) QVERIFY2(sim.setFault(fault), qPrintable(sim.errorText()));
 
         clickAp();
         QVERIFY(sim.clearFaults());
         QCOMPARE(boxes(), QStringList());
-        QCOMPARE(text("Text18")->text(), storedBefore);
+        QCOMPARE(text("apEdit")->text(), storedBefore);
         QCOMPARE(storedAp(customer), storedBefore);
         QCOMPARE(storedAp("k7t0000002"), QString("PUNE-AP-01"));
 
@@ -125,7 +125,7 @@ private slots:
         search("k7t0000008");
         clickAp();
         QCOMPARE(boxes(), QStringList({"AP UPDATED"}));
-        QCOMPARE(text("Text18")->text(), QString("RAJKOT-AP-01"));
+        QCOMPARE(text("apEdit")->text(), QString("RAJKOT-AP-01"));
         QCOMPARE(storedAp("k7t0000008"), QString("RAJKOT-AP-01"));
     }
 
@@ -134,8 +134,8 @@ private slots:
     void aSecondClickDuringTheWaitIsRefused_data()
     {
         QTest::addColumn<QString>("label");
-        QTest::newRow("AP") << "Label29";
-        QTest::newRow("Status") << "Label26";
+        QTest::newRow("AP") << "apLink";
+        QTest::newRow("Status") << "policyLink";
     }
     void aSecondClickDuringTheWaitIsRefused()
     {
@@ -146,7 +146,7 @@ private slots:
         sim.clearLog();
         bool clicked = false;
         QTimer::singleShot(500, screen, [&] {
-            text("Text1")->setText("k7t0000002");
+            text("userIdEdit")->setText("k7t0000002");
             QTest::mouseClick(control<LinkButton>(screen, qPrintable(label)), Qt::LeftButton);
             clicked = true;
         });
@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(sim.requestsTo("/policy.php").size(), 0);
         QCOMPARE(storedAp("k7t0000002"), QString("PUNE-AP-01"));
         QCOMPARE(storedAp(kLate), QString("LATE-OLD"));
-        QCOMPARE(text("Text18")->text(), QString("LATE-OLD"));
+        QCOMPARE(text("apEdit")->text(), QString("LATE-OLD"));
     }
 
     // The action works on the customer it started with: the card searched anew during
@@ -172,8 +172,8 @@ private slots:
         clickAp();
         QCOMPARE(boxes(), QStringList({"AP UPDATED"}));
         QCOMPARE(storedAp(kSlow), QString("SLOW-AP-01"));
-        QCOMPARE(text("Text1")->text(), QString("k7t0000008"));
-        QCOMPARE(text("Text18")->text(), QString("RAJKOT-OLD"));
+        QCOMPARE(text("userIdEdit")->text(), QString("k7t0000008"));
+        QCOMPARE(text("apEdit")->text(), QString("RAJKOT-OLD"));
         QCOMPARE(storedAp("k7t0000008"), QString("RAJKOT-OLD"));
     }
 
@@ -186,18 +186,18 @@ private slots:
         row.user = kSlow, row.mobile = "9100000023";
         const QString number = test::addComplaint(*t, row);
         search(kSlow);
-        text("Text6")->setText(number);
-        text("Text9")->setText("9100000023");
-        control<QPushButton>(screen, "Command3")->setEnabled(true);
+        text("numberEdit")->setText(number);
+        text("complaintPhoneEdit")->setText("9100000023");
+        control<QPushButton>(screen, "closeButton")->setEnabled(true);
         QTimer::singleShot(300, screen, [&] {
-            control<QPushButton>(screen, "Command3")->click();
+            control<QPushButton>(screen, "closeButton")->click();
             QCOMPARE(t->value("select status from complain where id=" + number), QString("CLOSED"));
             QCOMPARE(sim.requestsTo("/waba_complaint_closed.php").size(), 0);
         });
         clickAp();
         QCOMPARE(boxes(), QStringList({"CLOSED SUCCESSFULLY", "AP UPDATED"}));
         QCOMPARE(storedAp(kSlow), QString("SLOW-AP-01"));
-        QCOMPARE(text("Text18")->text(), QString("SLOW-AP-01"));
+        QCOMPARE(text("apEdit")->text(), QString("SLOW-AP-01"));
         QTRY_COMPARE_WITH_TIMEOUT(sim.requestsTo("/waba_complaint_closed.php").size(), 1, 30000);
         QCOMPARE(NocSim::queryValue(sim.requestsTo("/waba_complaint_closed.php").first(), "cn"), number);
     }
@@ -207,7 +207,7 @@ private slots:
     void closingTheScreenDuringTheWaitSaysNothing_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::newRow("SHOW OPEN COMPLAIN") << "Command7";
+        QTest::newRow("SHOW OPEN COMPLAIN") << "openComplaintsButton";
         QTest::newRow("window closed") << "";
     }
     void closingTheScreenDuringTheWaitSaysNothing()

@@ -55,8 +55,8 @@ struct OtherWorkstation {
 
 void update(QWidget* on, const QString& text)
 {
-    control<QPlainTextEdit>(on, "Text10")->setPlainText(text);
-    control<QPushButton>(on, "Command2")->click();
+    control<QPlainTextEdit>(on, "updateTextEdit")->setPlainText(text);
+    control<QPushButton>(on, "updateButton")->click();
 }
 
 } // namespace
@@ -104,7 +104,7 @@ private slots:
         const QString number = addComplaint();
         OtherWorkstation other(t->databaseFile());
         test::lookUpComplaint(screen, number);
-        QCOMPARE(control<LongText>(screen, "Label7")->text(), QString("SPEED ISSUE"));
+        QCOMPARE(control<LongText>(screen, "historyText")->text(), QString("SPEED ISSUE"));
 
         test::lookUpComplaint(other.screen, number);
         other.app.app().clock().set(at(11, 30));
@@ -114,8 +114,8 @@ private slots:
         t->app().clock().set(at(12, 0));
         update(screen, "MINE");
         const QString updates = "SPEED ISSUE@9-Dec-21 11:30 AM Update by: op2@Update: THEIRS@9-Dec-21 12:0 PM Update by: op1@Update: MINE";
-        QCOMPARE(control<LongText>(screen, "Label7")->text(), updates);
-        click("Command3");
+        QCOMPARE(control<LongText>(screen, "historyText")->text(), updates);
+        click("closeButton");
         QCOMPARE(t->value("select description,status,ne from complain where ID=" + number), updates + "@9-Dec-21 12:0 PM Closed by: op1|CLOSED|op1");
         QCOMPARE(t->dialogs().texts(), QStringList({"COMPLAINT UPDATED", "CLOSED SUCCESSFULLY"}));
     }
@@ -129,8 +129,8 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("status");
-        QTest::newRow("update") << "Command2" << "@9-Dec-21 12:0 PM Update by: op1@Update: MINE" << "OPEN";
-        QTest::newRow("closing") << "Command3" << "@9-Dec-21 12:0 PM Closed by: op1" << "CLOSED";
+        QTest::newRow("update") << "updateButton" << "@9-Dec-21 12:0 PM Update by: op1@Update: MINE" << "OPEN";
+        QTest::newRow("closing") << "closeButton" << "@9-Dec-21 12:0 PM Closed by: op1" << "CLOSED";
     }
     void entryWrittenMeanwhileIsKept()
     {
@@ -139,7 +139,7 @@ private slots:
         QFETCH(QString, status);
         const QString number = addComplaint();
         test::lookUpComplaint(screen, number);
-        control<QPlainTextEdit>(screen, "Text10")->setPlainText("MINE");
+        control<QPlainTextEdit>(screen, "updateTextEdit")->setPlainText("MINE");
         t->app().clock().set(at(12, 0));
         // The other workstation's update as its screen writes it.
         const QString theirs = "SPEED ISSUE@9-Dec-21 11:30 AM Update by: op2@Update: THEIRS";
@@ -163,22 +163,22 @@ private slots:
     {
         QFETCH(QString, when);
         t->exec("create trigger other_workstation " + when + " insert on complain when NEW.ne='op1' begin " + kOtherRegistration + "; end");
-        text("Text1")->setText("k7t0001");
-        click("Command8"); // the customer found, the card then filled in
-        text("Text2")->setText("RAHUL PATIL");
-        text("Text4")->setText("9100000001");
-        text("Text12")->setText("ANIL FE");
-        text("Text13")->setText("9700000001");
-        type("Combo1", "SPEED ISSUE");
-        type("Combo4", "MAHARASHTRA");
-        type("Combo5", "PUNE");
-        click("Command1");
+        text("userIdEdit")->setText("k7t0001");
+        click("searchButton"); // the customer found, the card then filled in
+        text("customerNameEdit")->setText("RAHUL PATIL");
+        text("phoneEdit")->setText("9100000001");
+        text("feNameEdit")->setText("ANIL FE");
+        text("feMobileEdit")->setText("9700000001");
+        type("newCategoryCombo", "SPEED ISSUE");
+        type("circleCombo", "MAHARASHTRA");
+        type("ssaCombo", "PUNE");
+        click("submitButton");
 
         const QString mine = t->value("select ID from complain where ne='op1'");
         const QString theirs = t->value("select ID from complain where ne='op2'");
         QVERIFY(!mine.isEmpty() && !theirs.isEmpty() && mine != theirs);
         QCOMPARE(t->dialogs().texts(), QStringList({"Complain Submitted Successfully with Complain No" + mine}));
-        QCOMPARE(control<QLabel>(screen, "Label16")->text(), mine);
+        QCOMPARE(control<QLabel>(screen, "registeredNumberLabel")->text(), mine);
         QCOMPARE(t->value("select description from complain where ID=" + mine), QString("SPEED ISSUE"));
         QCOMPARE(t->value("select count(*) from complain where [user id]='k7t0001' and status<>'CLOSED'"), QString("2"));
     }
@@ -191,11 +191,11 @@ private slots:
     {
         const QString otherWrite = "update cdata set  OTC='" + kAddress + "'where id='k7t0002' and not exists (select 1 from cdata where OTC='"
                                    + kAddress + "' and id<>'k7t0002')";
-        text("Text1")->setText("k7t0003");
-        click("Command8");
+        text("userIdEdit")->setText("k7t0003");
+        click("searchButton");
         const auto otherFailed = t->whileAnotherWrites(otherWrite, [&] {
-            text("Text20")->setText(kAddress);
-            click("Command10");
+            text("voiceIpEdit")->setText(kAddress);
+            click("updateVoiceIpButton");
         });
         QVERIFY2(!otherFailed, qPrintable(otherFailed ? otherFailed->shown() : QString()));
         QCOMPARE(t->rows("select id from cdata where OTC='" + kAddress + "'"), QStringList({"k7t0002"}));

@@ -116,8 +116,8 @@ class ComplaintScreenTest : public QObject {
     void choose(const char* name, const QString& item, const Where& where = Where::current()) { test::choose(combo(name, where), item, where); }
     void search(const QString& what)
     {
-        text("Text1")->setText(what);
-        click("Command8");
+        text("userIdEdit")->setText(what);
+        click("searchButton");
     }
     // Types a number into the complaint box of `on` (this test's screen when null) and leaves it.
     void lookUp(const QString& number, QWidget* on = nullptr)
@@ -151,33 +151,33 @@ private slots:
         QCOMPARE(programScreens().value("complaintScreen").kind, ScreenEntry::Kind::Child);
         QCOMPARE(screen->objectName(), QString("complaintScreen"));
         QCOMPARE(screen->windowTitle(), QString("Complain"));
-        QCOMPARE(c<QLabel>("Label13")->text(), QString("YOU ARE LOGIN AS op1"));
-        QCOMPARE(c<QLabel>("Label16")->text(), QString()); // no complaint registered yet
-        QVERIFY(!c<QPushButton>("Command3")->isEnabled());
-        QVERIFY(c<QPushButton>("Command2")->isEnabled());
-        QCOMPARE(items(combo("Combo1")), QStringList({"BILLING ISSUE", "DDOS", "DEVICE NOT CONNECTED", "NO INTERNET ACCESS", "ODU PROBLEM",
+        QCOMPARE(c<QLabel>("operatorLabel")->text(), QString("YOU ARE LOGIN AS op1"));
+        QCOMPARE(c<QLabel>("registeredNumberLabel")->text(), QString()); // no complaint registered yet
+        QVERIFY(!c<QPushButton>("closeButton")->isEnabled());
+        QVERIFY(c<QPushButton>("updateButton")->isEnabled());
+        QCOMPARE(items(combo("newCategoryCombo")), QStringList({"BILLING ISSUE", "DDOS", "DEVICE NOT CONNECTED", "NO INTERNET ACCESS", "ODU PROBLEM",
                                                       "PHONE NOT WORKING", "SIGNAL WEAK", "SITE  DOWN", "SPEED ISSUE"}));
-        QCOMPARE(items(combo("Combo2")), QStringList({"SITE DOWN", "WIRE DOWN", "BILLING ISSUE", "VOIP ISSUE", "OTHER"}));
-        QCOMPARE(items(combo("Combo6")), QStringList({"YES", "NO"}));
-        QCOMPARE(items(combo("Combo4")), QStringList({"GUJARAT", "MAHARASHTRA"}));
+        QCOMPARE(items(combo("categoryCombo")), QStringList({"SITE DOWN", "WIRE DOWN", "BILLING ISSUE", "VOIP ISSUE", "OTHER"}));
+        QCOMPARE(items(combo("paidCombo")), QStringList({"YES", "NO"}));
+        QCOMPARE(items(combo("circleCombo")), QStringList({"GUJARAT", "MAHARASHTRA"}));
         // Filling a list leaves the text that the box shows alone.
-        QCOMPARE(combo("Combo6")->currentText(), QString());
-        QCOMPARE(combo("Combo1")->currentText(), QString());
+        QCOMPARE(combo("paidCombo")->currentText(), QString());
+        QCOMPARE(combo("newCategoryCombo")->currentText(), QString());
         // The prompts are placeholders, no values.
-        QCOMPARE(text("Text19")->text(), QString());
-        QCOMPARE(text("Text19")->placeholderText(), QString("MAC ADDRESS, NAS IP"));
-        QCOMPARE(text("Text20")->text(), QString());
-        QCOMPARE(text("Text20")->placeholderText(), QString("VOIP IP ADDRESS"));
+        QCOMPARE(text("portEdit")->text(), QString());
+        QCOMPARE(text("portEdit")->placeholderText(), QString("MAC ADDRESS, NAS IP"));
+        QCOMPARE(text("voiceIpEdit")->text(), QString());
+        QCOMPARE(text("voiceIpEdit")->placeholderText(), QString("VOIP IP ADDRESS"));
         // Captions name their fields.
-        QCOMPARE(c<QLabel>("Text1Caption")->buddy(), text("Text1"));
-        QCOMPARE(QAccessible::queryAccessibleInterface(text("Text18"))->text(QAccessible::Name), c<LinkButton>("Label29")->text());
+        QCOMPARE(c<QLabel>("userIdCaption")->buddy(), text("userIdEdit"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(text("apEdit"))->text(QAccessible::Name), c<LinkButton>("apLink")->text());
 
-        QCOMPARE(text("Text11")->text(), QString("4-Jan-23 21:15"));
-        auto* timer = c<QTimer>("Timer1");
+        QCOMPARE(text("clockEdit")->text(), QString("4-Jan-23 21:15"));
+        auto* timer = c<QTimer>("clockTimer");
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 1000);
         t->app().clock().set(QDateTime(QDate(2023, 1, 4), QTime(21, 5)));
-        QTRY_COMPARE_WITH_TIMEOUT(text("Text11")->text(), QString("4-Jan-23 9:5 PM"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(text("clockEdit")->text(), QString("4-Jan-23 9:5 PM"), 10000);
     }
 
     void searchFindsByAnyKey_data()
@@ -199,8 +199,8 @@ private slots:
         QFETCH(QString, found);
         search(typed);
         QCOMPARE(boxes(), QStringList());
-        QCOMPARE(text("Text1")->text(), found.isEmpty() ? typed : found);
-        QCOMPARE(text("Text2")->text().isEmpty(), found.isEmpty());
+        QCOMPARE(text("userIdEdit")->text(), found.isEmpty() ? typed : found);
+        QCOMPARE(text("customerNameEdit")->text().isEmpty(), found.isEmpty());
     }
 
     void searchFillsTheCard()
@@ -208,46 +208,46 @@ private slots:
         const QString number = addComplaint(*t, "k7t0001", "9-Dec-21 10:59 AM", "SPEED ISSUE@x", "OPEN", "WIRE DOWN");
         addComplaint(*t, "k7t0001", "1-Dec-21 9:00 AM", "OLD", "CLOSED");
         search("8000000001");
-        QCOMPARE(text("Text1")->text(), QString("k7t0001"));
-        QCOMPARE(text("Text2")->text(), QString("RAHUL PATIL"));
-        QCOMPARE(text("Text4")->text(), QString("9100000001"));
-        QCOMPARE(combo("Combo4")->currentText(), QString("MAHARASHTRA"));
-        QCOMPARE(combo("Combo5")->currentText(), QString("PUNE"));
-        QCOMPARE(c<QLabel>("Label22")->text(), QString("AF"));
-        QCOMPARE(text("Text3")->text(), QString("8000000001"));
-        QCOMPARE(c<QLabel>("Label27")->text(), QString("FTTH_100M"));
-        QCOMPARE(text("Text16")->text(), QString("7000000001"));
-        QCOMPARE(text("Text17")->text(), QString("rahul@mail.local"));
-        QCOMPARE(combo("Combo6")->currentText(), QString("YES"));
-        QCOMPARE(text("Text18")->text(), QString("PUNE-AP-01"));
-        QCOMPARE(text("Text19")->text(), QString("PUNE-AP-01 / 3"));
-        QCOMPARE(text("Text20")->text(), QString("172.17.1.11"));
-        QCOMPARE(text("Text21")->text(), QString("AA:BB:CC:DD:EE:01"));
+        QCOMPARE(text("userIdEdit")->text(), QString("k7t0001"));
+        QCOMPARE(text("customerNameEdit")->text(), QString("RAHUL PATIL"));
+        QCOMPARE(text("phoneEdit")->text(), QString("9100000001"));
+        QCOMPARE(combo("circleCombo")->currentText(), QString("MAHARASHTRA"));
+        QCOMPARE(combo("ssaCombo")->currentText(), QString("PUNE"));
+        QCOMPARE(c<QLabel>("serviceLabel")->text(), QString("AF"));
+        QCOMPARE(text("baEdit")->text(), QString("8000000001"));
+        QCOMPARE(c<QLabel>("policyLabel")->text(), QString("FTTH_100M"));
+        QCOMPARE(text("cbaEdit")->text(), QString("7000000001"));
+        QCOMPARE(text("emailEdit")->text(), QString("rahul@mail.local"));
+        QCOMPARE(combo("paidCombo")->currentText(), QString("YES"));
+        QCOMPARE(text("apEdit")->text(), QString("PUNE-AP-01"));
+        QCOMPARE(text("portEdit")->text(), QString("PUNE-AP-01 / 3"));
+        QCOMPARE(text("voiceIpEdit")->text(), QString("172.17.1.11"));
+        QCOMPARE(text("onuMacEdit")->text(), QString("AA:BB:CC:DD:EE:01"));
         // The last engineer row stays in the boxes; the list is sorted.
-        QCOMPARE(text("Text12")->text(), QString("ANIL FE"));
-        QCOMPARE(text("Text13")->text(), QString("9700000001"));
-        QCOMPARE(combo("Combo7")->count(), 2);
-        QCOMPARE(combo("Combo7")->itemText(0), QString("ANIL FE"));
+        QCOMPARE(text("feNameEdit")->text(), QString("ANIL FE"));
+        QCOMPARE(text("feMobileEdit")->text(), QString("9700000001"));
+        QCOMPARE(combo("feListCombo")->count(), 2);
+        QCOMPARE(combo("feListCombo")->itemText(0), QString("ANIL FE"));
         QCOMPARE(screen->apAddress(), QString("10.1.1.2"));
-        QCOMPARE(text("Text18")->palette().color(QPalette::Base), QColor(Qt::green));
+        QCOMPARE(text("apEdit")->palette().color(QPalette::Base), QColor(Qt::green));
         // The open complaint, with its category.
-        QCOMPARE(text("Text6")->text(), number);
-        QCOMPARE(combo("Combo2")->currentText(), QString("WIRE DOWN"));
-        QCOMPARE(c<LongText>("Label7")->text(), QString("SPEED ISSUE@x"));
-        QCOMPARE(c<QLabel>("Label34")->text(), QString("OPEN"));
-        QCOMPARE(text("Text15")->text(), QString("k7t0001"));
-        QCOMPARE(text("Text14")->text(), QString("9-Dec-21 10:59 AM"));
+        QCOMPARE(text("numberEdit")->text(), number);
+        QCOMPARE(combo("categoryCombo")->currentText(), QString("WIRE DOWN"));
+        QCOMPARE(c<LongText>("historyText")->text(), QString("SPEED ISSUE@x"));
+        QCOMPARE(c<QLabel>("statusLabel")->text(), QString("OPEN"));
+        QCOMPARE(text("complaintUserIdEdit")->text(), QString("k7t0001"));
+        QCOMPARE(text("issueDateEdit")->text(), QString("9-Dec-21 10:59 AM"));
         // Every complaint of the customer, newest first.
-        auto* grid = c<ResultGrid>("MSHFlexGrid1");
+        auto* grid = c<ResultGrid>("oldComplaintsGrid");
         QCOMPARE(grid->rows(), 3);
         QCOMPARE(grid->textAt(1, 0), QString::number(number.toInt() + 1));
         QCOMPARE(grid->textAt(2, 0), number);
 
         // A site that is down, or not found, is red; an unknown AP leaves no address.
         search("k7t0002");
-        QCOMPARE(text("Text18")->palette().color(QPalette::Base), QColor(Qt::red));
+        QCOMPARE(text("apEdit")->palette().color(QPalette::Base), QColor(Qt::red));
         search("k7t0003");
-        QCOMPARE(text("Text18")->palette().color(QPalette::Base), QColor(Qt::red));
+        QCOMPARE(text("apEdit")->palette().color(QPalette::Base), QColor(Qt::red));
         QCOMPARE(screen->apAddress(), QString());
     }
 
@@ -263,15 +263,18 @@ private slots:
         QTest::addColumn<QStringList>("answers");
         const QString noCustomer = "NO CUSTOMER IS SHOWN. SEARCH FOR THE CUSTOMER FIRST; NOTHING WAS STORED";
         const QString noComplaint = "NO COMPLAINT IS SHOWN. LOOK THE COMPLAINT UP BY ITS NUMBER OR SEARCH FOR ITS CUSTOMER FIRST; NOTHING WAS STORED";
-        const Fields nobody = {{"Text1", "nobody.here"}};
+        const Fields nobody = {{"userIdEdit", "nobody.here"}};
         QTest::newRow("A, then nobody") << "nobody.here" << nobody
                                         << QStringList{noComplaint, noComplaint, noCustomer, noCustomer, noCustomer};
-        const Fields b = {{"Text1", "k7t0003"},       {"Text2", "AMIT RAO"},         {"Text4", "9100000003"},
-                                          {"Text8", "3, JM ROAD, PUNE"}, {"Combo4", "MAHARASHTRA"},    {"Combo5", "PUNE"},
-                                          {"Label22", "FTTH"},        {"Text3", "8000000003"},       {"Label27", "FTTH_50M"},
-                                          {"Text16", "7000000003"},   {"Text17", "amit@mail.local"}, {"Combo6", "YES"},
-                                          {"Text18", "NOWHERE-01"},   {"Text19", "x"},               {"Text12", "ANIL FE"},
-                                          {"Text13", "9700000001"},   {"Combo7#items", "ANIL FE|ZED ENGINEER"}};
+        const Fields b = {{"userIdEdit", "k7t0003"},          {"customerNameEdit", "AMIT RAO"},
+                          {"phoneEdit", "9100000003"},        {"addressEdit", "3, JM ROAD, PUNE"},
+                          {"circleCombo", "MAHARASHTRA"},     {"ssaCombo", "PUNE"},
+                          {"serviceLabel", "FTTH"},           {"baEdit", "8000000003"},
+                          {"policyLabel", "FTTH_50M"},        {"cbaEdit", "7000000003"},
+                          {"emailEdit", "amit@mail.local"},   {"paidCombo", "YES"},
+                          {"apEdit", "NOWHERE-01"},           {"portEdit", "x"},
+                          {"feNameEdit", "ANIL FE"},          {"feMobileEdit", "9700000001"},
+                          {"feListCombo#items", "ANIL FE|ZED ENGINEER"}};
         QTest::newRow("A, then B without a complaint")
             << "k7t0003" << b << QStringList{noComplaint, noComplaint, "Complain Submitted Successfully with Complain No*", "DATA UPDATED",
                                              "IP ALREADY IN USE FOR USER k7t0003"};
@@ -296,41 +299,42 @@ private slots:
             if (auto* l = qobject_cast<LongText*>(w)) return l->text();
             return "?";
         };
-        const QStringList fields = {"Text1",  "Text2",  "Text4",  "Text8",  "Combo4", "Combo5", "Label22", "Text3",  "Text16",
-                                    "Text17", "Combo6", "Label27", "Text18", "Text19", "Text20", "Text21", "Text12", "Text13",
-                                    "Combo7", "Combo7#items", "Text6", "Text7", "Text9", "Combo2", "Label7", "Combo3", "Text5",
-                                    "Text14", "Text15", "Label34"};
+        const QStringList fields = {"userIdEdit", "customerNameEdit", "phoneEdit", "addressEdit", "circleCombo", "ssaCombo", "serviceLabel",
+                                    "baEdit", "cbaEdit", "emailEdit", "paidCombo", "policyLabel", "apEdit", "portEdit", "voiceIpEdit",
+                                    "onuMacEdit", "feNameEdit", "feMobileEdit", "feListCombo", "feListCombo#items", "numberEdit",
+                                    "complaintNameEdit", "complaintPhoneEdit", "categoryCombo", "historyText", "engineerCombo",
+                                    "engineerPhoneEdit", "issueDateEdit", "complaintUserIdEdit", "statusLabel"};
         const auto searchFor = [&](const QString& what) {
-            control<QLineEdit>(s, "Text1")->setText(what);
-            control<QPushButton>(s, "Command8")->click();
+            control<QLineEdit>(s, "userIdEdit")->setText(what);
+            control<QPushButton>(s, "searchButton")->click();
         };
 
         // A, with the complaint looked up as well: every button is usable.
         searchFor("k7t0001");
         test::lookUpComplaint(s, number);
-        test::choose(control<QComboBox>(s, "Combo7"), "ZED ENGINEER");
-        QCOMPARE(field("Text6"), number);
-        QCOMPARE(field("Text21"), QString("AA:BB:CC:DD:EE:01"));
-        QVERIFY(control<QPushButton>(s, "Command2")->isEnabled());
-        QVERIFY(control<QPushButton>(s, "Command3")->isEnabled());
+        test::choose(control<QComboBox>(s, "feListCombo"), "ZED ENGINEER");
+        QCOMPARE(field("numberEdit"), number);
+        QCOMPARE(field("onuMacEdit"), QString("AA:BB:CC:DD:EE:01"));
+        QVERIFY(control<QPushButton>(s, "updateButton")->isEnabled());
+        QVERIFY(control<QPushButton>(s, "closeButton")->isEnabled());
         const QStringList rowsOfA = t->rows("select * from cdata where id='k7t0001'") + t->rows("select * from offline_user");
         const QStringList complaintsOfA = t->rows("select * from complain where [user id]='k7t0001' order by ID");
 
         searchFor(second);
         for (const QString& name : fields) QCOMPARE(name + "=" + field(name), name + "=" + shown.value(name));
         // The site's colour goes with the site: red for B's unknown one, none for nobody.
-        QCOMPARE(control<QLineEdit>(s, "Text18")->palette().color(QPalette::Base),
+        QCOMPARE(control<QLineEdit>(s, "apEdit")->palette().color(QPalette::Base),
                  second == "k7t0003" ? QColor(Qt::red) : s->palette().color(QPalette::Base));
-        auto* grid = control<ResultGrid>(s, "MSHFlexGrid1");
+        auto* grid = control<ResultGrid>(s, "oldComplaintsGrid");
         QVERIFY2(grid->rows() <= 1, qPrintable(grid->tabText())); // no earlier complaint of A
         QCOMPARE(qobject_cast<ComplaintScreen*>(s)->apAddress(), QString());
         QVERIFY(t->dialogs().boxes().isEmpty());
 
         // Every write the screen offers, as the operator would try it now.
-        control<QPlainTextEdit>(s, "Text10")->setPlainText("meant for A");
-        control<QComboBox>(s, "Combo1")->setEditText("DDOS");
-        control<QComboBox>(s, "Combo2")->setEditText("WIRE DOWN");
-        for (const char* button : {"Command2", "Command3", "Command1", "Command5", "Command10"}) {
+        control<QPlainTextEdit>(s, "updateTextEdit")->setPlainText("meant for A");
+        control<QComboBox>(s, "newCategoryCombo")->setEditText("DDOS");
+        control<QComboBox>(s, "categoryCombo")->setEditText("WIRE DOWN");
+        for (const char* button : {"updateButton", "closeButton", "submitButton", "updateCustomerButton", "updateVoiceIpButton"}) {
             QPushButton* b = control<QPushButton>(s, button);
             QVERIFY2(b->isEnabled(), button);
             b->click();
@@ -377,27 +381,27 @@ private slots:
         control<QAction>(&t->mainWindow(), "openComplaintAction")->trigger();
         QWidget* s = t->screen("complaintScreen");
         check(s);
-        QCOMPARE(control<QLineEdit>(s, "Text20")->placeholderText(), QString("VOIP IP ADDRESS"));
+        QCOMPARE(control<QLineEdit>(s, "voiceIpEdit")->placeholderText(), QString("VOIP IP ADDRESS"));
         const auto pressWrites = [&] {
-            for (const char* button : {"Command1", "Command5", "Command10", "Command2", "Command3"})
+            for (const char* button : {"submitButton", "updateCustomerButton", "updateVoiceIpButton", "updateButton", "closeButton"})
                 if (control<QPushButton>(s, button)->isEnabled()) control<QPushButton>(s, button)->click();
         };
         pressWrites(); // nothing searched
-        control<QLineEdit>(s, "Text1")->setText("k7t0009");
-        control<QPushButton>(s, "Command8")->click();
+        control<QLineEdit>(s, "userIdEdit")->setText("k7t0009");
+        control<QPushButton>(s, "searchButton")->click();
         check(s);
-        control<QComboBox>(s, "Combo1")->setEditText("DDOS"); // the one choice a registration needs
+        control<QComboBox>(s, "newCategoryCombo")->setEditText("DDOS"); // the one choice a registration needs
         pressWrites();
         QVERIFY(t->dialogs().texts().contains("DATA UPDATED"));
         QCOMPARE(t->value("select count(*) from complain where [user id]='k7t0009'"), QString("1"));
 
-        control<QPushButton>(s, "Command7")->click();
+        control<QPushButton>(s, "openComplaintsButton")->click();
         QTRY_VERIFY(t->screen("openComplaintBoard"));
         QWidget* board = t->screen("openComplaintBoard");
         check(board);
-        control<QLineEdit>(board, "Text7")->setText("1-Jan-21 12:0 AM");
-        control<QLineEdit>(board, "Text5")->setText("31-Dec-23 11:59 PM");
-        QTest::mouseClick(control<QPushButton>(board, "Command1"), Qt::LeftButton);
+        control<QLineEdit>(board, "startDateEdit")->setText("1-Jan-21 12:0 AM");
+        control<QLineEdit>(board, "endDateEdit")->setText("31-Dec-23 11:59 PM");
+        QTest::mouseClick(control<QPushButton>(board, "nocPerformanceButton"), Qt::LeftButton);
         QWidget* report = t->screen("nocPerformanceReport");
         check(report);
 
@@ -411,34 +415,34 @@ private slots:
 
     void selectorsFillTheirBoxes()
     {
-        choose("Combo4", "MAHARASHTRA");
-        QCOMPARE(combo("Combo5")->count(), 2);
-        choose("Combo5", "PUNE");
-        QCOMPARE(text("Text12")->text(), QString("DM PUNE"));
-        QCOMPARE(text("Text13")->text(), QString("02024000000"));
+        choose("circleCombo", "MAHARASHTRA");
+        QCOMPARE(combo("ssaCombo")->count(), 2);
+        choose("ssaCombo", "PUNE");
+        QCOMPARE(text("feNameEdit")->text(), QString("DM PUNE"));
+        QCOMPARE(text("feMobileEdit")->text(), QString("02024000000"));
         search("k7t0001");
-        choose("Combo7", "ZED ENGINEER");
-        QCOMPARE(text("Text12")->text(), QString("ZED ENGINEER"));
-        QCOMPARE(text("Text13")->text(), QString("9700000002"));
+        choose("feListCombo", "ZED ENGINEER");
+        QCOMPARE(text("feNameEdit")->text(), QString("ZED ENGINEER"));
+        QCOMPARE(text("feMobileEdit")->text(), QString("9700000002"));
         const QString number = addComplaint(*t, "k7t0001", "9-Dec-21 10:59 AM");
         lookUp(number);
-        choose("Combo3", "ZED ENGINEER");
-        QCOMPARE(text("Text5")->text(), QString("9700000002"));
+        choose("engineerCombo", "ZED ENGINEER");
+        QCOMPARE(text("engineerPhoneEdit")->text(), QString("9700000002"));
     }
 
     void registersAComplaint()
     {
         search("k7t0001");
-        combo("Combo1")->setEditText("SITE  DOWN");
-        text("Text2")->setText("RAHUL D'SOUZA");
-        text("Text4")->setText(" 9123456789 ");
-        text("Text20")->setText("172.17.1.99");
-        click("Command1");
+        combo("newCategoryCombo")->setEditText("SITE  DOWN");
+        text("customerNameEdit")->setText("RAHUL D'SOUZA");
+        text("phoneEdit")->setText(" 9123456789 ");
+        text("voiceIpEdit")->setText("172.17.1.99");
+        click("submitButton");
         const QString number = t->value("select max(ID) from complain");
         QCOMPARE(boxes(), QStringList({"Complain Submitted Successfully with Complain No" + number}));
         QCOMPARE(t->dialogs().last().title, QString("ZEZA"));
-        QCOMPARE(c<QLabel>("Label16")->text(), number);
-        QCOMPARE(text("Text6")->text(), QString());
+        QCOMPARE(c<QLabel>("registeredNumberLabel")->text(), number);
+        QCOMPARE(text("numberEdit")->text(), QString());
         QCOMPARE(t->value("select name,mobile,[issue date],description,status,[close date],ssa,fe,[fe mob],pending,address,[user id],circle,ap,ne,cat,srv"
                           " from complain where ID=" + number),
                  QString("RAHUL D'SOUZA|9123456789|4-Jan-23 9:15 PM|SITE  DOWN|NEW|4/4/1990 12:00:00 AM|PUNE|ANIL FE|9700000001|0|"
@@ -446,12 +450,12 @@ private slots:
         QCOMPARE(t->value("select name,mobile,OTC from cdata where id='k7t0001'"), QString("RAHUL D'SOUZA|9123456789|172.17.1.99"));
 
         // Now the customer has an open complaint: the section shows it with its status.
-        text("Text6")->clear();
+        text("numberEdit")->clear();
         t->dialogs().clear();
-        click("Command1");
+        click("submitButton");
         QCOMPARE(boxes(), QStringList({" HAS ALREADY AN OPEN COMPLAIN"}));
-        QCOMPARE(text("Text6")->text(), number);
-        QCOMPARE(combo("Combo2")->currentText(), QString("NEW"));
+        QCOMPARE(text("numberEdit")->text(), number);
+        QCOMPARE(combo("categoryCombo")->currentText(), QString("NEW"));
         QCOMPARE(t->value("select count(*) from complain"), QString("1"));
     }
 
@@ -472,27 +476,27 @@ private slots:
         };
         const auto type = [&](const QString& text) { QTest::keyClicks(focused(), text); };
         const auto press = [&](Qt::Key key) { QTest::keyClick(focused(), key); };
-        QCOMPARE(focused(), control<QLineEdit>(s, "Text1"));
+        QCOMPARE(focused(), control<QLineEdit>(s, "userIdEdit"));
         type("k7t0001");
-        QVERIFY(tabTo("Command8"));
+        QVERIFY(tabTo("searchButton"));
         press(Qt::Key_Return);
-        QCOMPARE(control<QLineEdit>(s, "Text2")->text(), QString("RAHUL PATIL"));
-        QVERIFY(tabTo("Combo1"));
+        QCOMPARE(control<QLineEdit>(s, "customerNameEdit")->text(), QString("RAHUL PATIL"));
+        QVERIFY(tabTo("newCategoryCombo"));
         type("SITE DOWN");
-        QVERIFY(tabTo("Command1"));
+        QVERIFY(tabTo("submitButton"));
         press(Qt::Key_Enter);
         const QString number = t->value("select max(ID) from complain");
         QCOMPARE(boxes(), QStringList({"Complain Submitted Successfully with Complain No" + number}));
 
         t->dialogs().clear();
-        QVERIFY(tabTo("Text6"));
+        QVERIFY(tabTo("numberEdit"));
         type(number);
-        QVERIFY(tabTo("Combo2")); // leaving the box looked the complaint up
-        QCOMPARE(control<QLineEdit>(s, "Text7")->text(), QString("RAHUL PATIL"));
+        QVERIFY(tabTo("categoryCombo")); // leaving the box looked the complaint up
+        QCOMPARE(control<QLineEdit>(s, "complaintNameEdit")->text(), QString("RAHUL PATIL"));
         type("OTHER");
-        QVERIFY(tabTo("Text10"));
+        QVERIFY(tabTo("updateTextEdit"));
         type("fe visited");
-        QVERIFY(tabTo("Command2"));
+        QVERIFY(tabTo("updateButton"));
         press(Qt::Key_Return);
         QCOMPARE(boxes(), QStringList({"COMPLAINT UPDATED"}));
         QVERIFY(t->value("select description,status from complain where ID=" + number).endsWith("Update: fe visited|OPEN"));
@@ -505,8 +509,8 @@ private slots:
         const QString other = addComplaint(*t, "k7t0002", "9-Dec-21 10:59 AM");
         search("k7t0003");
         lookUp(other);
-        combo("Combo1")->setEditText("DDOS");
-        click("Command1");
+        combo("newCategoryCombo")->setEditText("DDOS");
+        click("submitButton");
         QCOMPARE(boxes(), QStringList({" HAS ALREADY AN OPEN COMPLAIN"}));
         QCOMPARE(t->value("select count(*) from complain"), QString("1"));
     }
@@ -515,9 +519,14 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("caption");
-        const QList<QPair<const char*, QString>> fields = {{"Text1", "User Name"}, {"Text2", "Customer Name"}, {"Text4", "Phone"},
-                                                           {"Combo1", "Complain Desscription"}, {"Text12", "FE"}, {"Text13", "FE. Mob"},
-                                                           {"Combo4", "CIRCLE"}, {"Combo5", "SSA"}};
+        const QList<QPair<const char*, QString>> fields = {{"userIdEdit", "User Name"},
+                                                           {"customerNameEdit", "Customer Name"},
+                                                           {"phoneEdit", "Phone"},
+                                                           {"newCategoryCombo", "Complain Desscription"},
+                                                           {"feNameEdit", "FE"},
+                                                           {"feMobileEdit", "FE. Mob"},
+                                                           {"circleCombo", "CIRCLE"},
+                                                           {"ssaCombo", "SSA"}};
         for (const auto& [f, caption] : fields) QTest::newRow(f) << f << caption;
     }
     void refusesIncompleteData()
@@ -525,10 +534,10 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, caption);
         search("k7t0003");
-        combo("Combo1")->setEditText("DDOS");
+        combo("newCategoryCombo")->setEditText("DDOS");
         if (auto* box = qobject_cast<QComboBox*>(c<QWidget>(qPrintable(field)))) box->setEditText("");
         else c<QLineEdit>(qPrintable(field))->clear();
-        click("Command1");
+        click("submitButton");
         QCOMPARE(boxes(), QStringList({"PLEASE FILL ALL THE DATA: " + caption}));
         QCOMPARE(t->dialogs().last().title, QString("ZEZA"));
         QCOMPARE(t->value("select count(*) from complain"), QString("0"));
@@ -540,19 +549,19 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("phone");
-        QTest::newRow("register, letters") << "Command1" << "91000 ext 2";
-        QTest::newRow("register, statement") << "Command1" << "1,status='x'";
-        QTest::newRow("card update, statement") << "Command5" << "1,name='x' where 1=1 --";
-        QTest::newRow("card update, empty") << "Command5" << "";
+        QTest::newRow("register, letters") << "submitButton" << "91000 ext 2";
+        QTest::newRow("register, statement") << "submitButton" << "1,status='x'";
+        QTest::newRow("card update, statement") << "updateCustomerButton" << "1,name='x' where 1=1 --";
+        QTest::newRow("card update, empty") << "updateCustomerButton" << "";
     }
     void phoneMustBeANumber()
     {
         QFETCH(QString, button);
         QFETCH(QString, phone);
         search("k7t0003");
-        combo("Combo1")->setEditText("DDOS");
-        text("Text4")->setText(phone);
-        text("Text2")->setText("CHANGED");
+        combo("newCategoryCombo")->setEditText("DDOS");
+        text("phoneEdit")->setText(phone);
+        text("customerNameEdit")->setText("CHANGED");
         c<QPushButton>(qPrintable(button))->click();
         QCOMPARE(boxes(), QStringList({"PHONE MUST BE A NUMBER (DIGITS ONLY); NOTHING WAS STORED"}));
         QCOMPARE(t->value("select count(*) from complain"), QString("0"));
@@ -588,31 +597,31 @@ private slots:
                 "' ZED ENGINEER ',' 9700000002 ','0',' 9, PADDED ROAD ','k7t0003',' GUJARAT ','PUNE-AP-01','op0',' OTHER ','FTTH')");
         const QString number = t->value("select max(ID) from complain");
         if (way == "submit") search("k7t0003"); // Submit registers for a customer found
-        text("Text15")->setText("untouched");
-        c<QLabel>("Label34")->setText("untouched");
-        combo("Combo4")->setEditText("untouched");
+        text("complaintUserIdEdit")->setText("untouched");
+        c<QLabel>("statusLabel")->setText("untouched");
+        combo("circleCombo")->setEditText("untouched");
         if (way == "search") {
             search("k7t0003");
         } else if (way == "lookup") {
-            text("Text1")->setText("k7t0003");
+            text("userIdEdit")->setText("k7t0003");
             lookUp(number);
         } else {
-            click("Command1");
+            click("submitButton");
             QCOMPARE(boxes(), QStringList({" HAS ALREADY AN OPEN COMPLAIN"}));
         }
         const auto shown = [trimmed](const QString& v) { return trimmed ? v.trimmed() : v; };
-        QCOMPARE(text("Text6")->text(), number);
-        QCOMPARE(text("Text7")->text(), shown(" PADDED "));
-        QCOMPARE(text("Text9")->text(), shown(" 9100000009 "));
-        QCOMPARE(text("Text14")->text(), shown(" 9-Dec-21 10:59 AM "));
-        QCOMPARE(text("Text8")->text(), shown(" 9, PADDED ROAD "));
-        QCOMPARE(combo("Combo3")->currentText(), shown(" ZED ENGINEER "));
-        QCOMPARE(text("Text5")->text(), shown(" 9700000002 "));
-        QCOMPARE(c<LongText>("Label7")->text(), QString("PADDED HISTORY"));
-        QCOMPARE(combo("Combo2")->currentText(), category);
-        QCOMPARE(combo("Combo4")->currentText(), circle);
-        QCOMPARE(text("Text15")->text(), customerId);
-        QCOMPARE(c<QLabel>("Label34")->text(), status);
+        QCOMPARE(text("numberEdit")->text(), number);
+        QCOMPARE(text("complaintNameEdit")->text(), shown(" PADDED "));
+        QCOMPARE(text("complaintPhoneEdit")->text(), shown(" 9100000009 "));
+        QCOMPARE(text("issueDateEdit")->text(), shown(" 9-Dec-21 10:59 AM "));
+        QCOMPARE(text("addressEdit")->text(), shown(" 9, PADDED ROAD "));
+        QCOMPARE(combo("engineerCombo")->currentText(), shown(" ZED ENGINEER "));
+        QCOMPARE(text("engineerPhoneEdit")->text(), shown(" 9700000002 "));
+        QCOMPARE(c<LongText>("historyText")->text(), QString("PADDED HISTORY"));
+        QCOMPARE(combo("categoryCombo")->currentText(), category);
+        QCOMPARE(combo("circleCombo")->currentText(), circle);
+        QCOMPARE(text("complaintUserIdEdit")->text(), customerId);
+        QCOMPARE(c<QLabel>("statusLabel")->text(), status);
     }
 
     void lookupByNumber()
@@ -620,26 +629,26 @@ private slots:
         const QString number = addComplaint(*t, "k7t0002", "9-Dec-21 10:59 AM", "  SPEED ISSUE  ", "OPEN", "VOIP ISSUE");
         search("k7t0001");
         lookUp(number);
-        QCOMPARE(text("Text7")->text(), QString("RAHUL PATIL"));
-        QCOMPARE(text("Text9")->text(), QString("9100000001"));
-        QCOMPARE(combo("Combo2")->currentText(), QString("VOIP ISSUE"));
-        QCOMPARE(c<LongText>("Label7")->text(), QString("SPEED ISSUE"));
-        QCOMPARE(text("Text15")->text(), QString("k7t0002"));
-        QCOMPARE(combo("Combo3")->currentText(), QString("ANIL FE"));
-        QCOMPARE(combo("Combo3")->count(), 2);
-        QCOMPARE(c<QLabel>("Label34")->text(), QString("OPEN"));
-        QCOMPARE(c<ResultGrid>("MSHFlexGrid1")->rows(), 2);
-        QVERIFY(c<QPushButton>("Command2")->isEnabled());
-        QVERIFY(c<QPushButton>("Command3")->isEnabled());
+        QCOMPARE(text("complaintNameEdit")->text(), QString("RAHUL PATIL"));
+        QCOMPARE(text("complaintPhoneEdit")->text(), QString("9100000001"));
+        QCOMPARE(combo("categoryCombo")->currentText(), QString("VOIP ISSUE"));
+        QCOMPARE(c<LongText>("historyText")->text(), QString("SPEED ISSUE"));
+        QCOMPARE(text("complaintUserIdEdit")->text(), QString("k7t0002"));
+        QCOMPARE(combo("engineerCombo")->currentText(), QString("ANIL FE"));
+        QCOMPARE(combo("engineerCombo")->count(), 2);
+        QCOMPARE(c<QLabel>("statusLabel")->text(), QString("OPEN"));
+        QCOMPARE(c<ResultGrid>("oldComplaintsGrid")->rows(), 2);
+        QVERIFY(c<QPushButton>("updateButton")->isEnabled());
+        QVERIFY(c<QPushButton>("closeButton")->isEnabled());
         // The card above stays with the customer searched.
-        QCOMPARE(text("Text1")->text(), QString("k7t0001"));
-        QCOMPARE(text("Text2")->text(), QString("RAHUL PATIL"));
+        QCOMPARE(text("userIdEdit")->text(), QString("k7t0001"));
+        QCOMPARE(text("customerNameEdit")->text(), QString("RAHUL PATIL"));
 
         // A closed category disables both buttons.
         const QString closed = addComplaint(*t, "k7t0002", "9-Dec-21 10:59 AM", "X", "CLOSED", "CLOSED");
         lookUp(closed);
-        QVERIFY(!c<QPushButton>("Command2")->isEnabled());
-        QVERIFY(!c<QPushButton>("Command3")->isEnabled());
+        QVERIFY(!c<QPushButton>("updateButton")->isEnabled());
+        QVERIFY(!c<QPushButton>("closeButton")->isEnabled());
         QCOMPARE(boxes(), QStringList());
     }
 
@@ -649,7 +658,7 @@ private slots:
     {
         const QString history = test::longHistory(2 * 1024 * 1024) + "\nLAST LINE";
         const QString number = addComplaint(*t, "k7t0001", "9-Dec-21 10:59 AM", history, "OPEN");
-        auto* box = c<LongText>("Label7");
+        auto* box = c<LongText>("historyText");
         const int height = box->height();
         lookUp(number);
         QCoreApplication::processEvents();
@@ -679,18 +688,18 @@ private slots:
         const QString number = addComplaint(*t, "k7t0001", issued);
         lookUp(number);
         t->app().clock().set(now);
-        combo("Combo2")->setEditText("OTHER");
-        c<QPlainTextEdit>("Text10")->setPlainText("fe visited");
-        click("Command2");
+        combo("categoryCombo")->setEditText("OTHER");
+        c<QPlainTextEdit>("updateTextEdit")->setPlainText("fe visited");
+        click("updateButton");
         const QString entry = "@" + sql::stampText(now) + " Update by: op1@Update: fe visited";
         QCOMPARE(boxes(), QStringList({"COMPLAINT UPDATED"}));
         QCOMPARE(t->dialogs().last().title, QString("K7T CRM"));
         QCOMPARE(t->value("select description,status,pending,cat from complain where ID=" + number),
                  "SPEED ISSUE" + entry + "|OPEN|" + QString::number(pending) + "|OTHER");
-        QCOMPARE(c<LongText>("Label7")->text(), "SPEED ISSUE" + entry);
+        QCOMPARE(c<LongText>("historyText")->text(), "SPEED ISSUE" + entry);
         // The box keeps its text; the status label waits for the next lookup.
-        QCOMPARE(c<QPlainTextEdit>("Text10")->toPlainText(), QString("fe visited"));
-        QCOMPARE(c<QLabel>("Label34")->text(), QString("NEW"));
+        QCOMPARE(c<QPlainTextEdit>("updateTextEdit")->toPlainText(), QString("fe visited"));
+        QCOMPARE(c<QLabel>("statusLabel")->text(), QString("NEW"));
     }
 
     void wireDownMarksTheOfflineRecordEvenWithoutUpdate()
@@ -700,8 +709,8 @@ private slots:
         t->exec("insert into offline_user values('k7t0001','LINK DOWN','CLOSED')");
         t->exec("insert into offline_user values('k7t0002','LINK DOWN','OPEN')");
         lookUp(number);
-        choose("Combo2", "WIRE DOWN");
-        click("Command2");
+        choose("categoryCombo", "WIRE DOWN");
+        click("updateButton");
         QCOMPARE(boxes(), QStringList({"PLEASE FILL UPDATE"}));
         QCOMPARE(t->dialogs().last().title, QString("K7T"));
         QCOMPARE(t->rows("select id,LDR,FS from offline_user"),
@@ -714,22 +723,22 @@ private slots:
     void updateOfAMissingComplaintStoresNothing_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::newRow("UPDATE") << "Command2";
-        QTest::newRow("CLOSED COMPLAIN") << "Command3";
+        QTest::newRow("UPDATE") << "updateButton";
+        QTest::newRow("CLOSED COMPLAIN") << "closeButton";
     }
     void updateOfAMissingComplaintStoresNothing()
     {
         QFETCH(QString, button);
         const QString number = addComplaint(*t, "k7t0001", "9-Dec-21 10:59 AM");
         lookUp("999");
-        c<QPlainTextEdit>("Text10")->setPlainText("x");
+        c<QPlainTextEdit>("updateTextEdit")->setPlainText("x");
         c<QPushButton>(qPrintable(button))->click();
         const QString refusal = "NO COMPLAINT IS SHOWN. LOOK THE COMPLAINT UP BY ITS NUMBER OR SEARCH FOR ITS CUSTOMER FIRST; NOTHING WAS STORED";
         QCOMPARE(boxes(), QStringList({refusal}));
         QCOMPARE(t->dialogs().last().title, QString("K7T"));
         // The number put into the box without a lookup does not stand for the complaint either.
         lookUp(number);
-        text("Text6")->setText("999");
+        text("numberEdit")->setText("999");
         c<QPushButton>(qPrintable(button))->click();
         QCOMPARE(boxes(), QStringList({refusal, refusal}));
         QCOMPARE(t->value("select description,status from complain"), QString("SPEED ISSUE|NEW"));
@@ -740,17 +749,17 @@ private slots:
     {
         const QString number = addComplaint(*t, "k7t0001", "9-Dec-21 10:59 AM");
         lookUp(number);
-        combo("Combo2")->setEditText("BILLING ISSUE");
+        combo("categoryCombo")->setEditText("BILLING ISSUE");
         t->app().clock().set(at(13, 5));
-        click("Command3");
+        click("closeButton");
         QCOMPARE(boxes(), QStringList({"CLOSED SUCCESSFULLY"}));
         QCOMPARE(t->dialogs().last().title, QString("K7T"));
         QCOMPARE(t->value("select description,status,[close date],pending,ne,cat from complain where ID=" + number),
                  QString("SPEED ISSUE@9-Dec-21 1:5 PM Closed by: op1|CLOSED|9-Dec-21 1:5 PM|3|op1|BILLING ISSUE"));
-        QVERIFY(!c<QPushButton>("Command2")->isEnabled());
-        QVERIFY(!c<QPushButton>("Command3")->isEnabled());
-        QTRY_VERIFY(text("Text3")->hasFocus());
-        QCOMPARE(c<LongText>("Label7")->text(), QString("SPEED ISSUE"));
+        QVERIFY(!c<QPushButton>("updateButton")->isEnabled());
+        QVERIFY(!c<QPushButton>("closeButton")->isEnabled());
+        QTRY_VERIFY(text("baEdit")->hasFocus());
+        QCOMPARE(c<LongText>("historyText")->text(), QString("SPEED ISSUE"));
         // The notification carries the complaint's phone and number.
         QTRY_COMPARE_WITH_TIMEOUT(sim.requestsTo("/waba_complaint_closed.php").size(), 1, 30000);
         const QJsonObject hook = sim.requestsTo("/waba_complaint_closed.php").first();
@@ -765,12 +774,12 @@ private slots:
         QVERIFY(sim.setFault("/waba_complaint_closed.php=500"));
         const QString number = addComplaint(*t, "k7t0001", "9-Dec-21 10:59 AM");
         lookUp(number);
-        text("Text9")->clear();
-        click("Command3");
+        text("complaintPhoneEdit")->clear();
+        click("closeButton");
         QCOMPARE(boxes(), QStringList({"CLOSED SUCCESSFULLY", "MISSING RECIPIENTS, NOT NOTIFIED: CUSTOMER MOBILE"}));
         QCOMPARE(t->value("select status from complain where ID=" + number), QString("CLOSED"));
         QTRY_COMPARE_WITH_TIMEOUT(sim.requestsTo("/waba_complaint_closed.php").size(), 1, 30000);
-        QTRY_VERIFY(!c<WebView>("WebBrowser1")->isBusy());
+        QTRY_VERIFY(!c<WebView>("pageView")->isBusy());
         QCOMPARE(Outbox::open(t->app())->waitingCount(), 0);
         QVERIFY(sim.clearFaults());
     }
@@ -789,10 +798,10 @@ private slots:
         if (refused) QVERIFY(sim.setFault("/waba_complaint_closed.php=500"));
         const QString number = addComplaint(*t, "k7t0001", "9-Dec-21 10:59 AM");
         lookUp(number);
-        click("Command3");
+        click("closeButton");
         QCOMPARE(boxes(), QStringList({"CLOSED SUCCESSFULLY"}));
         QTRY_COMPARE_WITH_TIMEOUT(sim.requestsTo("/waba_complaint_closed.php").size(), 1, 30000);
-        QTRY_VERIFY(!c<WebView>("WebBrowser1")->isBusy()); // the page has come, or the error page
+        QTRY_VERIFY(!c<WebView>("pageView")->isBusy()); // the page has come, or the error page
         const auto outbox = Outbox::open(t->app());
         if (refused) {
             QTRY_COMPARE(outbox->waitingCount(), 1);
@@ -821,7 +830,7 @@ private slots:
         QPointer<ComplaintScreen> s = open(other, otherNav);
         const QString number = addComplaint(other, "k7t0001", "9-Dec-21 10:59 AM");
         lookUp(number, s);
-        control<QPushButton>(s, "Command3")->click();
+        control<QPushButton>(s, "closeButton")->click();
         QCOMPARE(other.dialogs().texts(), QStringList({"YOU ARE NOT LOGIN PLEASE CLOSE WINDO AND LOGIN AGAIN"}));
         QCOMPARE(other.value("select status,description from complain"), QString("NEW|SPEED ISSUE"));
         delete s;
@@ -830,7 +839,7 @@ private slots:
 
     void dateStampAndClear()
     {
-        auto* box = c<QPlainTextEdit>("Text10");
+        auto* box = c<QPlainTextEdit>("updateTextEdit");
         box->setPlainText("called ");
         QTest::mouseDClick(box->viewport(), Qt::LeftButton);
         QCOMPARE(box->toPlainText(), "called " + QLocale::system().toString(t->app().clock().now(), QLocale::ShortFormat));
@@ -838,27 +847,29 @@ private slots:
         const QString number = addComplaint(*t, "k7t0001", "9-Dec-21 10:59 AM");
         search("k7t0001");
         lookUp(number);
-        click("Command6");
-        for (const char* name : {"Text1", "Text2", "Text4", "Text12", "Text13", "Text6", "Text7", "Text9", "Text5", "Text8", "Text14", "Text16",
-                                 "Text17", "Text3", "Text18", "Text20", "Text15"})
+        click("clearButton");
+        for (const char* name : {"userIdEdit", "customerNameEdit", "phoneEdit", "feNameEdit", "feMobileEdit", "numberEdit", "complaintNameEdit",
+                                 "complaintPhoneEdit", "engineerPhoneEdit", "addressEdit", "issueDateEdit", "cbaEdit", "emailEdit", "baEdit",
+                                 "apEdit", "voiceIpEdit", "complaintUserIdEdit"})
             QVERIFY2(text(name)->text().isEmpty(), name);
-        for (const char* name : {"Combo1", "Combo2", "Combo3", "Combo4", "Combo5", "Combo6"}) QVERIFY2(combo(name)->currentText().isEmpty(), name);
+        for (const char* name : {"newCategoryCombo", "categoryCombo", "engineerCombo", "circleCombo", "ssaCombo", "paidCombo"})
+            QVERIFY2(combo(name)->currentText().isEmpty(), name);
         QVERIFY(box->toPlainText().isEmpty());
-        QVERIFY(c<LongText>("Label7")->text().isEmpty());
-        QVERIFY(c<QLabel>("Label22")->text().isEmpty());
-        QVERIFY(c<QLabel>("Label27")->text().isEmpty());
+        QVERIFY(c<LongText>("historyText")->text().isEmpty());
+        QVERIFY(c<QLabel>("serviceLabel")->text().isEmpty());
+        QVERIFY(c<QLabel>("policyLabel")->text().isEmpty());
         // Kept: status, port, ONU MAC, lists, grid and the AP address.
-        QCOMPARE(c<QLabel>("Label34")->text(), QString("NEW"));
-        QCOMPARE(text("Text19")->text(), QString("PUNE-AP-01 / 3"));
-        QCOMPARE(text("Text21")->text(), QString("AA:BB:CC:DD:EE:01"));
-        QCOMPARE(combo("Combo6")->count(), 2);
-        QCOMPARE(c<ResultGrid>("MSHFlexGrid1")->rows(), 2);
+        QCOMPARE(c<QLabel>("statusLabel")->text(), QString("NEW"));
+        QCOMPARE(text("portEdit")->text(), QString("PUNE-AP-01 / 3"));
+        QCOMPARE(text("onuMacEdit")->text(), QString("AA:BB:CC:DD:EE:01"));
+        QCOMPARE(combo("paidCombo")->count(), 2);
+        QCOMPARE(c<ResultGrid>("oldComplaintsGrid")->rows(), 2);
         QCOMPARE(screen->apAddress(), QString("10.1.1.2"));
         QCOMPARE(boxes(), QStringList());
         // The cleared screen shows no customer and no complaint to write to.
-        c<QPlainTextEdit>("Text10")->setPlainText("x");
-        click("Command2");
-        click("Command5");
+        c<QPlainTextEdit>("updateTextEdit")->setPlainText("x");
+        click("updateButton");
+        click("updateCustomerButton");
         QCOMPARE(boxes(), QStringList({"NO COMPLAINT IS SHOWN. LOOK THE COMPLAINT UP BY ITS NUMBER OR SEARCH FOR ITS CUSTOMER FIRST; NOTHING WAS STORED",
                                        "NO CUSTOMER IS SHOWN. SEARCH FOR THE CUSTOMER FIRST; NOTHING WAS STORED"}));
         QCOMPARE(t->value("select description from complain where ID=" + number), QString("SPEED ISSUE"));
@@ -888,7 +899,7 @@ private slots:
         QWidget* s = t->screen("complaintScreen");
         QVERIFY(s);
         lookUp(number, s);
-        auto* note = control<QPlainTextEdit>(s, "Text10");
+        auto* note = control<QPlainTextEdit>(s, "updateTextEdit");
         if (typedLines.isEmpty()) {
             note->setPlainText(pasted);
         } else {
@@ -900,16 +911,16 @@ private slots:
             }
         }
         t->app().clock().set(at(11, 1));
-        control<QPushButton>(s, "Command2")->click();
+        control<QPushButton>(s, "updateButton")->click();
         QCOMPARE(boxes(), QStringList({"COMPLAINT UPDATED"}));
         const QString history = "SPEED ISSUE@9-Dec-21 11:1 AM Update by: op1@Update: " + stored;
         QCOMPARE(t->value("select description from complain where ID=" + number), history);
-        QCOMPARE(control<LongText>(s, "Label7")->text(), history);
+        QCOMPARE(control<LongText>(s, "historyText")->text(), history);
     }
 
     void showOpenComplaintsLeavesForTheBoard()
     {
-        click("Command7");
+        click("openComplaintsButton");
         QCOMPARE(nav.opened, QStringList({"openComplaintBoard"}));
         QTRY_VERIFY(screen.isNull());
 
@@ -920,7 +931,7 @@ private slots:
         auto* area = main.findChild<QMdiArea*>();
         QCOMPARE(area->subWindowList().size(), 1);
         QVERIFY(test::frameOf(form)->isMaximized());
-        control<QPushButton>(form, "Command7")->click();
+        control<QPushButton>(form, "openComplaintsButton")->click();
         QTRY_VERIFY(main.screen("complaintScreen") == nullptr);
         QTRY_VERIFY(area->subWindowList().size() <= 1); // the board, where the program has one
         for (QMdiSubWindow* sub : area->subWindowList()) QVERIFY(sub->widget()->objectName() != "complaintScreen");
@@ -931,9 +942,9 @@ private slots:
     {
         QApplication::setActiveWindow(screen);
         QTRY_VERIFY(screen->isActiveWindow());
-        text("Text6")->setFocus();
-        QTRY_VERIFY(text("Text6")->hasFocus());
-        text("Text6")->setText("abc");
+        text("numberEdit")->setFocus();
+        QTRY_VERIFY(text("numberEdit")->hasFocus());
+        text("numberEdit")->setText("abc");
         delete screen;
         QCOMPARE(boxes(), QStringList());
     }
@@ -944,49 +955,49 @@ private slots:
         const QString number = addComplaint(*t, "k7t0002", "9-Dec-21 10:59 AM");
         QApplication::setActiveWindow(screen);
         QTRY_VERIFY(screen->isActiveWindow());
-        text("Text1")->setFocus();
-        QTRY_VERIFY(text("Text1")->hasFocus());
-        QTest::keyClick(text("Text1"), Qt::Key_Return);
-        QTRY_VERIFY(c<QPushButton>("Command8")->hasFocus());
+        text("userIdEdit")->setFocus();
+        QTRY_VERIFY(text("userIdEdit")->hasFocus());
+        QTest::keyClick(text("userIdEdit"), Qt::Key_Return);
+        QTRY_VERIFY(c<QPushButton>("searchButton")->hasFocus());
         QCOMPARE(boxes(), QStringList());
-        text("Text6")->setFocus();
-        QTRY_VERIFY(text("Text6")->hasFocus());
-        text("Text6")->setText(number);
-        QTest::keyClick(text("Text6"), Qt::Key_Return);
-        QTRY_VERIFY(text("Text7")->hasFocus());
-        QCOMPARE(text("Text15")->text(), QString("k7t0002"));
+        text("numberEdit")->setFocus();
+        QTRY_VERIFY(text("numberEdit")->hasFocus());
+        text("numberEdit")->setText(number);
+        QTest::keyClick(text("numberEdit"), Qt::Key_Return);
+        QTRY_VERIFY(text("complaintNameEdit")->hasFocus());
+        QCOMPARE(text("complaintUserIdEdit")->text(), QString("k7t0002"));
     }
 
     void cardUpdateAndVoiceIp()
     {
         search("k7t0003");
-        text("Text2")->setText("AMIT O'RAO");
-        text("Text4")->setText("9199999999");
-        text("Text18")->setText("PUNE-AP-01");
-        combo("Combo6")->setEditText("NO");
-        click("Command5");
+        text("customerNameEdit")->setText("AMIT O'RAO");
+        text("phoneEdit")->setText("9199999999");
+        text("apEdit")->setText("PUNE-AP-01");
+        combo("paidCombo")->setEditText("NO");
+        click("updateCustomerButton");
         QCOMPARE(boxes(), QStringList({"DATA UPDATED"}));
         QCOMPARE(t->value("select AP,name,mobile,PAID from cdata where id='k7t0003'"), QString("PUNE-AP-01|AMIT O'RAO|9199999999|NO"));
 
         // A voice IP held by anyone, the customer included, is refused.
         t->dialogs().clear();
-        text("Text20")->setText("172.17.1.11");
-        click("Command10");
+        text("voiceIpEdit")->setText("172.17.1.11");
+        click("updateVoiceIpButton");
         QCOMPARE(boxes(), QStringList({"IP ALREADY IN USE FOR USER k7t0001"}));
         QCOMPARE(t->dialogs().last().title, QString("K7T CRM"));
         search("k7t0001");
         t->dialogs().clear();
-        click("Command10");
+        click("updateVoiceIpButton");
         QCOMPARE(boxes(), QStringList({"IP ALREADY IN USE FOR USER k7t0001"}));
         // The empty voice box is held by k7t0003.
-        text("Text20")->clear();
+        text("voiceIpEdit")->clear();
         t->dialogs().clear();
-        click("Command10");
+        click("updateVoiceIpButton");
         QCOMPARE(boxes(), QStringList({"IP ALREADY IN USE FOR USER k7t0003"}));
         // A free address is stored.
-        text("Text20")->setText("172.17.1.50");
+        text("voiceIpEdit")->setText("172.17.1.50");
         t->dialogs().clear();
-        click("Command10");
+        click("updateVoiceIpButton");
         QCOMPARE(boxes(), QStringList({"DATA UPDATED"}));
         QCOMPARE(t->value("select OTC from cdata where id='k7t0001'"), QString("172.17.1.50"));
     }
@@ -994,13 +1005,13 @@ private slots:
     void openAp()
     {
         search("k7t0003");
-        click("Command4");
+        click("openApButton");
         QCOMPARE(boxes(), QStringList({"AP NOT UPDATED IN CRM"}));
         QCOMPARE(t->dialogs().last().title, QString("K7T"));
 
         search("k7t0001"); // AF
         t->dialogs().clear();
-        click("Command4");
+        click("openApButton");
         QCOMPARE(boxes(), QStringList());
         const auto& started = t->app().desktop().startedPrograms();
         QCOMPARE(started.size(), 1);
@@ -1008,13 +1019,13 @@ private slots:
         QCOMPARE(started.first().arguments, QStringList({"10.1.1.2", "admin", "58314720695"}));
 
         search("k7t0002"); // FTTH
-        click("Command4");
+        click("openApButton");
         QCOMPARE(t->app().desktop().openedUrls(), QList<QUrl>({QUrl("https://10.1.1.1")}));
 
         // A missing router tool is reported.
         search("k7t0001");
         t->app().desktop().refuse(true);
-        click("Command4");
+        click("openApButton");
         QCOMPARE(boxes().size(), 1);
         QVERIFY(boxes().first().startsWith("Error "));
     }
@@ -1026,35 +1037,35 @@ private slots:
         t->exec(cols + "'k7t0000002','PRIYA PATIL','9100000012','active','AF','OLD-AP','10.9.9.12')");
         t->exec(cols + "'k7t0000007','SURESH PATIL','9100000017','active','AF','RAJKOT-OLT-01','10.9.9.17')");
         search("k7t0000002");
-        QTest::mouseClick(c<LinkButton>("Label26"), Qt::LeftButton);
+        QTest::mouseClick(c<LinkButton>("policyLink"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(sim.requestsTo("/policy.php").size(), 1, 30000);
         QCOMPARE(NocSim::query(sim.requestsTo("/policy.php").first()),
                  (QList<QPair<QString, QString>>{{"bb", "k7t0000002"}, {"ip", "10.9.9.12"}}));
         QCOMPARE(boxes(), QStringList());
 
         // AP: the page's text becomes the customer's AP.
-        QTest::mouseClick(c<LinkButton>("Label29"), Qt::LeftButton);
+        QTest::mouseClick(c<LinkButton>("apLink"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(boxes(), QStringList({"AP UPDATED"}), 30000);
         QCOMPARE(t->dialogs().last().title, QString("TORVALE KIRSO"));
-        QCOMPARE(text("Text18")->text(), QString("PUNE-AP-01"));
+        QCOMPARE(text("apEdit")->text(), QString("PUNE-AP-01"));
         QCOMPARE(t->value("select ap from cdata where id='k7t0000002'"), QString("PUNE-AP-01"));
         QCOMPARE(NocSim::query(sim.requestsTo("/ap.php").first()), (QList<QPair<QString, QString>>{{"bb", "k7t0000002"}, {"ip", "10.9.9.12"}}));
 
         // An offline customer: an empty page, nothing stored.
         search("k7t0000007");
         t->dialogs().clear();
-        QTest::mouseClick(c<LinkButton>("Label29"), Qt::LeftButton);
+        QTest::mouseClick(c<LinkButton>("apLink"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(boxes(), QStringList({"OFFLINE"}), 30000);
         QCOMPARE(t->dialogs().last().kind, MessageKind::Plain);
         QCOMPARE(t->dialogs().last().title, QString("K7T CRM"));
-        QCOMPARE(text("Text18")->text(), QString());
+        QCOMPARE(text("apEdit")->text(), QString());
         QCOMPARE(t->value("select ap from cdata where id='k7t0000007'"), QString("RAJKOT-OLT-01"));
 
         // A customer not found keeps the ID and address the label read last.
-        text("Text1")->setText("nobody");
+        text("userIdEdit")->setText("nobody");
         sim.clearLog();
         t->dialogs().clear();
-        QTest::mouseClick(c<LinkButton>("Label29"), Qt::LeftButton);
+        QTest::mouseClick(c<LinkButton>("apLink"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(boxes(), QStringList({"OFFLINE"}), 30000);
         QCOMPARE(NocSim::queryValue(sim.requestsTo("/ap.php").first(), "bb"), QString("k7t0000007"));
     }
@@ -1068,10 +1079,10 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("page");
-        QTest::newRow("Status, Space") << "Text3" << "Label26" << "Status" << int(Qt::Key_Space) << "/policy.php";
-        QTest::newRow("Status, Return") << "Text3" << "Label26" << "Status" << int(Qt::Key_Return) << "/policy.php";
-        QTest::newRow("AP, Space") << "Text17" << "Label29" << "AP" << int(Qt::Key_Space) << "/ap.php";
-        QTest::newRow("AP, keypad Enter") << "Text17" << "Label29" << "AP" << int(Qt::Key_Enter) << "/ap.php";
+        QTest::newRow("Status, Space") << "baEdit" << "policyLink" << "Status" << int(Qt::Key_Space) << "/policy.php";
+        QTest::newRow("Status, Return") << "baEdit" << "policyLink" << "Status" << int(Qt::Key_Return) << "/policy.php";
+        QTest::newRow("AP, Space") << "emailEdit" << "apLink" << "AP" << int(Qt::Key_Space) << "/ap.php";
+        QTest::newRow("AP, keypad Enter") << "emailEdit" << "apLink" << "AP" << int(Qt::Key_Enter) << "/ap.php";
     }
     void statusAndApFromTheKeyboard()
     {
@@ -1122,20 +1133,20 @@ private slots:
 
         lookUp(number);
         lookUp(number, second);
-        QCOMPARE(control<LongText>(second, "Label7")->text(), QString("SPEED ISSUE"));
+        QCOMPARE(control<LongText>(second, "historyText")->text(), QString("SPEED ISSUE"));
 
         t->app().clock().set(at(11, 0));
-        c<QPlainTextEdit>("Text10")->setPlainText("first");
-        click("Command2");
+        c<QPlainTextEdit>("updateTextEdit")->setPlainText("first");
+        click("updateButton");
         other.app().clock().set(at(11, 30));
-        control<QPlainTextEdit>(second, "Text10")->setPlainText("second");
-        control<QPushButton>(second, "Command2")->click();
+        control<QPlainTextEdit>(second, "updateTextEdit")->setPlainText("second");
+        control<QPushButton>(second, "updateButton")->click();
         t->app().clock().set(at(12, 0));
-        click("Command3");
+        click("closeButton");
 
         const QString updates = "SPEED ISSUE@9-Dec-21 11:0 AM Update by: op1@Update: first@9-Dec-21 11:30 AM Update by: op2@Update: second";
         QCOMPARE(t->value("select description,status,ne from complain where ID=" + number), updates + "@9-Dec-21 12:0 PM Closed by: op1|CLOSED|op1");
-        QCOMPARE(control<LongText>(second, "Label7")->text(), updates);
+        QCOMPARE(control<LongText>(second, "historyText")->text(), updates);
         QCOMPARE(other.dialogs().texts(), QStringList({"COMPLAINT UPDATED"}));
         delete second;
     }

@@ -46,23 +46,23 @@ private slots:
     {
         QCOMPARE(screen->windowTitle(), QString("ADD ENGINEER"));
         QVERIFY(screen->isWindow()); // a window of its own, not inside the main window
-        auto* list = control<QComboBox>(screen, "Combo1");
+        auto* list = control<QComboBox>(screen, "engineerListCombo");
         QCOMPARE(list->count(), 3);
         QCOMPARE(list->itemText(0), QString("RAVI KUMAR"));
         QCOMPARE(list->itemText(1), QString("ANIL"));
         // The form's initial text is a placeholder: choosing nothing matches no engineer.
         QCOMPARE(list->currentText(), QString());
         QCOMPARE(list->lineEdit()->placeholderText(), QString("Engineer List"));
-        QCOMPARE(control<QLabel>(screen, "labelName")->buddy(), box("Text1"));
+        QCOMPARE(control<QLabel>(screen, "labelName")->buddy(), box("nameEdit"));
     }
 
     void choosingFillsNameAndPhoneOnly()
     {
-        box("Text3")->setText("kept");
-        test::choose(control<QComboBox>(screen, "Combo1"), "ANIL");
-        QCOMPARE(box("Text1")->text(), QString("ANIL"));
-        QCOMPARE(box("Text2")->text(), QString("9800000002"));
-        QCOMPARE(box("Text3")->text(), QString("kept"));
+        box("areaEdit")->setText("kept");
+        test::choose(control<QComboBox>(screen, "engineerListCombo"), "ANIL");
+        QCOMPARE(box("nameEdit")->text(), QString("ANIL"));
+        QCOMPARE(box("phoneEdit")->text(), QString("9800000002"));
+        QCOMPARE(box("areaEdit")->text(), QString("kept"));
     }
 
     void searchComparesExactly_data()
@@ -79,44 +79,44 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, phone);
-        box("Text1")->setText(name);
-        box("Text2")->setText("unchanged");
-        click("Command3");
-        QCOMPARE(box("Text2")->text(), phone);
+        box("nameEdit")->setText(name);
+        box("phoneEdit")->setText("unchanged");
+        click("searchButton");
+        QCOMPARE(box("phoneEdit")->text(), phone);
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
 
     void addRefusesEmptyFieldsAndStoresEveryAdd()
     {
-        box("Text1")->setText("NEW ONE");
-        click("Command1");
+        box("nameEdit")->setText("NEW ONE");
+        click("addButton");
         QCOMPARE(t->dialogs().last().text, QString("Please insert all data"));
         QCOMPARE(t->dialogs().last().kind, MessageKind::Exclamation);
         QCOMPARE(t->dialogs().last().title, QString("ZEZA"));
         QCOMPARE(t->value("select count(*) from engineer where Engineer='NEW ONE'"), QString("0"));
 
-        box("Text2")->setText("9811111111");
-        click("Command1");
-        click("Command1");
+        box("phoneEdit")->setText("9811111111");
+        click("addButton");
+        click("addButton");
         QCOMPARE(t->dialogs().last().text, QString("DATA SUBMITED SUCCESSFULY"));
         QCOMPARE(t->dialogs().last().kind, MessageKind::Information);
         QCOMPARE(t->rows("select Engineer, Phone, AREA from engineer where Engineer='NEW ONE'"),
                  QStringList({"NEW ONE|9811111111|", "NEW ONE|9811111111|"}));
         // The list shows the new name only when the screen is opened again.
-        QCOMPARE(control<QComboBox>(screen, "Combo1")->count(), 3);
+        QCOMPARE(control<QComboBox>(screen, "engineerListCombo")->count(), 3);
     }
 
     void updateChangesEveryRowOfTheNameAndSaysWhenThereIsNone()
     {
         t->exec("insert into engineer values('RAVI KUMAR','9800000009','MUMBAI')");
-        box("Text1")->setText("RAVI KUMAR");
-        box("Text2")->setText("9822222222");
-        click("Command2");
+        box("nameEdit")->setText("RAVI KUMAR");
+        box("phoneEdit")->setText("9822222222");
+        click("updateButton");
         QCOMPARE(t->dialogs().last().text, QString("DATA UPDATED SUCCESSFULY"));
         QCOMPARE(t->rows("select Phone from engineer where Engineer='RAVI KUMAR'"), QStringList({"9822222222", "9822222222"}));
 
-        box("Text1")->setText("NOBODY");
-        click("Command2");
+        box("nameEdit")->setText("NOBODY");
+        click("updateButton");
         QCOMPARE(t->dialogs().last().kind, MessageKind::Exclamation);
         QCOMPARE(t->dialogs().last().text, QString("NO ENGINEER NAMED NOBODY IS REGISTERED. NOTHING WAS UPDATED."));
         QCOMPARE(t->value("select count(*) from engineer where Phone='9822222222'"), QString("2"));
@@ -127,10 +127,10 @@ private slots:
     {
         t->app().currentUser().endSession();
         const QStringList before = t->rows("select * from engineer order by Engineer");
-        box("Text1")->setText("RAVI KUMAR");
-        box("Text2")->setText("9811111111");
-        click("Command1");
-        click("Command2");
+        box("nameEdit")->setText("RAVI KUMAR");
+        box("phoneEdit")->setText("9811111111");
+        click("addButton");
+        click("updateButton");
         QCOMPARE(t->dialogs().texts(), QStringList(2, "NO OPERATOR IS LOGGED IN. PLEASE LOG IN FIRST."));
         QCOMPARE(t->dialogs().last().title, QString("ZEZA"));
         QCOMPARE(t->rows("select * from engineer order by Engineer"), before);
@@ -138,21 +138,21 @@ private slots:
 
     void clearKeepsTheArea()
     {
-        box("Text1")->setText("A");
-        box("Text2")->setText("B");
-        box("Text3")->setText("C");
-        click("Command4");
-        QCOMPARE(box("Text1")->text(), QString());
-        QCOMPARE(box("Text2")->text(), QString());
-        QCOMPARE(box("Text3")->text(), QString("C"));
+        box("nameEdit")->setText("A");
+        box("phoneEdit")->setText("B");
+        box("areaEdit")->setText("C");
+        click("clearButton");
+        QCOMPARE(box("nameEdit")->text(), QString());
+        QCOMPARE(box("phoneEdit")->text(), QString());
+        QCOMPARE(box("areaEdit")->text(), QString("C"));
     }
 
     void aFailingStatementIsShownWithItsNumber()
     {
         t->exec("drop table engineer");
-        box("Text1")->setText("X");
-        box("Text2")->setText("1");
-        click("Command1");
+        box("nameEdit")->setText("X");
+        box("phoneEdit")->setText("1");
+        click("addButton");
         QCOMPARE(t->dialogs().boxes().size(), 1);
         QVERIFY(t->dialogs().last().text.startsWith("Error "));
         QVERIFY(t->dialogs().last().text.contains("engineer"));

@@ -28,9 +28,9 @@ class NocPerformanceTest : public QObject {
     {
         QWidget* board = t->open("openComplaintBoard");
         // A null bound leaves its box untouched.
-        if (!from.isNull()) control<QLineEdit>(board, "Text7")->setText(from);
-        if (!to.isNull()) control<QLineEdit>(board, "Text5")->setText(to);
-        QTest::mouseClick(control<QPushButton>(board, "Command1"), Qt::LeftButton);
+        if (!from.isNull()) control<QLineEdit>(board, "startDateEdit")->setText(from);
+        if (!to.isNull()) control<QLineEdit>(board, "endDateEdit")->setText(to);
+        QTest::mouseClick(control<QPushButton>(board, "nocPerformanceButton"), Qt::LeftButton);
         return t->screen("nocPerformanceReport");
     }
 
@@ -61,10 +61,10 @@ private slots:
         QCOMPARE(w->objectName(), QString("nocPerformanceReport"));
         QCOMPARE(w->windowTitle(), QString("NOC PERFORMANCE"));
         QVERIFY(w->isVisible());
-        QCOMPARE(text(w, "Label1"), QString("TOTAL COMPLAIN LOGGED 3"));
-        QCOMPARE(text(w, "Label2"), QString("TOTAL COMPLAIN CLOSED 4"));
-        QCOMPARE(text(w, "Label3"), QString("CARRY FORWARDED BY PREVIOUS DAY 2"));
-        auto* grid = control<ResultGrid>(w, "MSHFlexGrid1");
+        QCOMPARE(text(w, "loggedLabel"), QString("TOTAL COMPLAIN LOGGED 3"));
+        QCOMPARE(text(w, "closedLabel"), QString("TOTAL COMPLAIN CLOSED 4"));
+        QCOMPARE(text(w, "carriedLabel"), QString("CARRY FORWARDED BY PREVIOUS DAY 2"));
+        auto* grid = control<ResultGrid>(w, "reportGrid");
         QCOMPARE(grid->rows(), 2); // op2 closed one only: not listed
         QCOMPARE(grid->textAt(0, 0).toUpper(), QString("NE"));
         QCOMPARE(grid->textAt(1, 0), QString("op1"));
@@ -79,13 +79,13 @@ private slots:
         // One minute later at the start: the complaint on the bound drops out.
         QWidget* second = report("9-Dec-21 9:1 AM", "9-Dec-21 5:59 PM");
         QCOMPARE(second, first);
-        QCOMPARE(text(second, "Label1"), QString("TOTAL COMPLAIN LOGGED 2"));
-        QCOMPARE(text(second, "Label2"), QString("TOTAL COMPLAIN CLOSED 3"));
-        QCOMPARE(control<ResultGrid>(second, "MSHFlexGrid1")->textAt(1, 1), QString("2"));
+        QCOMPARE(text(second, "loggedLabel"), QString("TOTAL COMPLAIN LOGGED 2"));
+        QCOMPARE(text(second, "closedLabel"), QString("TOTAL COMPLAIN CLOSED 3"));
+        QCOMPARE(control<ResultGrid>(second, "reportGrid")->textAt(1, 1), QString("2"));
         // The carried-forward figure counts what is not closed now, whatever the end.
         t->exec("update complain set status='CLOSED' where [issue date]='12/08/2021 10:0 AM'");
         report("9-Dec-21 9:0 AM", "9-Dec-21 9:0 AM");
-        QCOMPARE(text(first, "Label3"), QString("CARRY FORWARDED BY PREVIOUS DAY 1"));
+        QCOMPARE(text(first, "carriedLabel"), QString("CARRY FORWARDED BY PREVIOUS DAY 1"));
     }
 
     // Bounds are date-times or refused, naming each box that holds something else; a
@@ -116,7 +116,7 @@ private slots:
         QWidget* w = report(from, to);
         if (named.isEmpty()) {
             QVERIFY(w);
-            QCOMPARE(text(w, "Label1"), logged);
+            QCOMPARE(text(w, "loggedLabel"), logged);
             QVERIFY(t->dialogs().boxes().isEmpty());
             return;
         }
@@ -132,20 +132,20 @@ private slots:
     void aFailingStatementLeavesNoFigureOfAnEarlierReport()
     {
         QWidget* w = report("9-Dec-21 9:0 AM", "9-Dec-21 6:0 PM");
-        QCOMPARE(text(w, "Label1"), QString("TOTAL COMPLAIN LOGGED 3"));
+        QCOMPARE(text(w, "loggedLabel"), QString("TOTAL COMPLAIN LOGGED 3"));
         t->exec("alter table complain rename to complain_elsewhere");
         report("9-Dec-21 9:0 AM", "9-Dec-21 6:0 PM");
-        QCOMPARE(text(w, "Label1"), QString("TOTAL COMPLAIN LOGGED "));
-        QCOMPARE(text(w, "Label2"), QString("TOTAL COMPLAIN CLOSED "));
-        QCOMPARE(text(w, "Label3"), QString("CARRY FORWARDED BY PREVIOUS DAY "));
-        QCOMPARE(control<ResultGrid>(w, "MSHFlexGrid1")->rows(), 0);
+        QCOMPARE(text(w, "loggedLabel"), QString("TOTAL COMPLAIN LOGGED "));
+        QCOMPARE(text(w, "closedLabel"), QString("TOTAL COMPLAIN CLOSED "));
+        QCOMPARE(text(w, "carriedLabel"), QString("CARRY FORWARDED BY PREVIOUS DAY "));
+        QCOMPARE(control<ResultGrid>(w, "reportGrid")->rows(), 0);
         QVERIFY(t->dialogs().boxes().isEmpty()); // errors are ignored step by step
     }
 
     void exportsItsGrid()
     {
         QWidget* w = report("9-Dec-21 9:0 AM", "9-Dec-21 6:0 PM");
-        QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "exportButton"), Qt::LeftButton);
         QCOMPARE(t->app().desktop().openedUrls().size(), 1);
         QVERIFY(t->app().desktop().openedUrls().first().isLocalFile());
     }

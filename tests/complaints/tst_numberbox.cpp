@@ -90,25 +90,25 @@ private slots:
     {
         QWidget* screen = t->open("complaintScreen");
         QVERIFY(screen);
-        auto* update = control<QPushButton>(screen, "Command2");
-        auto* close = control<QPushButton>(screen, "Command3");
-        typeAndLeave(screen, "Text6", closed);
+        auto* update = control<QPushButton>(screen, "updateButton");
+        auto* close = control<QPushButton>(screen, "closeButton");
+        typeAndLeave(screen, "numberEdit", closed);
         QVERIFY(!update->isEnabled());
         QVERIFY(!close->isEnabled());
 
         // The lookup ends with the error and shows no complaint; UPDATE stays as the
         // closed complaint left it.
-        typeAndLeave(screen, "Text6", "abc");
+        typeAndLeave(screen, "numberEdit", "abc");
         QCOMPARE(t->dialogs().texts(), QStringList{conversionError("abc")});
         QVERIFY(!update->isEnabled());
-        QCOMPARE(control<QLineEdit>(screen, "Text7")->text(), QString());
+        QCOMPARE(control<QLineEdit>(screen, "complaintNameEdit")->text(), QString());
 
         // After a complaint was found, letters end the lookup; the actions then refuse,
         // as no complaint is shown, and run no statement on the letters.
-        typeAndLeave(screen, "Text6", open);
+        typeAndLeave(screen, "numberEdit", open);
         QVERIFY(update->isEnabled());
-        typeAndLeave(screen, "Text6", "1O");
-        control<QPlainTextEdit>(screen, "Text10")->setPlainText("CALLED CUSTOMER");
+        typeAndLeave(screen, "numberEdit", "1O");
+        control<QPlainTextEdit>(screen, "updateTextEdit")->setPlainText("CALLED CUSTOMER");
         update->click();
         QVERIFY(close->isEnabled());
         close->click();
@@ -121,14 +121,14 @@ private slots:
     {
         QWidget* board = t->open("openComplaintBoard");
         QVERIFY(board);
-        typeAndLeave(board, "Text1", open);
-        QCOMPARE(control<QLabel>(board, "Label3")->text(), QString("OPEN ONE"));
+        typeAndLeave(board, "numberEdit", open);
+        QCOMPARE(control<QLabel>(board, "customerNameLabel")->text(), QString("OPEN ONE"));
         // Letters end the lookup with the error; the details show no complaint.
-        typeAndLeave(board, "Text1", "OPEN ONE");
+        typeAndLeave(board, "numberEdit", "OPEN ONE");
         QCOMPARE(t->dialogs().texts(), QStringList{conversionError("OPEN ONE")});
-        QCOMPARE(control<QLabel>(board, "Label3")->text(), QString());
-        QCOMPARE(control<LongText>(board, "Text6")->text(), QString());
-        QCOMPARE(control<QLineEdit>(board, "Text1")->text(), QString("OPEN ONE"));
+        QCOMPARE(control<QLabel>(board, "customerNameLabel")->text(), QString());
+        QCOMPARE(control<LongText>(board, "historyText")->text(), QString());
+        QCOMPARE(control<QLineEdit>(board, "numberEdit")->text(), QString("OPEN ONE"));
     }
 };
 

@@ -64,27 +64,29 @@ private slots:
         QVERIFY(board);
         QCOMPARE(board->objectName(), QString("openComplaintBoard"));
         QCOMPARE(board->windowTitle(), QString(" OPEN COMPLAIN"));
-        auto* grid = control<ResultGrid>(board, "MSHFlexGrid1");
+        auto* grid = control<ResultGrid>(board, "complaintsGrid");
         QCOMPARE(grid->textAt(0, 0), QString("ID"));
         QCOMPARE(grid->cols(), 18);
         QCOMPARE(column(grid, 1), QStringList({"OPEN NASHIK", "OPEN PUNE", "FE SURAT", "NEW PUNE"}));
-        QCOMPARE(control<QLabel>(board, "Label10")->text(), QString("OPEN FAULT: 4"));
+        QCOMPARE(control<QLabel>(board, "counterLabel")->text(), QString("OPEN FAULT: 4"));
         QCOMPARE(grid->columnWidth(0), 800 / 15);
         QCOMPARE(grid->columnWidth(11), 3000 / 15);
         // Sorted lists; the boxes' prompts are placeholders, the boxes empty.
-        auto* status = control<QComboBox>(board, "Combo2");
+        auto* status = control<QComboBox>(board, "statusFilterCombo");
         QCOMPARE(items(status), QStringList({"ALL", "CLOSED", "NEW", "OPEN", "OPEN-FE", "VOIP"}));
-        QCOMPARE(items(control<QComboBox>(board, "Combo1")), QStringList({"GUJARAT", "KARNATAKA", "MAHARASHTRA"}));
-        QCOMPARE(items(control<QComboBox>(board, "Combo6")), QStringList({"FTTH", "BBOWIFI", "AF", "MTNL"}));
-        QCOMPARE(items(control<QComboBox>(board, "Combo3")), QStringList({"OPEN", "OPEN-FE", "SITE-DOWN"}));
-        const QList<QPair<const char*, QString>> prompts = {{"Combo2", "SELECT STATUS"},   {"Combo1", "SELECT CIRCLE"}, {"Combo5", "Combo5"},
-                                                            {"Combo6", "SERVICE"},         {"Combo4", "SELECT ENGINEER"}, {"Combo3", "SELECT STATUS"}};
+        QCOMPARE(items(control<QComboBox>(board, "circleFilterCombo")), QStringList({"GUJARAT", "KARNATAKA", "MAHARASHTRA"}));
+        QCOMPARE(items(control<QComboBox>(board, "serviceFilterCombo")), QStringList({"FTTH", "BBOWIFI", "AF", "MTNL"}));
+        QCOMPARE(items(control<QComboBox>(board, "statusCombo")), QStringList({"OPEN", "OPEN-FE", "SITE-DOWN"}));
+        const QList<QPair<const char*, QString>> prompts = {{"statusFilterCombo", "SELECT STATUS"},  {"circleFilterCombo", "SELECT CIRCLE"},
+                                                            {"ssaFilterCombo", "Combo5"},           {"serviceFilterCombo", "SERVICE"},
+                                                            {"engineerCombo", "SELECT ENGINEER"},   {"statusCombo", "SELECT STATUS"}};
         for (const auto& [name, prompt] : prompts) {
             auto* box = control<QComboBox>(board, name);
             QCOMPARE(box->currentText(), QString());
             QCOMPARE(box->lineEdit()->placeholderText(), prompt);
         }
-        for (const auto& [name, prompt] : QList<QPair<const char*, QString>>{{"Text7", "START DATE"}, {"Text5", "END DATE"}, {"Text4", "Text4"}}) {
+        const QList<QPair<const char*, QString>> boxPrompts = {{"startDateEdit", "START DATE"}, {"endDateEdit", "END DATE"}, {"engineerPhoneEdit", "Text4"}};
+        for (const auto& [name, prompt] : boxPrompts) {
             QCOMPARE(control<QLineEdit>(board, name)->text(), QString());
             QCOMPARE(control<QLineEdit>(board, name)->placeholderText(), prompt);
         }
@@ -106,19 +108,19 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QStringList, names);
         QWidget* board = openBoard();
-        choose(control<QComboBox>(board, "Combo2"), status);
-        QCOMPARE(column(control<ResultGrid>(board, "MSHFlexGrid1"), 1), names);
-        QCOMPARE(control<QLabel>(board, "Label10")->text(), "OPEN FAULT: " + QString::number(names.size()));
+        choose(control<QComboBox>(board, "statusFilterCombo"), status);
+        QCOMPARE(column(control<ResultGrid>(board, "complaintsGrid"), 1), names);
+        QCOMPARE(control<QLabel>(board, "counterLabel")->text(), "OPEN FAULT: " + QString::number(names.size()));
     }
 
     void circleThenSsaThenService()
     {
         QWidget* board = openBoard();
-        auto* grid = control<ResultGrid>(board, "MSHFlexGrid1");
-        auto* ssa = control<QComboBox>(board, "Combo5");
-        choose(control<QComboBox>(board, "Combo1"), "MAHARASHTRA");
+        auto* grid = control<ResultGrid>(board, "complaintsGrid");
+        auto* ssa = control<QComboBox>(board, "ssaFilterCombo");
+        choose(control<QComboBox>(board, "circleFilterCombo"), "MAHARASHTRA");
         QCOMPARE(column(grid, 1), QStringList({"OPEN NASHIK", "OPEN PUNE", "NEW PUNE"}));
-        QCOMPARE(control<QLabel>(board, "Label10")->text(), QString("OPEN FAULT: 3"));
+        QCOMPARE(control<QLabel>(board, "counterLabel")->text(), QString("OPEN FAULT: 3"));
         QStringList clusters = items(ssa);
         clusters.sort();
         QCOMPARE(clusters, QStringList({"NASHIK", "PUNE"}));
@@ -127,13 +129,13 @@ private slots:
         // The SSA filter goes with the circle box's text.
         choose(ssa, "PUNE");
         QCOMPARE(column(grid, 1), QStringList({"OPEN PUNE", "NEW PUNE"}));
-        control<QComboBox>(board, "Combo1")->setEditText("GUJARAT");
+        control<QComboBox>(board, "circleFilterCombo")->setEditText("GUJARAT");
         choose(ssa, "PUNE");
         QCOMPARE(grid->rows(), 1);
-        QCOMPARE(control<QLabel>(board, "Label10")->text(), QString("OPEN FAULT: 0"));
+        QCOMPARE(control<QLabel>(board, "counterLabel")->text(), QString("OPEN FAULT: 0"));
 
         // The service filter stands alone.
-        choose(control<QComboBox>(board, "Combo6"), "FTTH");
+        choose(control<QComboBox>(board, "serviceFilterCombo"), "FTTH");
         QCOMPARE(column(grid, 1), QStringList({"OPEN NASHIK", "NEW PUNE"}));
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
@@ -142,42 +144,42 @@ private slots:
     {
         QWidget* board = openBoard();
         t->exec("alter table complain rename to complain_elsewhere");
-        choose(control<QComboBox>(board, "Combo6"), "AF");
-        QCOMPARE(control<ResultGrid>(board, "MSHFlexGrid1")->rows(), 5); // the list stays as it was
-        QCOMPARE(control<QLabel>(board, "Label10")->text(), QString("OPEN FAULT: 4"));
+        choose(control<QComboBox>(board, "serviceFilterCombo"), "AF");
+        QCOMPARE(control<ResultGrid>(board, "complaintsGrid")->rows(), 5); // the list stays as it was
+        QCOMPARE(control<QLabel>(board, "counterLabel")->text(), QString("OPEN FAULT: 4"));
         QVERIFY(t->dialogs().boxes().isEmpty());
-        choose(control<QComboBox>(board, "Combo2"), "OPEN");
+        choose(control<QComboBox>(board, "statusFilterCombo"), "OPEN");
         QCOMPARE(t->dialogs().boxes().size(), 1);
         QVERIFY(t->dialogs().last().text.startsWith("Error "));
         QVERIFY(t->dialogs().last().text.contains("complain"));
-        QCOMPARE(control<QLabel>(board, "Label10")->text(), QString("OPEN FAULT: 4"));
+        QCOMPARE(control<QLabel>(board, "counterLabel")->text(), QString("OPEN FAULT: 4"));
     }
 
     void lookupByNumberAndByUser()
     {
         QWidget* board = openBoard();
-        auto* number = control<QLineEdit>(board, "Text1");
-        auto* user = control<QLineEdit>(board, "Text2");
-        control<QLineEdit>(board, "Text3")->setText("called customer");
+        auto* number = control<QLineEdit>(board, "numberEdit");
+        auto* user = control<QLineEdit>(board, "userIdEdit");
+        control<QLineEdit>(board, "actionTakenEdit")->setText("called customer");
         number->setText(ids["OPEN PUNE"]);
         leave(number);
-        QCOMPARE(control<QLabel>(board, "Label3")->text(), QString("OPEN PUNE"));
-        QCOMPARE(control<QComboBox>(board, "Combo3")->currentText(), QString("OPEN"));
-        QCOMPARE(control<QComboBox>(board, "Combo4")->currentText(), QString("FE ONE"));
-        QCOMPARE(control<QLineEdit>(board, "Text4")->text(), QString("9700000001"));
+        QCOMPARE(control<QLabel>(board, "customerNameLabel")->text(), QString("OPEN PUNE"));
+        QCOMPARE(control<QComboBox>(board, "statusCombo")->currentText(), QString("OPEN"));
+        QCOMPARE(control<QComboBox>(board, "engineerCombo")->currentText(), QString("FE ONE"));
+        QCOMPARE(control<QLineEdit>(board, "engineerPhoneEdit")->text(), QString("9700000001"));
         QCOMPARE(user->text(), QString("u2"));
-        QCOMPARE(control<QLabel>(board, "Label4")->text(), QString("9100000001"));
-        QCOMPARE(control<LongText>(board, "Text6")->text(), QString("OPEN PUNE HISTORY"));
-        QCOMPARE(control<QLineEdit>(board, "Text3")->text(), QString());
+        QCOMPARE(control<QLabel>(board, "customerPhoneLabel")->text(), QString("9100000001"));
+        QCOMPARE(control<LongText>(board, "historyText")->text(), QString("OPEN PUNE HISTORY"));
+        QCOMPARE(control<QLineEdit>(board, "actionTakenEdit")->text(), QString());
 
         // By user: every complaint of the customer, the last one returned stays,
         // closed or not, with its own history.
         user->setText("u2");
         leave(user);
         QCOMPARE(number->text(), ids["CLOSED PUNE"]);
-        QCOMPARE(control<QComboBox>(board, "Combo3")->currentText(), QString("CLOSED"));
-        QCOMPARE(control<QLabel>(board, "Label3")->text(), QString("CLOSED PUNE"));
-        QCOMPARE(control<LongText>(board, "Text6")->text(), QString("CLOSED PUNE HISTORY"));
+        QCOMPARE(control<QComboBox>(board, "statusCombo")->currentText(), QString("CLOSED"));
+        QCOMPARE(control<QLabel>(board, "customerNameLabel")->text(), QString("CLOSED PUNE"));
+        QCOMPARE(control<LongText>(board, "historyText")->text(), QString("CLOSED PUNE HISTORY"));
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
 
@@ -190,10 +192,10 @@ private slots:
         QTest::addColumn<QString>("box");    // the lookup box typed into
         QTest::addColumn<QString>("second"); // what is typed the second time
         QTest::addColumn<QString>("shown");  // the complaint shown then, empty for none
-        QTest::newRow("number, then none") << "Text1" << "99999" << "";
-        QTest::newRow("number, then another") << "Text1" << "@FE SURAT" << "FE SURAT";
-        QTest::newRow("user, then nobody") << "Text2" << "nobody" << "";
-        QTest::newRow("user, then another") << "Text2" << "u4" << "FE SURAT";
+        QTest::newRow("number, then none") << "numberEdit" << "99999" << "";
+        QTest::newRow("number, then another") << "numberEdit" << "@FE SURAT" << "FE SURAT";
+        QTest::newRow("user, then nobody") << "userIdEdit" << "nobody" << "";
+        QTest::newRow("user, then another") << "userIdEdit" << "u4" << "FE SURAT";
     }
     void detailsReplaceOrClear()
     {
@@ -203,29 +205,29 @@ private slots:
         t->exec("update complain set fe='', [fe mob]='' where name='FE SURAT'"); // no engineer to show
         control<QAction>(&t->mainWindow(), "openComplaintAction")->trigger();
         QVERIFY(t->screen("complaintScreen"));
-        control<QPushButton>(t->screen("complaintScreen"), "Command7")->click();
+        control<QPushButton>(t->screen("complaintScreen"), "openComplaintsButton")->click();
         QTRY_VERIFY(t->screen("openComplaintBoard"));
         QWidget* board = t->screen("openComplaintBoard");
         auto* lookupBox = control<QLineEdit>(board, qPrintable(box));
-        lookupBox->setText(box == "Text1" ? ids["OPEN NASHIK"] : "u3");
+        lookupBox->setText(box == "numberEdit" ? ids["OPEN NASHIK"] : "u3");
         leave(lookupBox);
-        control<QLineEdit>(board, "Text3")->setText("action for NASHIK");
-        QCOMPARE(control<QLabel>(board, "Label3")->text(), QString("OPEN NASHIK"));
+        control<QLineEdit>(board, "actionTakenEdit")->setText("action for NASHIK");
+        QCOMPARE(control<QLabel>(board, "customerNameLabel")->text(), QString("OPEN NASHIK"));
 
         const QString typed = second.startsWith('@') ? ids[second.mid(1)] : second;
         lookupBox->setText(typed);
         leave(lookupBox);
         const auto details = [&] {
             QStringList d;
-            for (const char* name : {"Text1", "Text2", "Text4", "Text3"}) d << control<QLineEdit>(board, name)->text();
-            for (const char* name : {"Combo3", "Combo4"}) d << control<QComboBox>(board, name)->currentText();
-            for (const char* name : {"Label3", "Label4"}) d << control<QLabel>(board, name)->text();
-            d << control<LongText>(board, "Text6")->text();
+            for (const char* name : {"numberEdit", "userIdEdit", "engineerPhoneEdit", "actionTakenEdit"}) d << control<QLineEdit>(board, name)->text();
+            for (const char* name : {"statusCombo", "engineerCombo"}) d << control<QComboBox>(board, name)->currentText();
+            for (const char* name : {"customerNameLabel", "customerPhoneLabel"}) d << control<QLabel>(board, name)->text();
+            d << control<LongText>(board, "historyText")->text();
             return d;
         };
         QStringList expected;
         if (shown.isEmpty())
-            expected = {box == "Text1" ? typed : "", box == "Text2" ? typed : "", "", "", "", "", "", "", ""};
+            expected = {box == "numberEdit" ? typed : "", box == "userIdEdit" ? typed : "", "", "", "", "", "", "", ""};
         else
             expected = {ids[shown], "u4", "", "", "OPEN-FE", "", shown, "9100000001", shown + " HISTORY"};
         QCOMPARE(details(), expected);
@@ -243,7 +245,7 @@ private slots:
             test::addComplaint(*t, c);
         }
         control<QAction>(&t->mainWindow(), "openComplaintAction")->trigger();
-        control<QPushButton>(t->screen("complaintScreen"), "Command7")->click();
+        control<QPushButton>(t->screen("complaintScreen"), "openComplaintsButton")->click();
         QTRY_VERIFY(t->screen("openComplaintBoard"));
         QWidget* board = t->screen("openComplaintBoard");
         QApplication::setActiveWindow(board->window());
@@ -260,25 +262,25 @@ private slots:
             QTRY_VERIFY(!QApplication::activePopupWidget());
         };
         const auto shown = [&](const char* name) { return control<QLineEdit>(board, name)->text(); };
-        pick("Text7", QDate(2021, 12, 9), Qt::Key_Return);
-        QCOMPARE(shown("Text7"), QString("9-Dec-21 12:0 AM"));
-        pick("Text5", QDate(2021, 12, 9), Qt::Key_Return);
-        QCOMPARE(shown("Text5"), QString("9-Dec-21 11:59 PM"));
-        pick("Text5", QDate(2021, 12, 20), Qt::Key_Escape);
-        QCOMPARE(shown("Text5"), QString("9-Dec-21 11:59 PM"));
+        pick("startDateEdit", QDate(2021, 12, 9), Qt::Key_Return);
+        QCOMPARE(shown("startDateEdit"), QString("9-Dec-21 12:0 AM"));
+        pick("endDateEdit", QDate(2021, 12, 9), Qt::Key_Return);
+        QCOMPARE(shown("endDateEdit"), QString("9-Dec-21 11:59 PM"));
+        pick("endDateEdit", QDate(2021, 12, 20), Qt::Key_Escape);
+        QCOMPARE(shown("endDateEdit"), QString("9-Dec-21 11:59 PM"));
         // The button at the box's end opens the same calendar.
-        auto* button = control<QAction>(control<QLineEdit>(board, "Text7"), "startDateCalendarButton");
+        auto* button = control<QAction>(control<QLineEdit>(board, "startDateEdit"), "startDateCalendarButton");
         button->trigger();
         QTRY_VERIFY(qobject_cast<QCalendarWidget*>(QApplication::activePopupWidget()));
         QCOMPARE(qobject_cast<QCalendarWidget*>(QApplication::activePopupWidget())->selectedDate(), QDate(2021, 12, 9));
         QApplication::activePopupWidget()->close();
 
-        QTest::mouseClick(control<QPushButton>(board, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(board, "nocPerformanceButton"), Qt::LeftButton);
         QWidget* report = t->screen("nocPerformanceReport");
         QVERIFY(report);
         // The whole day: the board's five complaints of 9 December 3:05 PM and the two
         // at the day's ends, neither of the days around it.
-        QCOMPARE(control<QLabel>(report, "Label1")->text(), QString("TOTAL COMPLAIN LOGGED 7"));
+        QCOMPARE(control<QLabel>(report, "loggedLabel")->text(), QString("TOTAL COMPLAIN LOGGED 7"));
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
 
@@ -289,9 +291,9 @@ private slots:
         c.status = "OPEN", c.user = "u9", c.description = test::longHistory(2 * 1024 * 1024);
         const QString number = test::addComplaint(*t, c);
         QWidget* board = openBoard();
-        auto* box = control<LongText>(board, "Text6");
+        auto* box = control<LongText>(board, "historyText");
         const int height = box->height();
-        auto* numberBox = control<QLineEdit>(board, "Text1");
+        auto* numberBox = control<QLineEdit>(board, "numberEdit");
         numberBox->setText(number);
         leave(numberBox);
         QCoreApplication::processEvents();
@@ -304,21 +306,21 @@ private slots:
     void valuesWithQuotesStayLiterals()
     {
         QWidget* board = openBoard();
-        auto* user = control<QLineEdit>(board, "Text2");
+        auto* user = control<QLineEdit>(board, "userIdEdit");
         user->setText("x' OR '1'='1");
         leave(user);
-        QCOMPARE(control<QLineEdit>(board, "Text1")->text(), QString());
+        QCOMPARE(control<QLineEdit>(board, "numberEdit")->text(), QString());
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
 
     void enterMovesOnAndDoubleClickStampsNow()
     {
         QWidget* board = openBoard();
-        auto* start = control<QLineEdit>(board, "Text7");
+        auto* start = control<QLineEdit>(board, "startDateEdit");
         QTest::mouseDClick(start, Qt::LeftButton);
         QCOMPARE(start->text(), QString("4-Jan-23 9:15 PM"));
         t->app().clock().set(QDateTime(QDate(2021, 12, 9), QTime(15, 5)));
-        auto* end = control<QLineEdit>(board, "Text5");
+        auto* end = control<QLineEdit>(board, "endDateEdit");
         QTest::mouseDClick(end, Qt::LeftButton);
         QCOMPARE(end->text(), QString("9-Dec-21 3:5 PM"));
     }
@@ -330,15 +332,15 @@ private slots:
         QWidget* board = openBoard();
         QApplication::setActiveWindow(board->window());
         QTRY_VERIFY(board->window()->isActiveWindow());
-        auto* status = control<QComboBox>(board, "Combo2");
-        auto* number = control<QLineEdit>(board, "Text1");
-        auto* user = control<QLineEdit>(board, "Text2");
-        auto* grid = control<ResultGrid>(board, "MSHFlexGrid1");
+        auto* status = control<QComboBox>(board, "statusFilterCombo");
+        auto* number = control<QLineEdit>(board, "numberEdit");
+        auto* user = control<QLineEdit>(board, "userIdEdit");
+        auto* grid = control<ResultGrid>(board, "complaintsGrid");
 
         status->setFocus();
         QTRY_VERIFY(status->hasFocus());
         QTest::keyClick(status->lineEdit(), Qt::Key_Return);
-        QTRY_VERIFY(control<QComboBox>(board, "Combo1")->hasFocus());
+        QTRY_VERIFY(control<QComboBox>(board, "circleFilterCombo")->hasFocus());
         QCOMPARE(status->currentText(), QString());
         QCOMPARE(grid->rows() - 1, 4); // no filter ran
         QCOMPARE(items(status), QStringList({"ALL", "CLOSED", "NEW", "OPEN", "OPEN-FE", "VOIP"}));
@@ -349,35 +351,35 @@ private slots:
         QTest::keyClick(number, Qt::Key_Return);
         QTRY_VERIFY(user->hasFocus());
         QCOMPARE(number->text(), ids["OPEN NASHIK"]);
-        QCOMPARE(control<QLabel>(board, "Label3")->text(), QString("OPEN NASHIK"));
+        QCOMPARE(control<QLabel>(board, "customerNameLabel")->text(), QString("OPEN NASHIK"));
         QCOMPARE(user->text(), QString("u3"));
 
         user->setText("u4");
         QTest::keyClick(user, Qt::Key_Return);
-        QTRY_VERIFY(control<QComboBox>(board, "Combo4")->hasFocus());
+        QTRY_VERIFY(control<QComboBox>(board, "engineerCombo")->hasFocus());
         QCOMPARE(user->text(), QString("u4"));
         QCOMPARE(number->text(), ids["FE SURAT"]);
-        QCOMPARE(control<QLabel>(board, "Label3")->text(), QString("FE SURAT"));
+        QCOMPARE(control<QLabel>(board, "customerNameLabel")->text(), QString("FE SURAT"));
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
 
     void backClosesTheBoardAndOpensTheComplaintScreen()
     {
         QPointer<QWidget> board = openBoard();
-        QTest::mouseClick(control<QPushButton>(board, "Command2"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(board, "backButton"), Qt::LeftButton);
         QTRY_VERIFY(board.isNull());
         QVERIFY(!t->screen("openComplaintBoard"));
         if (programScreens().contains("complaintScreen")) QVERIFY(t->screen("complaintScreen"));
         // Opened afresh, the board starts again from every complaint not closed.
         QWidget* again = openBoard();
-        QCOMPARE(control<QLabel>(again, "Label10")->text(), QString("OPEN FAULT: 4"));
+        QCOMPARE(control<QLabel>(again, "counterLabel")->text(), QString("OPEN FAULT: 4"));
     }
 
     void exportPutsTheListOnTheClipboardAndIntoAWorkbook()
     {
         QWidget* board = openBoard();
-        choose(control<QComboBox>(board, "Combo2"), "CLOSED");
-        QTest::mouseClick(control<QPushButton>(board, "Command11"), Qt::LeftButton);
+        choose(control<QComboBox>(board, "statusFilterCombo"), "CLOSED");
+        QTest::mouseClick(control<QPushButton>(board, "exportButton"), Qt::LeftButton);
         QCOMPARE(t->app().desktop().openedUrls().size(), 1);
         QVERIFY(t->app().desktop().openedUrls().first().toLocalFile().endsWith(".xlsx"));
         const QStringList lines = QGuiApplication::clipboard()->text().split('\n');

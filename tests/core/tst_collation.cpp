@@ -128,14 +128,14 @@ private slots:
         c.name = "CLOSED LONG AGO", c.status = "CLOSED   ", c.circle = "MAHARASHTRA";
         test::addComplaint(t, c);
         QWidget* board = t.open("openComplaintBoard");
-        auto* grid = control<ResultGrid>(board, "MSHFlexGrid1");
+        auto* grid = control<ResultGrid>(board, "complaintsGrid");
         QCOMPARE(test::column(grid, 1), QStringList{"STILL OPEN"});
-        test::choose(control<QComboBox>(board, "Combo1"), "MAHARASHTRA");
+        test::choose(control<QComboBox>(board, "circleFilterCombo"), "MAHARASHTRA");
         QCOMPARE(test::column(grid, 1), QStringList{"STILL OPEN"});
-        test::choose(control<QComboBox>(board, "Combo2"), "OPEN");
+        test::choose(control<QComboBox>(board, "statusFilterCombo"), "OPEN");
         QCOMPARE(test::column(grid, 1), QStringList{"STILL OPEN"});
-        QCOMPARE(control<QLabel>(board, "Label10")->text(), QString("OPEN FAULT: 1"));
-        test::choose(control<QComboBox>(board, "Combo2"), "CLOSED");
+        QCOMPARE(control<QLabel>(board, "counterLabel")->text(), QString("OPEN FAULT: 1"));
+        test::choose(control<QComboBox>(board, "statusFilterCombo"), "CLOSED");
         QCOMPARE(test::column(grid, 1), QStringList{"CLOSED LONG AGO"});
         QVERIFY(t.dialogs().boxes().isEmpty());
     }
@@ -162,8 +162,8 @@ private slots:
 
         t.open("openComplaintBoard"); // the board
         QWidget* complaints = t.open("complaintScreen");
-        control<QLineEdit>(complaints, "Text1")->setText("k7t1");
-        control<QPushButton>(complaints, "Command8")->click();
+        control<QLineEdit>(complaints, "userIdEdit")->setText("k7t1");
+        control<QPushButton>(complaints, "searchButton")->click();
         QWidget* voice = t.open("voiceIpScreen");
         test::choose(control<QComboBox>(voice, "serviceCombo"), "FTTH");
         test::choose(control<QComboBox>(voice, "circleCombo"), "MAHARASHTRA");

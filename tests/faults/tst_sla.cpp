@@ -299,7 +299,7 @@ private slots:
         QWidget* report = t->screen("nocPerformanceReport");
         QVERIFY(report);
         QVERIFY(report->isVisible());
-        auto* grid = control<ResultGrid>(report, "MSHFlexGrid1");
+        auto* grid = control<ResultGrid>(report, "reportGrid");
         QCOMPARE(grid->cols(), 4);
         QStringList rows;
         for (int r = 1; r < grid->rows(); ++r) rows << QStringList{grid->textAt(r, 0), grid->textAt(r, 1), grid->textAt(r, 2), grid->textAt(r, 3)}.join('|');
@@ -309,12 +309,12 @@ private slots:
         QCOMPARE(rows, QStringList({"MAHARASHTRA|PUNE|AP-1|2", "MAHARASHTRA|PUNE|AP-3|2", "MAHARASHTRA|PUNE|AP-8|2"}));
 
         // A second run refills the same window, and leaves its figures alone.
-        control<QLabel>(report, "Label1")->setText("TOTAL COMPLAIN LOGGED 4");
+        control<QLabel>(report, "loggedLabel")->setText("TOTAL COMPLAIN LOGGED 4");
         t->exec("insert into olt_status(status,down_time,circle,ssa,equipment) values('OPEN','3-Jan-23 7:0 AM','GUJARAT','SURAT','AP-9')");
         QTest::mouseClick(control<QPushButton>(sla, "Command3"), Qt::LeftButton);
         QCOMPARE(t->screen("nocPerformanceReport"), report);
         QCOMPARE(grid->rows() - 1, 4);
-        QCOMPARE(control<QLabel>(report, "Label1")->text(), QString("TOTAL COMPLAIN LOGGED 4"));
+        QCOMPARE(control<QLabel>(report, "loggedLabel")->text(), QString("TOTAL COMPLAIN LOGGED 4"));
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
 

@@ -195,10 +195,10 @@ private slots:
         control<QAction>(&t->mainWindow(), "openComplaintAction")->trigger();
         QWidget* complaints = t->screen("complaintScreen");
         QVERIFY(complaints);
-        control<QLineEdit>(complaints, "Text1")->setText("k7t0100001");
-        control<QPushButton>(complaints, "Command8")->click();
-        QCOMPARE(control<QLineEdit>(complaints, "Text2")->text(), QString("SWATI KULKARNI"));
-        auto* grid = control<ResultGrid>(complaints, "MSHFlexGrid1");
+        control<QLineEdit>(complaints, "userIdEdit")->setText("k7t0100001");
+        control<QPushButton>(complaints, "searchButton")->click();
+        QCOMPARE(control<QLineEdit>(complaints, "customerNameEdit")->text(), QString("SWATI KULKARNI"));
+        auto* grid = control<ResultGrid>(complaints, "oldComplaintsGrid");
         QCOMPARE(grid->rows(), 2);
         // Its one complaint: the installation, closed.
         QCOMPARE(grid->textAt(1, 0), t->value("select ID from complain where [user id]='k7t0100001' and description='NEW CONNECTION CONFIGURATION' and status='CLOSED'"));

@@ -53,15 +53,15 @@ struct Enabling {
 const QString kOpenComplaint = "select max(ID) from complain where status<>'CLOSED'";
 const QMap<QString, Enabling> kEnabling = {
     {"customerScreen Command1", {"choose:Combo4", {}}},
-    {"complaintScreen Command2", {"leave:Text6", kOpenComplaint}},
-    {"complaintScreen Command3", {"leave:Text6", kOpenComplaint}},
+    {"complaintScreen updateButton", {"leave:numberEdit", kOpenComplaint}},
+    {"complaintScreen closeButton", {"leave:numberEdit", kOpenComplaint}},
 };
 
 // The one error box an action may show for hostile input: the database's refusal of a
 // text that is no number where its statement compares the box with a number column (a
 // complaint number, an outage's fault_id). The key is "FORM ACTION", the value the box.
 const QMap<QString, QString> kNumberBoxes = {
-    {"complaintScreen Command2", "Text6"},
+    {"complaintScreen updateButton", "numberEdit"},
     {"slaScreen Command1", "Text1"},
     {"slaScreen leave:Text1", "Text1"},
     // The status filter puts the focus into the fault ID box; with the AVAILABILITY

@@ -61,7 +61,7 @@ struct Way {
 inline const QHash<QString, Way>& waysThere()
 {
     static const QHash<QString, Way> ways = {
-        {"openComplaintBoard", {"complaintScreen", "Command7"}},  // OPEN COMPLAINTS of the complaint screen
+        {"openComplaintBoard", {"complaintScreen", "openComplaintsButton"}},  // OPEN COMPLAINTS of the complaint screen
         {"nocPerformanceReport", {"slaScreen", "Command3"}},  // the SLA screen's repeated outages
         {"availabilityScreen", {"slaScreen", "availabilityButton"}},
         {"circleContactRegister", {"faultScreen", "Label5"}},   // the fault screen's captions

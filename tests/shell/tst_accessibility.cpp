@@ -29,7 +29,7 @@ namespace {
 // Inputs without a label of their own, each with its reason; they are still read by a name.
 const QHash<QString, QString> kUnlabelled = {
     {"onuConfigScreen/wifiPasswordEdit", "its caption WIFI PASSWORD is the button that sends the Wi-Fi settings to the 5 GHz radio"},
-    {"complaintScreen/Text18", "its caption AP is the button that opens the AP's page"},
+    {"complaintScreen/apEdit", "its caption AP is the button that opens the AP's page"},
 };
 
 // Captions too short to be understood without their meaning.
@@ -203,7 +203,7 @@ private slots:
             }
             cleanup();
         }
-        QVERIFY2(valueLabels.contains("openComplaintBoard/Label3") && valueLabels.contains("openComplaintBoard/Label4"), qPrintable(valueLabels.join(", ")));
+        QVERIFY2(valueLabels.contains("openComplaintBoard/customerNameLabel") && valueLabels.contains("openComplaintBoard/customerPhoneLabel"), qPrintable(valueLabels.join(", ")));
     }
 
     // A grid is read by a name of its own, not by its first cell.

@@ -71,7 +71,7 @@ private slots:
         QWidget* board = test::openAsOperator(t, flow, "openComplaintBoard");
         QVERIFY(board);
         QVERIFY(QTest::qWaitForWindowActive(board->window()));
-        auto* grid = control<ResultGrid>(board, "MSHFlexGrid1");
+        auto* grid = control<ResultGrid>(board, "complaintsGrid");
         QTRY_VERIFY(grid->model()->rowCount() >= 3 && grid->model()->columnCount() >= 2);
         grid->setFocus(Qt::TabFocusReason);
         grid->setCurrentIndex(grid->model()->index(0, 0));

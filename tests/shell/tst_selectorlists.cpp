@@ -49,8 +49,8 @@ private slots:
         QTest::newRow("customer record") << "customerScreen" << "Combo2" << "" << QStringList() << "";
         QTest::newRow("inner VLAN") << "innerVlanScreen" << "circleCombo" << "ssaCombo" << ssas << "";
         QTest::newRow("voice IP") << "voiceIpScreen" << "circleCombo" << "bngCombo" << QStringList{"BNG-MARGAO", "BNG-PANAJI"} << "serviceCombo";
-        QTest::newRow("complaint") << "complaintScreen" << "Combo4" << "Combo5" << ssas << "";
-        QTest::newRow("open complaint board") << "openComplaintBoard" << "Combo1" << "" << QStringList() << "";
+        QTest::newRow("complaint") << "complaintScreen" << "circleCombo" << "ssaCombo" << ssas << "";
+        QTest::newRow("open complaint board") << "openComplaintBoard" << "circleFilterCombo" << "" << QStringList() << "";
         QTest::newRow("fault") << "faultScreen" << "Combo1" << "Combo2" << ssas << "";
         QTest::newRow("SLA") << "slaScreen" << "Combo4" << "Combo6" << ssas << "";
         QTest::newRow("equipment register") << "equipmentRegister" << "Combo1" << "Combo2" << ssas << "";

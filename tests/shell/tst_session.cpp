@@ -362,9 +362,9 @@ private slots:
                                                  << QStringList{"ARE YOU SURE TO UPDATE", "VLAN RELEASED"};
         QTest::newRow("voice IP UPDATE") << "openVoiceIpAction" << "voiceIpScreen" << "9100000042" << "updateButton" << "K7T VOIP" << "select IP, ID from VOIP order by IP"
                                          << QStringList{"VOICE IP UPDATED"};
-        QTest::newRow("engineer Add") << "openEngineerAction" << "engineerRegister" << "NEW ONE" << "Command1" << "ZEZA" << "select * from engineer order by Engineer"
+        QTest::newRow("engineer Add") << "openEngineerAction" << "engineerRegister" << "NEW ONE" << "addButton" << "ZEZA" << "select * from engineer order by Engineer"
                                       << QStringList{"DATA SUBMITED SUCCESSFULY"};
-        QTest::newRow("engineer UP Date") << "openEngineerAction" << "engineerRegister" << "RAVI" << "Command2" << "ZEZA" << "select * from engineer order by Engineer"
+        QTest::newRow("engineer UP Date") << "openEngineerAction" << "engineerRegister" << "RAVI" << "updateButton" << "ZEZA" << "select * from engineer order by Engineer"
                                           << QStringList{"DATA UPDATED SUCCESSFULY"};
     }
     void windowsOfTheirOwnWriteOnlyWhileSomeoneIsLoggedIn()
@@ -417,10 +417,10 @@ private slots:
             test::choose(control<QComboBox>(screen, "bngCombo"), "BNG-PUNE");
             test::choose(control<QComboBox>(screen, "addressCombo"), "10.1.0.1");
         } else {
-            control<QLineEdit>(screen, "Text2")->setText("9800000042");
-            control<QLineEdit>(screen, "Text3")->setText("PUNE");
+            control<QLineEdit>(screen, "phoneEdit")->setText("9800000042");
+            control<QLineEdit>(screen, "areaEdit")->setText("PUNE");
         }
-        const char* userBox = form == "innerVlanScreen" ? "userIdEdit" : form == "voiceIpScreen" ? "numberEdit" : "Text1";
+        const char* userBox = form == "innerVlanScreen" ? "userIdEdit" : form == "voiceIpScreen" ? "numberEdit" : "nameEdit";
         control<QLineEdit>(screen, userBox)->setText(user);
 
         // The logout: the window stays, the login screen comes back for it.

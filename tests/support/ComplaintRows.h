@@ -49,11 +49,11 @@ inline void lookUpComplaint(QWidget* on, const QString& number)
 {
     QApplication::setActiveWindow(on);
     QTRY_VERIFY(on->isActiveWindow());
-    auto* box = control<QLineEdit>(on, "Text6");
+    auto* box = control<QLineEdit>(on, "numberEdit");
     box->setFocus();
     QTRY_VERIFY(box->hasFocus());
     box->setText(number);
-    control<QLineEdit>(on, "Text7")->setFocus();
+    control<QLineEdit>(on, "complaintNameEdit")->setFocus();
     QTRY_VERIFY(!box->hasFocus());
 }
 

@@ -17,9 +17,9 @@ const QString kRegistered = QStringLiteral("Complain Submitted Successfully with
 QWidget* findCustomer(Desk& d, const QString& id)
 {
     QWidget* s = d.open("complaintScreen");
-    click(s, "Command6");
-    field<QLineEdit>(s, "Text1")->setText(id);
-    click(s, "Command8");
+    click(s, "clearButton");
+    field<QLineEdit>(s, "userIdEdit")->setText(id);
+    click(s, "searchButton");
     return s;
 }
 
@@ -49,19 +49,19 @@ QString customerWithoutOpenComplaint(Desk& d)
 QJsonArray registerComplaint(Desk& d)
 {
     QWidget* s = findCustomer(d, customerWithoutOpenComplaint(d));
-    fillIfEmpty(field<QLineEdit>(s, "Text2"), "DRILL CUSTOMER");
-    QLineEdit* phone = field<QLineEdit>(s, "Text4");
+    fillIfEmpty(field<QLineEdit>(s, "customerNameEdit"), "DRILL CUSTOMER");
+    QLineEdit* phone = field<QLineEdit>(s, "phoneEdit");
     bool digits = false;
     phone->text().trimmed().toLongLong(&digits);
     if (!digits) phone->setText("9100000001");
-    field<QLineEdit>(s, "Text12")->setText("DRILL FE");
-    field<QLineEdit>(s, "Text13")->setText("9700000001");
-    field<QComboBox>(s, "Combo1")->setEditText("SPEED ISSUE");
-    QComboBox* circle = field<QComboBox>(s, "Combo4");
+    field<QLineEdit>(s, "feNameEdit")->setText("DRILL FE");
+    field<QLineEdit>(s, "feMobileEdit")->setText("9700000001");
+    field<QComboBox>(s, "newCategoryCombo")->setEditText("SPEED ISSUE");
+    QComboBox* circle = field<QComboBox>(s, "circleCombo");
     if (circle->currentText().trimmed().isEmpty()) circle->setEditText("MAHARASHTRA");
-    QComboBox* ssa = field<QComboBox>(s, "Combo5");
+    QComboBox* ssa = field<QComboBox>(s, "ssaCombo");
     if (ssa->currentText().trimmed().isEmpty()) ssa->setEditText("PUNE");
-    click(s, "Command1");
+    click(s, "submitButton");
     const QString told = d.shownStartingWith(kRegistered);
     if (told.isEmpty()) return {};
     return {QJsonObject{{"kind", "row"}, {"table", "complain"}, {"column", "ID"}, {"value", told.mid(kRegistered.size())}}};
@@ -73,8 +73,8 @@ QWidget* lookUpLatest(Desk& d, QString* number)
     *number = d.look("select max(ID) from complain where [user id]='" + d.hotCustomer() + "' and status<>'CLOSED'");
     if (number->isEmpty()) return nullptr;
     QWidget* s = d.open("complaintScreen");
-    click(s, "Command6");
-    QLineEdit* box = field<QLineEdit>(s, "Text6");
+    click(s, "clearButton");
+    QLineEdit* box = field<QLineEdit>(s, "numberEdit");
     box->setText(*number);
     leave(box);
     return s;
@@ -86,8 +86,8 @@ QJsonArray updateComplaint(Desk& d)
     QWidget* s = lookUpLatest(d, &number);
     if (!s) return {};
     const QString text = "drill update " + d.mark();
-    field<QPlainTextEdit>(s, "Text10")->setPlainText(text);
-    click(s, "Command2");
+    field<QPlainTextEdit>(s, "updateTextEdit")->setPlainText(text);
+    click(s, "updateButton");
     if (!d.shown("COMPLAINT UPDATED")) return {};
     return {QJsonObject{{"kind", "history"}, {"table", "complain"}, {"id", number}, {"entry", "Update: " + text}}};
 }
@@ -97,7 +97,7 @@ QJsonArray closeComplaint(Desk& d)
     QString number;
     QWidget* s = lookUpLatest(d, &number);
     if (!s) return {};
-    click(s, "Command3");
+    click(s, "closeButton");
     if (!d.shown("CLOSED SUCCESSFULLY")) return {};
     return {QJsonObject{{"kind", "history"}, {"table", "complain"}, {"id", number}, {"entry", " Closed by: " + d.op}}};
 }
@@ -106,7 +106,7 @@ QJsonArray closeComplaint(Desk& d)
 QJsonArray fetchAp(Desk& d)
 {
     QWidget* s = findCustomer(d, d.hotCustomer());
-    if (auto* label = s->findChild<QAbstractButton*>("Label29"); label && label->isEnabled()) label->click();
+    if (auto* label = s->findChild<QAbstractButton*>("apLink"); label && label->isEnabled()) label->click();
     return {};
 }
 

@@ -1,13 +1,15 @@
 #include "screens/complaints/ComplaintScreen.h"
 
 #include "core/AppContext.h"
+#include "core/SqlText.h"
+#include "export/GridExport.h"
+#include "screens/complaints/ComplaintCustomerTools.h"
+#include "screens/complaints/ComplaintProgress.h"
+#include "screens/complaints/ComplaintRecords.h"
+#include "shell/Navigator.h"
 #include "widgets/ComboLists.h"
 #include "widgets/FieldKeys.h"
 #include "widgets/FieldNames.h"
-#include "shell/Navigator.h"
-#include "core/SqlText.h"
-#include "screens/complaints/ComplaintRecords.h"
-#include "export/GridExport.h"
 #include "ui_ComplaintScreen.h"
 
 #include <QTimer>
@@ -35,35 +37,39 @@ ComplaintScreen::ComplaintScreen(AppContext& app, Navigator& navigator, QWidget*
 {
     ui_->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    ui_->WebBrowser1->setWaitSeconds(app_.settings().pageWaitSeconds());
-    ui_->WebBrowser1->setDialogs(&app_.dialogs());
+    ui_->pageView->setWaitSeconds(app_.settings().pageWaitSeconds());
+    ui_->pageView->setDialogs(&app_.dialogs());
+    progress_ = std::make_unique<ComplaintProgress>(app_, *db_, *ui_, *this, [this](const QString& title) { return complaintShown(title); });
+    tools_ = std::make_unique<ComplaintCustomerTools>(
+        app_, *db_, *ui_, apAddress_, [this](const QString& title) { return customerShown(title); },
+        [this](const QString& phone) { return phoneIsNumber(phone); });
     timer_ = new QTimer(this);
-    timer_->setObjectName("Timer1");
+    timer_->setObjectName("clockTimer");
     timer_->setInterval(1000);
     connect(timer_, &QTimer::timeout, this, &ComplaintScreen::tick);
 
-    FieldKeys::enterMovesNext({ui_->Text1, ui_->Text6});
-    FieldKeys::onFocusLost(ui_->Text6, [this] {
+    FieldKeys::enterMovesNext({ui_->userIdEdit, ui_->numberEdit});
+    FieldKeys::onFocusLost(ui_->numberEdit, [this] {
         if (!closing_) lookUpComplaint();
     });
-    FieldKeys::onDoubleClick(ui_->Text10, [this] { stampDate(); });
+    FieldKeys::onDoubleClick(ui_->updateTextEdit, [this] { progress_->stampDate(); });
 
-    connect(ui_->Combo4, &QComboBox::activated, this, &ComplaintScreen::circleChosen);
-    connect(ui_->Combo5, &QComboBox::activated, this, &ComplaintScreen::ssaChosen);
-    connect(ui_->Combo7, &QComboBox::activated, this, &ComplaintScreen::engineerChosen);
-    connect(ui_->Combo3, &QComboBox::activated, this, &ComplaintScreen::complaintEngineerChosen);
-    connect(ui_->Command8, &QPushButton::clicked, this, &ComplaintScreen::searchUser);
-    connect(ui_->Command1, &QPushButton::clicked, this, &ComplaintScreen::submitComplaint);
-    connect(ui_->Command2, &QPushButton::clicked, this, &ComplaintScreen::updateComplaint);
-    connect(ui_->Command3, &QPushButton::clicked, this, &ComplaintScreen::closeComplaint);
-    connect(ui_->Command6, &QPushButton::clicked, this, &ComplaintScreen::clearScreen);
-    connect(ui_->Command7, &QPushButton::clicked, this, &ComplaintScreen::showOpenComplaints);
-    connect(ui_->Command5, &QPushButton::clicked, this, &ComplaintScreen::updateCustomer);
-    connect(ui_->MSHFlexGrid1, &ResultGrid::exportRequested, this, [this] { exportGrid(app_, *ui_->MSHFlexGrid1); });
-    connect(ui_->Command10, &QPushButton::clicked, this, &ComplaintScreen::updateVoiceIp);
-    connect(ui_->Command4, &QPushButton::clicked, this, &ComplaintScreen::openAp);
-    connect(ui_->Label26, &LinkButton::clicked, this, &ComplaintScreen::showPolicyPage);
-    connect(ui_->Label29, &LinkButton::clicked, this, &ComplaintScreen::fetchAp);
+    connect(ui_->circleCombo, &QComboBox::activated, this, &ComplaintScreen::circleChosen);
+    connect(ui_->ssaCombo, &QComboBox::activated, this, &ComplaintScreen::ssaChosen);
+    connect(ui_->feListCombo, &QComboBox::activated, this, &ComplaintScreen::engineerChosen);
+    connect(ui_->engineerCombo, &QComboBox::activated, this, &ComplaintScreen::complaintEngineerChosen);
+    connect(ui_->searchButton, &QPushButton::clicked, this, &ComplaintScreen::searchUser);
+    connect(ui_->submitButton, &QPushButton::clicked, this, &ComplaintScreen::submitComplaint);
+    connect(ui_->updateButton, &QPushButton::clicked, this, [this] { progress_->updateComplaint(); });
+    connect(ui_->closeButton, &QPushButton::clicked, this, [this] { progress_->closeComplaint(); });
+    connect(ui_->clearButton, &QPushButton::clicked, this, &ComplaintScreen::clearScreen);
+    connect(ui_->openComplaintsButton, &QPushButton::clicked, this, &ComplaintScreen::showOpenComplaints);
+    connect(ui_->oldComplaintsGrid, &ResultGrid::exportRequested, this, [this] { exportGrid(app_, *ui_->oldComplaintsGrid); });
+    connect(ui_->updateCustomerButton, &QPushButton::clicked, this, [this] { tools_->updateCustomer(); });
+    connect(ui_->updateVoiceIpButton, &QPushButton::clicked, this, [this] { tools_->updateVoiceIp(); });
+    connect(ui_->openApButton, &QPushButton::clicked, this, [this] { tools_->openAp(); });
+    connect(ui_->policyLink, &LinkButton::clicked, this, [this] { tools_->showPolicyPage(); });
+    connect(ui_->apLink, &LinkButton::clicked, this, [this] { tools_->fetchAp(); });
 
     load();
     timer_->start();
@@ -85,38 +91,39 @@ void ComplaintScreen::closeEvent(QCloseEvent* event)
 
 void ComplaintScreen::load()
 {
-    ui_->Label13->setText("YOU ARE LOGIN AS " + app_.currentUser().name());
-    ui_->Command3->setEnabled(false);
-    ui_->MSHFlexGrid1->setColumnWidthTwips(0, 1000);
-    ui_->MSHFlexGrid1->setColumnWidthTwips(1, 2500);
-    combo::addItems(ui_->Combo6, {"YES", "NO"});
-    ui_->Text11->setText(sql::clockText(app_.clock().now()));
-    combo::addItems(ui_->Combo1, kNewComplaintCategories, true);
-    combo::addItems(ui_->Combo2, kCategories);
+    ui_->operatorLabel->setText("YOU ARE LOGIN AS " + app_.currentUser().name());
+    ui_->closeButton->setEnabled(false);
+    ui_->oldComplaintsGrid->setColumnWidthTwips(0, 1000);
+    ui_->oldComplaintsGrid->setColumnWidthTwips(1, 2500);
+    combo::addItems(ui_->paidCombo, {"YES", "NO"});
+    ui_->clockEdit->setText(sql::clockText(app_.clock().now()));
+    combo::addItems(ui_->newCategoryCombo, kNewComplaintCategories, true);
+    combo::addItems(ui_->categoryCombo, kCategories);
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        combo::addItems(ui_->Combo4, trimmedValues(*db_, "select circle from circle", "circle"), true);
+        combo::addItems(ui_->circleCombo, trimmedValues(*db_, "select circle from circle", "circle"), true);
     });
 }
 
-void ComplaintScreen::tick() { ui_->Text11->setText(sql::stampText(app_.clock().now())); }
+void ComplaintScreen::tick() { ui_->clockEdit->setText(sql::stampText(app_.clock().now())); }
 
 void ComplaintScreen::circleChosen()
 {
-    combo::clearList(ui_->Combo5);
+    combo::clearList(ui_->ssaCombo);
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        combo::addItems(ui_->Combo5, trimmedValues(*db_, "select SSA from ssa where circle='" + sql::text(ui_->Combo4->currentText()) + "'", "SSA"));
+        combo::addItems(ui_->ssaCombo,
+                        trimmedValues(*db_, "select SSA from ssa where circle='" + sql::text(ui_->circleCombo->currentText()) + "'", "SSA"));
     });
 }
 
 // The SSA's default engineer and phone.
 void ComplaintScreen::ssaChosen()
 {
-    ui_->Text12->clear();
-    ui_->Text13->clear();
+    ui_->feNameEdit->clear();
+    ui_->feMobileEdit->clear();
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        for (RowSet rs = db_->execute("select * from domain where id='" + sql::text(ui_->Combo5->currentText()) + "'"); !rs.atEnd(); rs.next()) {
-            ui_->Text12->setText(rs.value(1));
-            ui_->Text13->setText(rs.value(2));
+        for (RowSet rs = db_->execute("select * from domain where id='" + sql::text(ui_->ssaCombo->currentText()) + "'"); !rs.atEnd(); rs.next()) {
+            ui_->feNameEdit->setText(rs.value(1));
+            ui_->feMobileEdit->setText(rs.value(2));
         }
     });
 }
@@ -124,18 +131,20 @@ void ComplaintScreen::ssaChosen()
 void ComplaintScreen::engineerChosen()
 {
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        const auto named = complaint::fieldEngineersNamed(*db_, ui_->Combo4->currentText(), ui_->Combo5->currentText(), ui_->Combo7->currentText());
+        const auto named = complaint::fieldEngineersNamed(*db_, ui_->circleCombo->currentText(), ui_->ssaCombo->currentText(),
+                                                          ui_->feListCombo->currentText());
         if (named.empty()) return;
-        ui_->Text12->setText(ui_->Combo7->currentText());
-        ui_->Text13->setText(named.back().mobile.trimmed());
+        ui_->feNameEdit->setText(ui_->feListCombo->currentText());
+        ui_->feMobileEdit->setText(named.back().mobile.trimmed());
     });
 }
 
 void ComplaintScreen::complaintEngineerChosen()
 {
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        const auto named = complaint::fieldEngineersNamed(*db_, ui_->Combo4->currentText(), ui_->Combo5->currentText(), ui_->Combo3->currentText());
-        if (!named.empty()) ui_->Text5->setText(named.back().mobile.trimmed());
+        const auto named = complaint::fieldEngineersNamed(*db_, ui_->circleCombo->currentText(), ui_->ssaCombo->currentText(),
+                                                          ui_->engineerCombo->currentText());
+        if (!named.empty()) ui_->engineerPhoneEdit->setText(named.back().mobile.trimmed());
     });
 }
 
@@ -144,9 +153,9 @@ void ComplaintScreen::complaintEngineerChosen()
 // complaint, the history grid and the ONU MAC of that customer, or nothing.
 void ComplaintScreen::searchUser()
 {
-    combo::clearList(ui_->Combo7);
+    combo::clearList(ui_->feListCombo);
     apAddress_.clear();
-    const QString typed = ui_->Text1->text();
+    const QString typed = ui_->userIdEdit->text();
     const bool done = db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] { showSearch(findCustomer(typed)); });
     if (!done) showSearch({}); // a search that failed found nothing
 }
@@ -175,27 +184,27 @@ void ComplaintScreen::showSearch(const SearchResult& found)
 {
     showCustomer(found.customer);
     // The last engineer stays in the boxes; every one is in the list.
-    ui_->Text12->clear();
-    ui_->Text13->clear();
-    combo::clearList(ui_->Combo7);
-    combo::setText(ui_->Combo7, {});
+    ui_->feNameEdit->clear();
+    ui_->feMobileEdit->clear();
+    combo::clearList(ui_->feListCombo);
+    combo::setText(ui_->feListCombo, {});
     for (const complaint::Engineer& engineer : found.engineers) {
-        ui_->Text12->setText(engineer.name.trimmed());
-        ui_->Text13->setText(engineer.mobile.trimmed());
-        combo::addItem(ui_->Combo7, engineer.name, true);
+        ui_->feNameEdit->setText(engineer.name.trimmed());
+        ui_->feMobileEdit->setText(engineer.mobile.trimmed());
+        combo::addItem(ui_->feListCombo, engineer.name, true);
     }
     apAddress_ = found.apAddress;
     if (found.customer.found) {
-        QPalette palette = ui_->Text18->palette();
+        QPalette palette = ui_->apEdit->palette();
         palette.setColor(QPalette::Base, found.siteState == QLatin1String("UP") ? Qt::green : Qt::red);
-        ui_->Text18->setPalette(palette);
+        ui_->apEdit->setPalette(palette);
     } else {
-        ui_->Text18->setPalette(QPalette()); // no site, no state
+        ui_->apEdit->setPalette(QPalette()); // no site, no state
     }
     showComplaint(found.open, Shown::BySearch);
-    ui_->Text21->setText(found.onuMac);
-    if (found.customer.found) showHistoryOf(ui_->Text1->text());
-    else ui_->MSHFlexGrid1->clearGrid();
+    ui_->onuMacEdit->setText(found.onuMac);
+    if (found.customer.found) showHistoryOf(ui_->userIdEdit->text());
+    else ui_->oldComplaintsGrid->clearGrid();
 }
 
 // The customer card; the empty customer empties it and leaves the search text as typed.
@@ -203,21 +212,21 @@ void ComplaintScreen::showSearch(const SearchResult& found)
 void ComplaintScreen::showCustomer(const complaint::Customer& c)
 {
     customer_ = c;
-    ui_->Text2->setText(c.name.trimmed());
-    combo::setText(ui_->Combo5, c.cluster.trimmed());
-    ui_->Text4->setText(c.mobile.trimmed());
-    ui_->Text8->setText(c.address.trimmed());
-    combo::setText(ui_->Combo4, c.circle.trimmed());
-    ui_->Label22->setText(c.service); // the service as stored: OPEN AP compares it trimmed
-    ui_->Text3->setText(c.ba.trimmed());
-    ui_->Label27->setText(c.policy.trimmed());
-    ui_->Text16->setText(c.cba.trimmed());
-    ui_->Text17->setText(c.email.trimmed());
-    combo::setText(ui_->Combo6, c.paid.trimmed());
-    if (c.found) ui_->Text1->setText(c.id.trimmed());
-    ui_->Text18->setText(c.ap.trimmed());
-    ui_->Text19->setText(c.port.trimmed());
-    ui_->Text20->setText(c.voiceIp.trimmed());
+    ui_->customerNameEdit->setText(c.name.trimmed());
+    combo::setText(ui_->ssaCombo, c.cluster.trimmed());
+    ui_->phoneEdit->setText(c.mobile.trimmed());
+    ui_->addressEdit->setText(c.address.trimmed());
+    combo::setText(ui_->circleCombo, c.circle.trimmed());
+    ui_->serviceLabel->setText(c.service); // the service as stored: OPEN AP compares it trimmed
+    ui_->baEdit->setText(c.ba.trimmed());
+    ui_->policyLabel->setText(c.policy.trimmed());
+    ui_->cbaEdit->setText(c.cba.trimmed());
+    ui_->emailEdit->setText(c.email.trimmed());
+    combo::setText(ui_->paidCombo, c.paid.trimmed());
+    if (c.found) ui_->userIdEdit->setText(c.id.trimmed());
+    ui_->apEdit->setText(c.ap.trimmed());
+    ui_->portEdit->setText(c.port.trimmed());
+    ui_->voiceIpEdit->setText(c.voiceIp.trimmed());
 }
 
 // The complaint section. The three ways here show a complaint differently, each on
@@ -228,58 +237,58 @@ void ComplaintScreen::showComplaint(const complaint::Stored& c, Shown how)
     // Intended: the lookup by number shows the values trimmed, the search and Submit as stored.
     const auto shown = [how](const QString& value) { return how == Shown::ByLookup ? value.trimmed() : value; };
     // Intended: the lookup leaves the number box as the operator typed it.
-    if (how != Shown::ByLookup) ui_->Text6->setText(c.id);
-    ui_->Text7->setText(shown(c.name));
-    ui_->Text9->setText(shown(c.mobile));
+    if (how != Shown::ByLookup) ui_->numberEdit->setText(c.id);
+    ui_->complaintNameEdit->setText(shown(c.name));
+    ui_->complaintPhoneEdit->setText(shown(c.mobile));
     // Intended: Submit shows the status in the category box.
-    combo::setText(ui_->Combo2, how == Shown::BySubmit ? c.status : shown(c.category));
-    ui_->Label7->setText(c.description.trimmed());
-    combo::setText(ui_->Combo3, shown(c.fe));
-    ui_->Text5->setText(shown(c.feMobile));
+    combo::setText(ui_->categoryCombo, how == Shown::BySubmit ? c.status : shown(c.category));
+    ui_->historyText->setText(c.description.trimmed());
+    combo::setText(ui_->engineerCombo, shown(c.fe));
+    ui_->engineerPhoneEdit->setText(shown(c.feMobile));
     // The address box is the card's as well: without a complaint it shows the
     // customer's address again (once a complaint had put its own there).
-    if (c.found) ui_->Text8->setText(shown(c.address));
-    else if (complaint_.found) ui_->Text8->setText(customer_.address.trimmed());
-    ui_->Text14->setText(shown(c.issueDate));
+    if (c.found) ui_->addressEdit->setText(shown(c.address));
+    else if (complaint_.found) ui_->addressEdit->setText(customer_.address.trimmed());
+    ui_->issueDateEdit->setText(shown(c.issueDate));
     if (how != Shown::BySubmit) {
         // Intended: Submit leaves the customer ID box and the status label alone.
-        ui_->Text15->setText(shown(c.userId));
-        ui_->Label34->setText(c.status);
+        ui_->complaintUserIdEdit->setText(shown(c.userId));
+        ui_->statusLabel->setText(c.status);
         // Intended: only the lookup by number moves the circle and SSA to the complaint's.
         if (how == Shown::ByLookup && c.found) {
-            combo::setText(ui_->Combo4, c.circle);
-            combo::setText(ui_->Combo5, c.ssa);
+            combo::setText(ui_->circleCombo, c.circle);
+            combo::setText(ui_->ssaCombo, c.ssa);
         }
     }
     complaint_ = c;
-    shownNumber_ = ui_->Text6->text();
+    shownNumber_ = ui_->numberEdit->text();
 }
 
 // The customer's complaints in the grid, newest first.
 void ComplaintScreen::showHistoryOf(const QString& userId)
 {
     RowSet rs = db_->execute("select ID,[Issue Date] from complain WHERE [User ID]= '" + sql::text(userId) + "'order by ID desc");
-    ui_->MSHFlexGrid1->bind(rs);
+    ui_->oldComplaintsGrid->bind(rs);
 }
 
 // Runs each time the complaint number box is left; the customer card stays as it is.
 // A number that finds no complaint, or that the lookup cannot read, empties the section.
 void ComplaintScreen::lookUpComplaint()
 {
-    combo::clearList(ui_->Combo3);
-    ui_->Command3->setEnabled(true);
+    combo::clearList(ui_->engineerCombo);
+    ui_->closeButton->setEnabled(true);
     const bool done = db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        showComplaint(complaint::read(*db_, "select * from complain WHERE ID= '" + sql::text(ui_->Text6->text()) + "'"), Shown::ByLookup);
-        showHistoryOf(ui_->Text15->text());
-        for (const complaint::Engineer& engineer : complaint::fieldEngineers(*db_, ui_->Combo4->currentText(), ui_->Combo5->currentText()))
-            combo::addItem(ui_->Combo3, engineer.name, true);
-        const bool open = ui_->Combo2->currentText().trimmed() != QLatin1String("CLOSED");
-        ui_->Command2->setEnabled(open);
-        ui_->Command3->setEnabled(open);
+        showComplaint(complaint::read(*db_, "select * from complain WHERE ID= '" + sql::text(ui_->numberEdit->text()) + "'"), Shown::ByLookup);
+        showHistoryOf(ui_->complaintUserIdEdit->text());
+        for (const complaint::Engineer& engineer : complaint::fieldEngineers(*db_, ui_->circleCombo->currentText(), ui_->ssaCombo->currentText()))
+            combo::addItem(ui_->engineerCombo, engineer.name, true);
+        const bool open = ui_->categoryCombo->currentText().trimmed() != QLatin1String("CLOSED");
+        ui_->updateButton->setEnabled(open);
+        ui_->closeButton->setEnabled(open);
     });
     if (!done) {
         showComplaint({}, Shown::ByLookup);
-        ui_->MSHFlexGrid1->clearGrid();
+        ui_->oldComplaintsGrid->clearGrid();
     }
 }
 
@@ -295,24 +304,23 @@ bool ComplaintScreen::customerShown(const QString& title)
 {
     if (customer_.found) return true;
     app_.dialogs().information(kNoCustomer, title);
-    ui_->Text1->setFocus();
+    ui_->userIdEdit->setFocus();
     return false;
 }
 
 bool ComplaintScreen::complaintShown(const QString& title)
 {
-    if (complaint_.found && ui_->Text6->text() == shownNumber_) return true;
+    if (complaint_.found && ui_->numberEdit->text() == shownNumber_) return true;
     app_.dialogs().information(kNoComplaint, title);
-    ui_->Text6->setFocus();
+    ui_->numberEdit->setFocus();
     return false;
 }
 
-// The phone goes into the customer record as a number, so it must be one.
 bool ComplaintScreen::phoneIsNumber(const QString& phone)
 {
     if (sql::isPlainNumber(phone)) return true;
     app_.dialogs().information("PHONE MUST BE A NUMBER (DIGITS ONLY); NOTHING WAS STORED", "ZEZA");
-    ui_->Text4->setFocus();
+    ui_->phoneEdit->setFocus();
     return false;
 }
 
@@ -322,10 +330,10 @@ void ComplaintScreen::submitComplaint()
     QString number;
     bool stored = false;
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        const QString user = sql::text(ui_->Text1->text());
-        const complaint::Stored open = complaint::read(*db_, openComplaintOf(ui_->Text1->text()));
+        const QString user = sql::text(ui_->userIdEdit->text());
+        const complaint::Stored open = complaint::read(*db_, openComplaintOf(ui_->userIdEdit->text()));
         if (open.found) showComplaint(open, Shown::BySubmit);
-        if (!ui_->Text6->text().isEmpty()) {
+        if (!ui_->numberEdit->text().isEmpty()) {
             app_.dialogs().information(" HAS ALREADY AN OPEN COMPLAIN", "ZEZA");
             return;
         }
@@ -336,33 +344,58 @@ void ComplaintScreen::submitComplaint()
             return list ? list->currentText() : static_cast<QLineEdit*>(field)->text();
         };
         QStringList missing;
-        for (QWidget* field : std::initializer_list<QWidget*>{ui_->Text1, ui_->Text2, ui_->Text4, ui_->Combo1, ui_->Text12, ui_->Text13,
-                                                              ui_->Combo4, ui_->Combo5})
+        for (QWidget* field : std::initializer_list<QWidget*>{ui_->userIdEdit, ui_->customerNameEdit, ui_->phoneEdit, ui_->newCategoryCombo,
+                                                              ui_->feNameEdit, ui_->feMobileEdit, ui_->circleCombo, ui_->ssaCombo})
             if (textOf(field).isEmpty()) missing << captionOf(field);
         if (!missing.isEmpty()) {
             app_.dialogs().information("PLEASE FILL ALL THE DATA: " + missing.join(", "), "ZEZA");
             return;
         }
-        const QString phone = ui_->Text4->text().trimmed();
+        const QString phone = ui_->phoneEdit->text().trimmed();
         if (!phoneIsNumber(phone)) return;
 
-        const QStringList values = {ui_->Text2->text(), phone, sql::stampText(app_.clock().now()), ui_->Combo1->currentText(), "NEW",
-                                    kNotClosed, ui_->Combo5->currentText(), ui_->Text12->text(), ui_->Text13->text(), "0",
-                                    ui_->Text8->text(), ui_->Text1->text(), ui_->Combo4->currentText(), ui_->Text18->text(),
-                                    app_.currentUser().name(), "NA", ui_->Label22->text()};
+        const QStringList values = {ui_->customerNameEdit->text(), phone, sql::stampText(app_.clock().now()),
+                                    ui_->newCategoryCombo->currentText(), "NEW", kNotClosed, ui_->ssaCombo->currentText(),
+                                    ui_->feNameEdit->text(), ui_->feMobileEdit->text(), "0", ui_->addressEdit->text(), ui_->userIdEdit->text(),
+                                    ui_->circleCombo->currentText(), ui_->apEdit->text(), app_.currentUser().name(), "NA",
+                                    ui_->serviceLabel->text()};
         QStringList quoted;
         for (const QString& v : values) quoted << sql::text(v);
         // The number is the identity of the row this workstation inserted: another
         // workstation registering for the same customer at the same moment has its own.
         number = db_->executeInsert("insert into complain(name,mobile,[issue date],description,status,[close date],ssa,fe,[fe mob],pending,"
                                     "address,[user id],circle,ap,ne,cat,srv) values('" + quoted.join("','") + "')");
-        db_->execute("update cdata set name='" + sql::text(ui_->Text2->text()) + "',Mobile=" + phone + ",Address='"
-                     + sql::text(ui_->Text8->text()) + "',OTC='" + sql::text(ui_->Text20->text()) + "'where id='" + user + "'");
+        db_->execute("update cdata set name='" + sql::text(ui_->customerNameEdit->text()) + "',Mobile=" + phone + ",Address='"
+                     + sql::text(ui_->addressEdit->text()) + "',OTC='" + sql::text(ui_->voiceIpEdit->text()) + "'where id='" + user + "'");
         stored = true;
     });
     if (!stored) return;
-    ui_->Label16->setText(number);
+    ui_->registeredNumberLabel->setText(number);
     app_.dialogs().information("Complain Submitted Successfully with Complain No" + number, "ZEZA");
+}
+
+// Empties the card and the complaint section; lists, the status label, the port and
+// ONU boxes, the grid and the buttons stay as they are. The screen then shows no
+// customer and no complaint to write to.
+void ComplaintScreen::clearScreen()
+{
+    customer_ = {};
+    complaint_ = {};
+    for (QLineEdit* box : {ui_->userIdEdit, ui_->customerNameEdit, ui_->phoneEdit, ui_->feNameEdit, ui_->feMobileEdit, ui_->numberEdit,
+                           ui_->complaintNameEdit, ui_->complaintPhoneEdit, ui_->engineerPhoneEdit, ui_->addressEdit, ui_->issueDateEdit,
+                           ui_->cbaEdit, ui_->emailEdit, ui_->baEdit, ui_->apEdit, ui_->voiceIpEdit, ui_->complaintUserIdEdit})
+        box->clear();
+    for (QComboBox* box : {ui_->ssaCombo, ui_->newCategoryCombo, ui_->categoryCombo, ui_->engineerCombo, ui_->paidCombo, ui_->circleCombo})
+        combo::setText(box, {});
+    ui_->updateTextEdit->clear();
+    ui_->historyText->clear();
+    ui_->serviceLabel->clear();
+    ui_->policyLabel->clear();
+}
+
+void ComplaintScreen::showOpenComplaints()
+{
+    navigator_.switchScreen(this, "openComplaintBoard");
 }
 
 } // namespace k7t

@@ -1,9 +1,10 @@
 #pragma once
 // The complaint screen: finds a customer, registers a complaint, works it with
 // a growing history until it is closed, and carries a few tools on the customer card.
+// The screen finds, shows and registers; the complaint section's work
+// (ComplaintProgress) and the card's tools (ComplaintCustomerTools) are helpers it owns.
 #include "screens/complaints/ComplaintRecords.h"
 
-#include <QUrl>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -15,9 +16,10 @@ class QTimer;
 namespace k7t {
 
 class AppContext;
+class ComplaintCustomerTools;
+class ComplaintProgress;
 class Connection;
 class Navigator;
-struct LoadResult;
 
 class ComplaintScreen : public QWidget {
     Q_OBJECT
@@ -68,23 +70,10 @@ private:
     // in the number box. Otherwise they refuse, saying so under `title`.
     bool customerShown(const QString& title);
     bool complaintShown(const QString& title);
-
-    // Update and closure
-    void updateComplaint();
-    void closeComplaint();
-    void notifyClosed(const QUrl& hook);
-    void stampDate();
+    // The phone goes into the customer record as a number, so it must be one.
+    bool phoneIsNumber(const QString& phone);
     void clearScreen();
     void showOpenComplaints();
-
-    // Customer tools
-    void updateCustomer();
-    void updateVoiceIp();
-    void openAp();
-    void showPolicyPage();
-    void fetchAp();
-    bool phoneIsNumber(const QString& phone);
-    LoadResult loadCustomerPage(const QString& path, QString& userId);
 
     AppContext& app_;
     Navigator& navigator_;
@@ -96,10 +85,8 @@ private:
     complaint::Customer customer_; // the customer on the card; not found when none
     complaint::Stored complaint_;  // the complaint in the section; not found when none
     QString shownNumber_;          // the number box's text when the complaint was shown
-    // What the Status and AP labels read last: the customer's ID and NAS address. An
-    // action reads them once, at its start.
-    QString pageUserId_;
-    QString pageNasIp_;
+    std::unique_ptr<ComplaintProgress> progress_;
+    std::unique_ptr<ComplaintCustomerTools> tools_;
 };
 
 } // namespace k7t

@@ -22,11 +22,11 @@ EngineerRegister::EngineerRegister(AppContext& app, QWidget* parent)
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
     setAutoFillBackground(true);
-    connect(ui_->Combo1, &QComboBox::activated, this, &EngineerRegister::choose);
-    connect(ui_->Command1, &QPushButton::clicked, this, &EngineerRegister::add);
-    connect(ui_->Command2, &QPushButton::clicked, this, &EngineerRegister::updatePhone);
-    connect(ui_->Command3, &QPushButton::clicked, this, &EngineerRegister::search);
-    connect(ui_->Command4, &QPushButton::clicked, this, &EngineerRegister::clearFields);
+    connect(ui_->engineerListCombo, &QComboBox::activated, this, &EngineerRegister::choose);
+    connect(ui_->addButton, &QPushButton::clicked, this, &EngineerRegister::add);
+    connect(ui_->updateButton, &QPushButton::clicked, this, &EngineerRegister::updatePhone);
+    connect(ui_->searchButton, &QPushButton::clicked, this, &EngineerRegister::search);
+    connect(ui_->clearButton, &QPushButton::clicked, this, &EngineerRegister::clearFields);
     load();
 }
 
@@ -38,32 +38,32 @@ void EngineerRegister::load()
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
         QStringList names;
         for (RowSet rs = db_->execute("SELECT * FROM engineer"); !rs.atEnd(); rs.next()) names << complaint::registeredEngineer(rs).name.trimmed();
-        combo::addItems(ui_->Combo1, names);
+        combo::addItems(ui_->engineerListCombo, names);
     });
-    combo::setText(ui_->Combo1, QString()); // the box shows its placeholder
+    combo::setText(ui_->engineerListCombo, QString()); // the box shows its placeholder
 }
 
 // The screen compares the names itself, exactly: case and blanks count.
 void EngineerRegister::choose()
 {
-    const QString chosen = ui_->Combo1->currentText();
+    const QString chosen = ui_->engineerListCombo->currentText();
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
         for (RowSet rs = db_->execute("SELECT * FROM engineer"); !rs.atEnd(); rs.next()) {
             const complaint::Engineer engineer = complaint::registeredEngineer(rs);
             if (engineer.name.trimmed() != chosen) continue;
-            ui_->Text1->setText(engineer.name.trimmed());
-            ui_->Text2->setText(engineer.mobile.trimmed());
+            ui_->nameEdit->setText(engineer.name.trimmed());
+            ui_->phoneEdit->setText(engineer.mobile.trimmed());
         }
     });
 }
 
 void EngineerRegister::search()
 {
-    const QString name = ui_->Text1->text();
+    const QString name = ui_->nameEdit->text();
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
         for (RowSet rs = db_->execute("select * from engineer"); !rs.atEnd(); rs.next()) {
             const complaint::Engineer engineer = complaint::registeredEngineer(rs);
-            if (engineer.name.trimmed() == name) ui_->Text2->setText(engineer.mobile.trimmed());
+            if (engineer.name.trimmed() == name) ui_->phoneEdit->setText(engineer.mobile.trimmed());
         }
     });
 }
@@ -71,13 +71,13 @@ void EngineerRegister::search()
 void EngineerRegister::add()
 {
     if (!app_.requireLogin(kTitle)) return;
-    if (ui_->Text1->text().isEmpty() || ui_->Text2->text().isEmpty()) {
+    if (ui_->nameEdit->text().isEmpty() || ui_->phoneEdit->text().isEmpty()) {
         app_.dialogs().exclamation("Please insert all data", kTitle);
         return;
     }
     const bool done = db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        db_->execute("insert into engineer values('" + sql::text(ui_->Text1->text()) + "','" + sql::text(ui_->Text2->text()) + "','"
-                     + sql::text(ui_->Text3->text()) + "')");
+        db_->execute("insert into engineer values('" + sql::text(ui_->nameEdit->text()) + "','" + sql::text(ui_->phoneEdit->text()) + "','"
+                     + sql::text(ui_->areaEdit->text()) + "')");
     });
     if (done) app_.dialogs().information("DATA SUBMITED SUCCESSFULY", kTitle);
 }
@@ -89,19 +89,19 @@ void EngineerRegister::updatePhone()
     if (!app_.requireLogin(kTitle)) return;
     int changed = 0;
     const bool done = db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        const QString name = sql::text(ui_->Text1->text());
-        changed = db_->executeAndConfirm("UPDATE engineer set Phone='" + sql::text(ui_->Text2->text()) + "'where Engineer='" + name + "'",
+        const QString name = sql::text(ui_->nameEdit->text());
+        changed = db_->executeAndConfirm("UPDATE engineer set Phone='" + sql::text(ui_->phoneEdit->text()) + "'where Engineer='" + name + "'",
                                          "select * from engineer where Engineer='" + name + "'");
     });
     if (!done) return;
-    if (changed == 0) app_.dialogs().exclamation("NO ENGINEER NAMED " + ui_->Text1->text() + " IS REGISTERED. NOTHING WAS UPDATED.", kTitle);
+    if (changed == 0) app_.dialogs().exclamation("NO ENGINEER NAMED " + ui_->nameEdit->text() + " IS REGISTERED. NOTHING WAS UPDATED.", kTitle);
     else app_.dialogs().information("DATA UPDATED SUCCESSFULY", kTitle);
 }
 
 void EngineerRegister::clearFields()
 {
-    ui_->Text1->clear();
-    ui_->Text2->clear();
+    ui_->nameEdit->clear();
+    ui_->phoneEdit->clear();
 }
 
 } // namespace k7t

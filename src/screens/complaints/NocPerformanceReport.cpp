@@ -18,9 +18,9 @@ NocPerformanceReport::NocPerformanceReport(AppContext& app, QWidget* parent)
     : QWidget(parent), app_(app), ui_(std::make_unique<Ui::NocPerformanceReport>()), db_(app.connection())
 {
     ui_->setupUi(this);
-    ui_->MSHFlexGrid1->setColumnWidthTwips(0, 4000);
-    connect(ui_->Command1, &QPushButton::clicked, this, &NocPerformanceReport::exportList);
-    connect(ui_->MSHFlexGrid1, &ResultGrid::exportRequested, this, &NocPerformanceReport::exportList);
+    ui_->reportGrid->setColumnWidthTwips(0, 4000);
+    connect(ui_->exportButton, &QPushButton::clicked, this, &NocPerformanceReport::exportList);
+    connect(ui_->reportGrid, &ResultGrid::exportRequested, this, &NocPerformanceReport::exportList);
     centreOnScreen(this);
 }
 
@@ -42,17 +42,20 @@ void NocPerformanceReport::report(const QString& from, const QString& to)
 {
     const QString a = sql::text(from);
     const QString b = sql::text(to);
-    ui_->MSHFlexGrid1->clearGrid();
-    ui_->Label1->setText(kLogged);
-    ui_->Label2->setText(kClosed);
-    ui_->Label3->setText(kCarried);
+    ui_->reportGrid->clearGrid();
+    ui_->loggedLabel->setText(kLogged);
+    ui_->closedLabel->setText(kClosed);
+    ui_->carriedLabel->setText(kCarried);
     db_->run(Connection::Style::IgnoreErrors, app_.dialogs(), [&] {
         RowSet closers = db_->execute("SELECT NE, COUNT(NE) FROM COMPLAIN where [CLOSE DATE] between '" + a + "' AND '" + b
                                       + "' GROUP BY NE HAVING COUNT(NE) > 1");
-        if (closers.columnCount() > 0) ui_->MSHFlexGrid1->bind(closers);
-        if (auto n = count("select count(id) from complain where [issue DATE] between '" + a + "' AND '" + b + "'")) ui_->Label1->setText(kLogged + *n);
-        if (auto n = count("select count(id) from complain where [CLOSE DATE] between '" + a + "' AND '" + b + "'")) ui_->Label2->setText(kClosed + *n);
-        if (auto n = count("select count(id) from complain where [ISSUE DATE] < '" + a + "' AND STATUS <>'CLOSED'")) ui_->Label3->setText(kCarried + *n);
+        if (closers.columnCount() > 0) ui_->reportGrid->bind(closers);
+        if (auto n = count("select count(id) from complain where [issue DATE] between '" + a + "' AND '" + b + "'"))
+            ui_->loggedLabel->setText(kLogged + *n);
+        if (auto n = count("select count(id) from complain where [CLOSE DATE] between '" + a + "' AND '" + b + "'"))
+            ui_->closedLabel->setText(kClosed + *n);
+        if (auto n = count("select count(id) from complain where [ISSUE DATE] < '" + a + "' AND STATUS <>'CLOSED'"))
+            ui_->carriedLabel->setText(kCarried + *n);
     });
     show();
     raise();
@@ -61,12 +64,12 @@ void NocPerformanceReport::report(const QString& from, const QString& to)
 
 void NocPerformanceReport::showRows(RowSet& rows)
 {
-    if (rows.columnCount() > 0) ui_->MSHFlexGrid1->bind(rows);
+    if (rows.columnCount() > 0) ui_->reportGrid->bind(rows);
     show();
     raise();
     activateWindow();
 }
 
-void NocPerformanceReport::exportList() { exportGrid(app_, *ui_->MSHFlexGrid1); }
+void NocPerformanceReport::exportList() { exportGrid(app_, *ui_->reportGrid); }
 
 } // namespace k7t

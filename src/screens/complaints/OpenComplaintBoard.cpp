@@ -30,22 +30,22 @@ OpenComplaintBoard::OpenComplaintBoard(AppContext& app, Navigator& navigator, QW
     : QWidget(parent), app_(app), navigator_(navigator), ui_(std::make_unique<Ui::OpenComplaintBoard>()), db_(app.connection())
 {
     ui_->setupUi(this);
-    connect(ui_->Combo1, &QComboBox::activated, this, &OpenComplaintBoard::chooseCircle);
-    connect(ui_->Combo5, &QComboBox::activated, this, &OpenComplaintBoard::chooseSsa);
-    connect(ui_->Combo2, &QComboBox::activated, this, &OpenComplaintBoard::chooseStatus);
-    connect(ui_->Combo6, &QComboBox::activated, this, &OpenComplaintBoard::chooseService);
-    connect(ui_->Command1, &QPushButton::clicked, this, &OpenComplaintBoard::nocPerformance);
-    connect(ui_->Command11, &QPushButton::clicked, this, &OpenComplaintBoard::exportList);
-    connect(ui_->MSHFlexGrid1, &ResultGrid::exportRequested, this, &OpenComplaintBoard::exportList);
-    connect(ui_->Command2, &QPushButton::clicked, this, &OpenComplaintBoard::back);
-    FieldKeys::enterMovesNext({ui_->Combo2, ui_->Text1, ui_->Text2});
-    FieldKeys::onFocusLost(ui_->Text1, [this] { lookupNumber(); });
-    FieldKeys::onFocusLost(ui_->Text2, [this] { lookupUser(); });
-    FieldKeys::onDoubleClick(ui_->Text7, [this] { stampNow(ui_->Text7); });
-    FieldKeys::onDoubleClick(ui_->Text5, [this] { stampNow(ui_->Text5); });
+    connect(ui_->circleFilterCombo, &QComboBox::activated, this, &OpenComplaintBoard::chooseCircle);
+    connect(ui_->ssaFilterCombo, &QComboBox::activated, this, &OpenComplaintBoard::chooseSsa);
+    connect(ui_->statusFilterCombo, &QComboBox::activated, this, &OpenComplaintBoard::chooseStatus);
+    connect(ui_->serviceFilterCombo, &QComboBox::activated, this, &OpenComplaintBoard::chooseService);
+    connect(ui_->nocPerformanceButton, &QPushButton::clicked, this, &OpenComplaintBoard::nocPerformance);
+    connect(ui_->exportButton, &QPushButton::clicked, this, &OpenComplaintBoard::exportList);
+    connect(ui_->complaintsGrid, &ResultGrid::exportRequested, this, &OpenComplaintBoard::exportList);
+    connect(ui_->backButton, &QPushButton::clicked, this, &OpenComplaintBoard::back);
+    FieldKeys::enterMovesNext({ui_->statusFilterCombo, ui_->numberEdit, ui_->userIdEdit});
+    FieldKeys::onFocusLost(ui_->numberEdit, [this] { lookupNumber(); });
+    FieldKeys::onFocusLost(ui_->userIdEdit, [this] { lookupUser(); });
+    FieldKeys::onDoubleClick(ui_->startDateEdit, [this] { stampNow(ui_->startDateEdit); });
+    FieldKeys::onDoubleClick(ui_->endDateEdit, [this] { stampNow(ui_->endDateEdit); });
     // A day chosen from the calendar is the whole day: from its first minute to its last.
-    addCalendar(ui_->Text7, QTime(0, 0), QStringLiteral("startDate"));
-    addCalendar(ui_->Text5, QTime(23, 59), QStringLiteral("endDate"));
+    addCalendar(ui_->startDateEdit, QTime(0, 0), QStringLiteral("startDate"));
+    addCalendar(ui_->endDateEdit, QTime(23, 59), QStringLiteral("endDate"));
     load();
 }
 
@@ -54,45 +54,45 @@ OpenComplaintBoard::~OpenComplaintBoard() = default;
 void OpenComplaintBoard::load()
 {
     // The boxes start empty, their prompts ("SELECT STATUS", ...) shown as placeholders.
-    combo::addItems(ui_->Combo6, {"FTTH", "BBOWIFI", "AF", "MTNL"});
-    combo::addItems(ui_->Combo3, {"OPEN", "OPEN-FE", "SITE-DOWN"});
-    combo::addItems(ui_->Combo2, {"ALL", "CLOSED", "OPEN", "NEW", "VOIP", "OPEN-FE"}, true);
+    combo::addItems(ui_->serviceFilterCombo, {"FTTH", "BBOWIFI", "AF", "MTNL"});
+    combo::addItems(ui_->statusCombo, {"OPEN", "OPEN-FE", "SITE-DOWN"});
+    combo::addItems(ui_->statusFilterCombo, {"ALL", "CLOSED", "OPEN", "NEW", "VOIP", "OPEN-FE"}, true);
 
     // ID, name, mobile, issue date, description, status, (close date keeps its width),
     // ssa, fe, fe mob, pending, address, user id, circle.
     const int widths[] = {800, 2000, 1200, 1200, 2000, 800, -1, 1200, 1200, 800, 1000, 3000, 2000, 2000};
     for (int col = 0; col < int(std::size(widths)); ++col)
-        if (widths[col] > 0) ui_->MSHFlexGrid1->setColumnWidthTwips(col, widths[col]);
+        if (widths[col] > 0) ui_->complaintsGrid->setColumnWidthTwips(col, widths[col]);
 
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        combo::addItems(ui_->Combo1, trimmedValues(*db_, "select CIRCLE from CIRCLE", "CIRCLE"), true);
+        combo::addItems(ui_->circleFilterCombo, trimmedValues(*db_, "select CIRCLE from CIRCLE", "CIRCLE"), true);
         showList(kAllOpen);
     });
 }
 
-void OpenComplaintBoard::showList(const QString& statement) { showCountedList(*db_, statement, *ui_->MSHFlexGrid1, *ui_->Label10); }
+void OpenComplaintBoard::showList(const QString& statement) { showCountedList(*db_, statement, *ui_->complaintsGrid, *ui_->counterLabel); }
 
 void OpenComplaintBoard::chooseCircle()
 {
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        showList("select * from complain where Status<>'CLOSED'and CIRCLE= '" + sql::text(ui_->Combo1->currentText()) + "'order by pending desc");
-        combo::clearList(ui_->Combo5);
-        combo::addItems(ui_->Combo5,
-                        trimmedValues(*db_, "select DISTINCT CLUSTER from FE where circle='" + sql::text(ui_->Combo1->currentText()) + "'", "CLUSTER"));
+        const QString circle = sql::text(ui_->circleFilterCombo->currentText());
+        showList("select * from complain where Status<>'CLOSED'and CIRCLE= '" + circle + "'order by pending desc");
+        combo::clearList(ui_->ssaFilterCombo);
+        combo::addItems(ui_->ssaFilterCombo, trimmedValues(*db_, "select DISTINCT CLUSTER from FE where circle='" + circle + "'", "CLUSTER"));
     });
 }
 
 void OpenComplaintBoard::chooseSsa()
 {
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        showList("select * from complain where Status<>'CLOSED'and SSA='" + sql::text(ui_->Combo5->currentText()) + "' AND CIRCLE='"
-                 + sql::text(ui_->Combo1->currentText()) + "' order by pending desc ");
+        showList("select * from complain where Status<>'CLOSED'and SSA='" + sql::text(ui_->ssaFilterCombo->currentText()) + "' AND CIRCLE='"
+                 + sql::text(ui_->circleFilterCombo->currentText()) + "' order by pending desc ");
     });
 }
 
 void OpenComplaintBoard::chooseStatus()
 {
-    const QString status = ui_->Combo2->currentText();
+    const QString status = ui_->statusFilterCombo->currentText();
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
         if (status == QLatin1String("ALL")) showList(kAllOpen);
         else showList("select * from complain where Status='" + sql::text(status) + "' order by pending desc");
@@ -102,8 +102,8 @@ void OpenComplaintBoard::chooseStatus()
 void OpenComplaintBoard::chooseService()
 {
     db_->run(Style::IgnoreErrors, app_.dialogs(), [&] {
-        showList(QStringLiteral("select * from complain where Status <>'") + "CLOSED" + "'and srv='" + sql::text(ui_->Combo6->currentText())
-                 + "' order by pending desc");
+        showList(QStringLiteral("select * from complain where Status <>'") + "CLOSED" + "'and srv='"
+                 + sql::text(ui_->serviceFilterCombo->currentText()) + "' order by pending desc");
     });
 }
 
@@ -111,7 +111,7 @@ void OpenComplaintBoard::lookupNumber()
 {
     complaint::Stored c;
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        c = complaint::read(*db_, "select * from complain WHERE ID= '" + sql::text(ui_->Text1->text()) + "'");
+        c = complaint::read(*db_, "select * from complain WHERE ID= '" + sql::text(ui_->numberEdit->text()) + "'");
     });
     showComplaint(c, Lookup::ByNumber);
 }
@@ -121,7 +121,7 @@ void OpenComplaintBoard::lookupUser()
 {
     complaint::Stored c;
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        c = complaint::read(*db_, "select * from complain WHERE [User ID]= '" + sql::text(ui_->Text2->text()) + "'");
+        c = complaint::read(*db_, "select * from complain WHERE [User ID]= '" + sql::text(ui_->userIdEdit->text()) + "'");
     });
     showComplaint(c, Lookup::ByUser);
 }
@@ -134,16 +134,16 @@ void OpenComplaintBoard::showComplaint(const complaint::Stored& c, Lookup by)
 {
     // Intended: the lookup by number shows every value trimmed, the one by user some as stored.
     const auto shown = [by](const QString& value) { return by == Lookup::ByNumber ? value.trimmed() : value; };
-    ui_->Label3->setText(shown(c.name));
-    combo::setText(ui_->Combo3, c.status.trimmed());
-    combo::setText(ui_->Combo4, shown(c.fe));
-    ui_->Text4->setText(shown(c.feMobile));
-    ui_->Label4->setText(shown(c.mobile));
-    if (by == Lookup::ByUser) ui_->Text1->setText(c.id.trimmed());
-    else ui_->Text2->setText(c.userId.trimmed());
+    ui_->customerNameLabel->setText(shown(c.name));
+    combo::setText(ui_->statusCombo, c.status.trimmed());
+    combo::setText(ui_->engineerCombo, shown(c.fe));
+    ui_->engineerPhoneEdit->setText(shown(c.feMobile));
+    ui_->customerPhoneLabel->setText(shown(c.mobile));
+    if (by == Lookup::ByUser) ui_->numberEdit->setText(c.id.trimmed());
+    else ui_->userIdEdit->setText(c.userId.trimmed());
     // The history and the action box belong to the complaint shown, whichever lookup found it.
-    ui_->Text6->setText(c.description.trimmed());
-    ui_->Text3->clear();
+    ui_->historyText->setText(c.description.trimmed());
+    ui_->actionTakenEdit->clear();
 }
 
 void OpenComplaintBoard::stampNow(QLineEdit* box) { box->setText(sql::stampText(app_.clock().now())); }
@@ -193,8 +193,8 @@ void OpenComplaintBoard::showCalendar(QLineEdit* box, QTime time, const QString&
 // refused here, naming the box.
 void OpenComplaintBoard::nocPerformance()
 {
-    const QString from = ui_->Text7->text();
-    const QString to = ui_->Text5->text();
+    const QString from = ui_->startDateEdit->text();
+    const QString to = ui_->endDateEdit->text();
     QStringList bad;
     const auto check = [&bad](const QString& caption, const QString& value) {
         if (value.isEmpty()) bad << QStringLiteral("THE %1 BOX IS EMPTY.").arg(caption);
@@ -212,7 +212,7 @@ void OpenComplaintBoard::nocPerformance()
     if (auto* report = qobject_cast<NocPerformanceReport*>(navigator_.openScreen("nocPerformanceReport"))) report->report(from, to);
 }
 
-void OpenComplaintBoard::exportList() { exportGrid(app_, *ui_->MSHFlexGrid1); }
+void OpenComplaintBoard::exportList() { exportGrid(app_, *ui_->complaintsGrid); }
 
 void OpenComplaintBoard::back()
 {
