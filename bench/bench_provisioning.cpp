@@ -13,7 +13,7 @@
 // (medians), then PEAK_RSS_MB=<n>, the GOAL lines and the statement check (exit code 1
 // when the two sides ran different statements).
 #include "core/SqlText.h"
-#include "screens/provisioning/CustomerSubmission.h"
+#include "screens/provisioning/NewCustomerRecord.h"
 #include "BenchApplication.h"
 #include "BenchDesk.h"
 #include "PeakMemory.h"
@@ -44,7 +44,7 @@ constexpr int kRounds = 15; // the site has 60 pairs: each round takes three
 
 // The statements SUBMIT sends for `c` when the ID is new and the pair free, in the
 // transaction the screen opens for them.
-QStringList submitStatements(const NewCustomer& c, const QDateTime& now)
+QStringList submitStatements(const NewCustomerRecord& c, const QDateTime& now)
 {
     const QString u = sql::text(c.userId);
     return {duplicateLookup(c.userId),
@@ -62,32 +62,32 @@ void provisioning(Desk& desk)
     AppContext& app = desk.app;
     QWidget* screen = desk.main->openScreen("customerScreen");
     settle();
-    auto* sites = child<QComboBox>(screen, "Combo4");
-    auto* pairs = child<QComboBox>(screen, "Combo6");
-    auto* submit = child<QPushButton>(screen, "Command1");
+    auto* sites = child<QComboBox>(screen, "siteCombo");
+    auto* pairs = child<QComboBox>(screen, "innerVlanCombo");
+    auto* submit = child<QPushButton>(screen, "submitButton");
 
     // The record as the operator has it after CHECK LDAP: circle and SSA set, the
     // service, engineer and voice provider chosen.
-    child<QComboBox>(screen, "Combo2")->setEditText(kCircle);
-    auto* ssa = child<QComboBox>(screen, "Combo1");
+    child<QComboBox>(screen, "circleCombo")->setEditText(kCircle);
+    auto* ssa = child<QComboBox>(screen, "ssaCombo");
     ssa->setEditText(kSsa);
     emit ssa->activated(ssa->currentIndex());
-    choose(child<QComboBox>(screen, "Combo3"), "FTTH");
-    auto* engineers = child<QComboBox>(screen, "Combo5");
+    choose(child<QComboBox>(screen, "serviceCombo"), "FTTH");
+    auto* engineers = child<QComboBox>(screen, "engineerCombo");
     if (engineers->count() == 0) qFatal("no engineers for %s", qPrintable(kSsa));
     choose(engineers, engineers->itemText(0));
-    auto* providers = child<QComboBox>(screen, "Combo7");
+    auto* providers = child<QComboBox>(screen, "ngnProviderCombo");
     if (providers->count() > 0) choose(providers, providers->itemText(0));
 
     Result site("choose_site"), stored("submit_customer");
-    QList<NewCustomer> plainCustomers; // as the raw side's, with user IDs and pairs of their own
+    QList<NewCustomerRecord> plainCustomers; // as the raw side's, with user IDs and pairs of their own
     for (int i = 0; i < kRounds; ++i) {
         const int n = 9000000 + i;
-        child<QLineEdit>(screen, "Text1")->setText(benchUser("a", i));
-        child<QLineEdit>(screen, "Text2")->setText(QStringLiteral("BENCH SUBSCRIBER %1").arg(i));
-        child<QLineEdit>(screen, "Text3")->setText(QString::number(9100000000LL + n));
-        child<QLineEdit>(screen, "Text4")->setText(QStringLiteral("%1, MG ROAD, PUNE").arg(i + 1));
-        child<QLineEdit>(screen, "Text5")->setText(QStringLiteral("CC:2D:E0:0C:%1:5A").arg(i, 2, 16, QLatin1Char('0')).toUpper());
+        child<QLineEdit>(screen, "userIdEdit")->setText(benchUser("a", i));
+        child<QLineEdit>(screen, "nameEdit")->setText(QStringLiteral("BENCH SUBSCRIBER %1").arg(i));
+        child<QLineEdit>(screen, "mobileEdit")->setText(QString::number(9100000000LL + n));
+        child<QLineEdit>(screen, "addressEdit")->setText(QStringLiteral("%1, MG ROAD, PUNE").arg(i + 1));
+        child<QLineEdit>(screen, "macEdit")->setText(QStringLiteral("CC:2D:E0:0C:%1:5A").arg(i, 2, 16, QLatin1Char('0')).toUpper());
 
         timed(site, [&] { choose(sites, kSite); });
         if (pairs->count() < 2 || !submit->isEnabled()) qFatal("site chosen, but %d free pairs listed", int(pairs->count()));
@@ -95,28 +95,28 @@ void provisioning(Desk& desk)
 
         // The screen takes the first free pair, the raw side the next.
         choose(pairs, pairs->itemText(0));
-        NewCustomer theirs{.userId = benchUser("r", i),
-                           .name = QStringLiteral("BENCH SUBSCRIBER R%1").arg(i),
-                           .ssa = kSsa,
-                           .mobile = QString::number(9200000000LL + n),
-                           .address = QStringLiteral("%1, FC ROAD, PUNE").arg(i + 1),
-                           .circle = kCircle,
-                           .voiceDomain = child<QLineEdit>(screen, "Text8")->text(),
-                           .wifi = child<QLineEdit>(screen, "Text10")->text(),
-                           .voiceAccount = child<QLineEdit>(screen, "Text9")->text(),
-                           .directoryNumber = {},
-                           .status = {},
-                           .telephone = {},
-                           .directoryMarker = {},
-                           .service = QStringLiteral("FTTH"),
-                           .site = kSite,
-                           .cluster = child<QLineEdit>(screen, "Text7")->text(),
-                           .engineer = engineers->currentText(),
-                           .engineerMobile = child<QLineEdit>(screen, "Text6")->text(),
-                           .mac = QStringLiteral("CC:2D:E0:0D:%1:5A").arg(i, 2, 16, QLatin1Char('0')).toUpper(),
-                           .outVlan = child<QLabel>(screen, "Label14")->text(),
-                           .inVlan = pairs->itemText(1),
-                           .operatorName = app.currentUser().name()};
+        NewCustomerRecord theirs{.userId = benchUser("r", i),
+                                 .name = QStringLiteral("BENCH SUBSCRIBER R%1").arg(i),
+                                 .ssa = kSsa,
+                                 .mobile = QString::number(9200000000LL + n),
+                                 .address = QStringLiteral("%1, FC ROAD, PUNE").arg(i + 1),
+                                 .circle = kCircle,
+                                 .voiceDomain = child<QLineEdit>(screen, "voiceDomainEdit")->text(),
+                                 .wifi = child<QLineEdit>(screen, "wifiEdit")->text(),
+                                 .voiceAccount = child<QLineEdit>(screen, "voiceAccountEdit")->text(),
+                                 .directoryNumber = {},
+                                 .status = {},
+                                 .telephone = {},
+                                 .directoryMarker = {},
+                                 .service = QStringLiteral("FTTH"),
+                                 .site = kSite,
+                                 .cluster = child<QLineEdit>(screen, "clusterEdit")->text(),
+                                 .engineer = engineers->currentText(),
+                                 .engineerMobile = child<QLineEdit>(screen, "engineerMobileEdit")->text(),
+                                 .mac = QStringLiteral("CC:2D:E0:0D:%1:5A").arg(i, 2, 16, QLatin1Char('0')).toUpper(),
+                                 .outVlan = child<QLabel>(screen, "outerVlanLabel")->text(),
+                                 .inVlan = pairs->itemText(1),
+                                 .operatorName = app.currentUser().name()};
 
         desk.dialogs().clear();
         timed(stored, [&] { submit->click(); });

@@ -6,7 +6,7 @@
 #include "widgets/LinkButton.h"
 #include "screens/provisioning/CustomerFields.h"
 #include "screens/provisioning/CustomerScreen.h"
-#include "screens/provisioning/CustomerSubmission.h"
+#include "screens/provisioning/NewCustomerRecord.h"
 #include "shell/MainWindow.h"
 #include "support/QueryPlans.h"
 #include "support/ScreenControls.h"
@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QRegularExpression>
 
 using namespace k7t;
 using test::control;
@@ -41,16 +40,16 @@ class CustomerScreenTest : public QObject, test::ScreenControls {
     // engineer and the cluster.
     void fillRecord(QWidget* on, const QString& user, const QString& inVlan = "1002", const QString& site = "PUNE-OLT-1")
     {
-        text("Text1", on)->setText(user);
-        box("Combo2", on)->setEditText("MAHARASHTRA");
-        box("Combo1", on)->setEditText("PUNE");
-        test::choose(box("Combo3", on), "FTTH");
-        test::choose(box("Combo4", on), site);
-        if (!inVlan.isNull()) test::choose(box("Combo6", on), inVlan);
-        box("Combo5", on)->setEditText("RAVI KUMAR 9800000001");
-        text("Text6", on)->setText("9800000001");
-        text("Text7", on)->setText("PUNE EAST");
-        text("Text5", on)->setText("CC:2D:E0:0C:8A:5A");
+        text("userIdEdit", on)->setText(user);
+        box("circleCombo", on)->setEditText("MAHARASHTRA");
+        box("ssaCombo", on)->setEditText("PUNE");
+        test::choose(box("serviceCombo", on), "FTTH");
+        test::choose(box("siteCombo", on), site);
+        if (!inVlan.isNull()) test::choose(box("innerVlanCombo", on), inVlan);
+        box("engineerCombo", on)->setEditText("RAVI KUMAR 9800000001");
+        text("engineerMobileEdit", on)->setText("9800000001");
+        text("clusterEdit", on)->setText("PUNE EAST");
+        text("macEdit", on)->setText("CC:2D:E0:0C:8A:5A");
     }
     QString holderOf(const QString& inVlan) { return t->value("select ID from OLT where IN_VLAN='" + inVlan + "'"); }
     QString count(const QString& table, const QString& user)
@@ -96,38 +95,39 @@ private slots:
         control<QAction>(&t->mainWindow(), "openCustomerAction")->trigger();
         QCOMPARE(t->screen("customerScreen"), screen);
 
-        QCOMPARE(caption("Label11"), QString("YOU ARE LOGIN AS NOC ONE"));
-        QVERIFY(!button("Command1")->isEnabled());
+        QCOMPARE(caption("greetingLabel"), QString("YOU ARE LOGIN AS NOC ONE"));
+        QVERIFY(!button("submitButton")->isEnabled());
         // The prompts and the designer's names are placeholders, shown greyed in empty boxes.
-        const QList<std::pair<const char*, QString>> boxes = {{"Combo2", ""}, {"Combo1", ""}, {"Combo3", ""}, {"Combo4", "NA"},
-                                                              {"Combo6", ""}, {"Combo5", ""}, {"Combo7", ""}};
+        const QList<std::pair<const char*, QString>> boxes = {{"circleCombo", ""}, {"ssaCombo", ""}, {"serviceCombo", ""},
+                                                              {"siteCombo", "NA"}, {"innerVlanCombo", ""}, {"engineerCombo", ""},
+                                                              {"ngnProviderCombo", ""}};
         for (const auto& [name, initial] : boxes) QCOMPARE(box(name)->currentText(), initial);
-        const QList<std::pair<const char*, QString>> texts = {{"Text1", ""},      {"Text2", "NA"},    {"Text4", "NA"},        {"Text3", "99"},
-                                                              {"Text5", "CC:2D:E0:0C:8A:5A"}, {"Text6", ""}, {"Text7", ""}, {"Text8", ""},
-                                                              {"Text9", ""}, {"Text10", ""}};
+        const QList<std::pair<const char*, QString>> texts = {
+            {"userIdEdit", ""}, {"nameEdit", "NA"}, {"addressEdit", "NA"}, {"mobileEdit", "99"}, {"macEdit", "CC:2D:E0:0C:8A:5A"},
+            {"engineerMobileEdit", ""}, {"clusterEdit", ""}, {"voiceDomainEdit", ""}, {"voiceAccountEdit", ""}, {"wifiEdit", ""}};
         for (const auto& [name, initial] : texts) QCOMPARE(text(name)->text(), initial);
-        const QList<std::pair<const char*, QString>> placeholders = {{"Combo2", "SELECT CIRCLE"}, {"Combo1", "SELECT SSA"}, {"Combo3", "SERVICE"},
-                                                                     {"Combo6", "Combo6"},        {"Combo7", "Combo7"},     {"Text8", "Text8"},
-                                                                     {"Text9", "Text9"},          {"Text10", "Text10"}};
+        const QList<std::pair<const char*, QString>> placeholders = {
+            {"circleCombo", "SELECT CIRCLE"}, {"ssaCombo", "SELECT SSA"}, {"serviceCombo", "SERVICE"}, {"innerVlanCombo", "Combo6"},
+            {"ngnProviderCombo", "Combo7"}, {"voiceDomainEdit", "Text8"}, {"voiceAccountEdit", "Text9"}, {"wifiEdit", "Text10"}};
         for (const auto& [name, placeholder] : placeholders) {
             QLineEdit* edit = qobject_cast<QComboBox*>(screen->findChild<QWidget*>(name)) ? box(name)->lineEdit() : text(name);
             QCOMPARE(edit->placeholderText(), placeholder);
         }
-        QCOMPARE(caption("Label14"), QString());
+        QCOMPARE(caption("outerVlanLabel"), QString());
         for (const QWidget* w : screen->findChildren<QWidget*>()) {
             const QVariant shown = w->property("text").isValid() ? w->property("text") : w->property("currentText");
             QVERIFY2(w->objectName().isEmpty() || shown.toString() != w->objectName(), qPrintable(w->objectName()));
         }
-        QCOMPARE(control<LinkButton>(screen, "Label17")->text(), QString("OLT IP"));
-        QCOMPARE(control<LinkButton>(screen, "Label16")->text(), QString("NGN"));
-        const QList<std::pair<const char*, QString>> buttons = {{"Command1", "SUBMIT"},  {"Command2", "CHECK VLAN"}, {"Command3", "OPEN AP"},
-                                                                {"Command4", "CLEAR"},   {"Command5", "CHECK LDAP"}, {"Command6", "OPEN OLT"},
-                                                                {"Command7", "MTNL"}};
+        QCOMPARE(control<LinkButton>(screen, "oltIpButton")->text(), QString("OLT IP"));
+        QCOMPARE(control<LinkButton>(screen, "callSubscriberButton")->text(), QString("NGN"));
+        const QList<std::pair<const char*, QString>> buttons = {
+            {"submitButton", "SUBMIT"}, {"checkVlanButton", "CHECK VLAN"}, {"openApButton", "OPEN AP"}, {"clearButton", "CLEAR"},
+            {"checkLdapButton", "CHECK LDAP"}, {"openOltButton", "OPEN OLT"}, {"mtnlButton", "MTNL"}};
         for (const auto& [name, label] : buttons) QCOMPARE(button(name)->text(), label);
 
-        QCOMPARE(test::items(box("Combo3")), QStringList({"FTTH", "AF", "MTNL"}));
-        QCOMPARE(test::items(box("Combo2")), QStringList({"DELHI", "GOA", "MAHARASHTRA"}));
-        QCOMPARE(test::items(box("Combo7")), QStringList({"NEW", "ZTE"}));
+        QCOMPARE(test::items(box("serviceCombo")), QStringList({"FTTH", "AF", "MTNL"}));
+        QCOMPARE(test::items(box("circleCombo")), QStringList({"DELHI", "GOA", "MAHARASHTRA"}));
+        QCOMPARE(test::items(box("ngnProviderCombo")), QStringList({"NEW", "ZTE"}));
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
 
@@ -136,11 +136,11 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("field");
         const QList<std::pair<const char*, const char*>> rows = {
-            {"CIRCLE", "Combo2"},      {"SSA", "Combo1"},      {"USER NAME", "Text1"},     {"NAME", "Text2"},
-            {"ADDRESS", "Text4"},      {"MOBILE", "Text3"},    {"SERVICE", "Combo3"},      {"SELECT SITE", "Combo4"},
-            {"MAC ADDRESS", "Text5"},  {"INNER VLAN", "Combo6"}, {"FE", "Combo5"},         {"FE MOBILE", "Text6"},
-            {"CLUSTER", "Text7"},      {"NGN", "Combo7"},      {"SIP DOMAIN/VOIP VLAN", "Text8"}, {"VOIP USER/PASSWORD", "Text9"},
-            {"WIFI NAME/PASSWORD", "Text10"}};
+            {"CIRCLE", "circleCombo"}, {"SSA", "ssaCombo"}, {"USER NAME", "userIdEdit"}, {"NAME", "nameEdit"},
+            {"ADDRESS", "addressEdit"}, {"MOBILE", "mobileEdit"}, {"SERVICE", "serviceCombo"}, {"SELECT SITE", "siteCombo"},
+            {"MAC ADDRESS", "macEdit"}, {"INNER VLAN", "innerVlanCombo"}, {"FE", "engineerCombo"}, {"FE MOBILE", "engineerMobileEdit"},
+            {"CLUSTER", "clusterEdit"}, {"NGN", "ngnProviderCombo"}, {"SIP DOMAIN/VOIP VLAN", "voiceDomainEdit"}, {"VOIP USER/PASSWORD", "voiceAccountEdit"},
+            {"WIFI NAME/PASSWORD", "wifiEdit"}};
         for (const auto& [label, field] : rows) QTest::newRow(field) << label << field;
     }
     void everyFieldHasItsLabel()
@@ -157,7 +157,7 @@ private slots:
     // The circle takes no typing and no choice from the operator; the screen sets it.
     void circleIsLocked()
     {
-        QComboBox* circle = box("Combo2");
+        QComboBox* circle = box("circleCombo");
         circle->setFocus();
         QTest::keyClicks(circle, "GOA");
         QTest::keyClick(circle, Qt::Key_Down);
@@ -171,43 +171,43 @@ private slots:
     // SUBMIT be pressed.
     void siteListsItsFreePairs()
     {
-        box("Combo2")->setEditText("MAHARASHTRA");
-        box("Combo1")->setEditText("PUNE");
-        test::choose(box("Combo3"), "FTTH");
-        QCOMPARE(test::items(box("Combo4")), QStringList({"PUNE-OLT-1", "PUNE-OLT-2", "PUNE-OLT-3"}));
-        test::choose(box("Combo4"), "PUNE-OLT-1");
-        QCOMPARE(test::items(box("Combo6")), QStringList({"1001", "1002", "1003"}));
-        QCOMPARE(caption("Label14"), QString("1100"));
-        QCOMPARE(control<LinkButton>(screen, "Label17")->text(), QString("10.1.1.1"));
-        QVERIFY(button("Command1")->isEnabled());
+        box("circleCombo")->setEditText("MAHARASHTRA");
+        box("ssaCombo")->setEditText("PUNE");
+        test::choose(box("serviceCombo"), "FTTH");
+        QCOMPARE(test::items(box("siteCombo")), QStringList({"PUNE-OLT-1", "PUNE-OLT-2", "PUNE-OLT-3"}));
+        test::choose(box("siteCombo"), "PUNE-OLT-1");
+        QCOMPARE(test::items(box("innerVlanCombo")), QStringList({"1001", "1002", "1003"}));
+        QCOMPARE(caption("outerVlanLabel"), QString("1100"));
+        QCOMPARE(control<LinkButton>(screen, "oltIpButton")->text(), QString("10.1.1.1"));
+        QVERIFY(button("submitButton")->isEnabled());
 
         // A site without an address keeps the last one; without free pairs the list
         // stays empty and the outer VLAN as it was, and SUBMIT may still be pressed.
-        test::choose(box("Combo4"), "PUNE-OLT-2");
-        QCOMPARE(test::items(box("Combo6")), QStringList({"2001"}));
-        QCOMPARE(control<LinkButton>(screen, "Label17")->text(), QString("10.1.1.1"));
-        test::choose(box("Combo4"), "PUNE-OLT-3");
-        QCOMPARE(box("Combo6")->count(), 0);
-        QCOMPARE(caption("Label14"), QString("1200"));
-        QVERIFY(button("Command1")->isEnabled());
+        test::choose(box("siteCombo"), "PUNE-OLT-2");
+        QCOMPARE(test::items(box("innerVlanCombo")), QStringList({"2001"}));
+        QCOMPARE(control<LinkButton>(screen, "oltIpButton")->text(), QString("10.1.1.1"));
+        test::choose(box("siteCombo"), "PUNE-OLT-3");
+        QCOMPARE(box("innerVlanCombo")->count(), 0);
+        QCOMPARE(caption("outerVlanLabel"), QString("1200"));
+        QVERIFY(button("submitButton")->isEnabled());
 
-        test::choose(box("Combo3"), "AF");
-        QCOMPARE(test::items(box("Combo4")), QStringList({"PUNE-AP-1"}));
+        test::choose(box("serviceCombo"), "AF");
+        QCOMPARE(test::items(box("siteCombo")), QStringList({"PUNE-AP-1"}));
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
 
     // The engineer's mobile is the item's last ten characters, the cluster his.
     void engineerGivesMobileAndCluster()
     {
-        QComboBox* engineers = box("Combo5");
+        QComboBox* engineers = box("engineerCombo");
         engineers->addItems({"ANIL SHAH 9800000002", "X 12"});
         test::choose(engineers, "ANIL SHAH 9800000002");
-        QCOMPARE(text("Text6")->text(), QString("9800000002"));
-        QCOMPARE(text("Text7")->text(), QString("PUNE WEST"));
+        QCOMPARE(text("engineerMobileEdit")->text(), QString("9800000002"));
+        QCOMPARE(text("clusterEdit")->text(), QString("PUNE WEST"));
         // A mobile no engineer has leaves the cluster.
         test::choose(engineers, "X 12");
-        QCOMPARE(text("Text6")->text(), QString("X 12"));
-        QCOMPARE(text("Text7")->text(), QString("PUNE WEST"));
+        QCOMPARE(text("engineerMobileEdit")->text(), QString("X 12"));
+        QCOMPARE(text("clusterEdit")->text(), QString("PUNE WEST"));
     }
 
     void voiceAccountOfEachProvider_data()
@@ -252,13 +252,13 @@ private slots:
         QFETCH(QString, site);
         QFETCH(QString, provider);
         QFETCH(QString, domain);
-        box("Combo2")->setEditText(circle);
-        box("Combo3")->setEditText(service);
-        box("Combo4")->setEditText(site);
-        test::choose(box("Combo7"), provider);
-        QCOMPARE(text("Text8")->text(), domain);
-        QCOMPARE(text("Text9")->text(), olt::customerSipAccount(provider, "", t->app().settings()).packed());
-        QCOMPARE(text("Text10")->text(), QString("K7T-ZEZA-/"));
+        box("circleCombo")->setEditText(circle);
+        box("serviceCombo")->setEditText(service);
+        box("siteCombo")->setEditText(site);
+        test::choose(box("ngnProviderCombo"), provider);
+        QCOMPARE(text("voiceDomainEdit")->text(), domain);
+        QCOMPARE(text("voiceAccountEdit")->text(), olt::customerSipAccount(provider, "", t->app().settings()).packed());
+        QCOMPARE(text("wifiEdit")->text(), QString("K7T-ZEZA-/"));
     }
 
     void serviceFromTheUserId_data()
@@ -336,23 +336,23 @@ private slots:
     void clearEmptiesFourFields()
     {
         fillRecord(screen, "k7t0100001");
-        text("Text4")->setText("1, MAIN ROAD");
-        click("Command4");
-        for (const char* name : {"Text1", "Text4"}) QCOMPARE(text(name)->text(), QString());
-        for (const char* name : {"Combo2", "Combo1"}) QCOMPARE(box(name)->currentText(), QString());
-        QCOMPARE(text("Text2")->text(), QString("NA"));
-        QCOMPARE(text("Text3")->text(), QString("99"));
-        QCOMPARE(box("Combo3")->currentText(), QString("FTTH"));
-        QCOMPARE(box("Combo4")->currentText(), QString("PUNE-OLT-1"));
-        QCOMPARE(box("Combo5")->currentText(), QString("RAVI KUMAR 9800000001"));
-        QCOMPARE(text("Text5")->text(), QString("CC:2D:E0:0C:8A:5A"));
-        QCOMPARE(box("Combo2")->count(), 3);
-        QVERIFY(button("Command1")->isEnabled());
+        text("addressEdit")->setText("1, MAIN ROAD");
+        click("clearButton");
+        for (const char* name : {"userIdEdit", "addressEdit"}) QCOMPARE(text(name)->text(), QString());
+        for (const char* name : {"circleCombo", "ssaCombo"}) QCOMPARE(box(name)->currentText(), QString());
+        QCOMPARE(text("nameEdit")->text(), QString("NA"));
+        QCOMPARE(text("mobileEdit")->text(), QString("99"));
+        QCOMPARE(box("serviceCombo")->currentText(), QString("FTTH"));
+        QCOMPARE(box("siteCombo")->currentText(), QString("PUNE-OLT-1"));
+        QCOMPARE(box("engineerCombo")->currentText(), QString("RAVI KUMAR 9800000001"));
+        QCOMPARE(text("macEdit")->text(), QString("CC:2D:E0:0C:8A:5A"));
+        QCOMPARE(box("circleCombo")->count(), 3);
+        QVERIFY(button("submitButton")->isEnabled());
     }
 
     void openApWithoutAddress()
     {
-        click("Command3");
+        click("openApButton");
         QCOMPARE(t->dialogs().texts(), QStringList({"AP NOT UPDATED IN CRM"}));
         QCOMPARE(t->dialogs().last().title, QString("K7T"));
         QCOMPARE(t->dialogs().last().kind, MessageKind::Information);
@@ -366,8 +366,8 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("caption");
         const QList<std::pair<const char*, const char*>> rows = {
-            {"Combo5", "FE"},     {"Text7", "CLUSTER"}, {"Text1", "USER NAME"}, {"Text2", "NAME"}, {"Text3", "MOBILE"},
-            {"Text4", "ADDRESS"}, {"Combo2", "CIRCLE"}, {"Combo1", "SSA"},      {"Combo3", "SERVICE"}, {"Combo4", "SELECT SITE"}};
+            {"engineerCombo", "FE"}, {"clusterEdit", "CLUSTER"}, {"userIdEdit", "USER NAME"}, {"nameEdit", "NAME"}, {"mobileEdit", "MOBILE"},
+            {"addressEdit", "ADDRESS"}, {"circleCombo", "CIRCLE"}, {"ssaCombo", "SSA"}, {"serviceCombo", "SERVICE"}, {"siteCombo", "SELECT SITE"}};
         for (const auto& [name, label] : rows) QTest::newRow(name) << name << label;
     }
     void submitRefusesAnEmptyField()
@@ -379,20 +379,20 @@ private slots:
         QVERIFY(w);
         if (auto* b = qobject_cast<QComboBox*>(w)) b->setEditText(QString());
         else qobject_cast<QLineEdit*>(w)->clear();
-        click("Command1");
+        click("submitButton");
         QCOMPARE(t->dialogs().texts(), QStringList({"PLEASE INSERT ALL THE DATA: " + caption}));
         QCOMPARE(t->dialogs().last().title, QString("ZEZA"));
         QCOMPARE(t->dialogs().last().kind, MessageKind::Information);
         QCOMPARE(t->value("select count(*) from cdata"), QString("0"));
         QCOMPARE(t->value("select count(*) from complain"), QString("0"));
         QCOMPARE(holderOf("1002"), QString("NA"));
-        QVERIFY(!button("Command1")->isEnabled());
+        QVERIFY(!button("submitButton")->isEnabled());
 
         // Blanks count as content: the record passes the check (a site " " has no pair).
         if (auto* b = qobject_cast<QComboBox*>(w)) b->setEditText(" ");
         else qobject_cast<QLineEdit*>(w)->setText(" ");
-        button("Command1")->setEnabled(true); // as after choosing a site
-        click("Command1");
+        button("submitButton")->setEnabled(true); // as after choosing a site
+        click("submitButton");
         QCOMPARE(t->dialogs().last().text, QString("DATA SUBMITTED SUCCESSFULY"));
     }
 
@@ -401,14 +401,14 @@ private slots:
     void submitStoresCustomerComplaintAndPair()
     {
         fillRecord(screen, "k7t0100001");
-        text("Text2")->setText("SWATI O'NEIL");
-        click("Command1");
+        text("nameEdit")->setText("SWATI O'NEIL");
+        click("submitButton");
         QCOMPARE(t->dialogs().texts(), QStringList({"INNER VLAN UPDATED", "DATA SUBMITTED SUCCESSFULY"}));
         QCOMPARE(t->dialogs().boxes().at(0).title, kPairTitle);
         QCOMPARE(t->dialogs().boxes().at(0).kind, MessageKind::Information);
         QCOMPARE(t->dialogs().boxes().at(1).kind, MessageKind::Plain);
         QCOMPARE(t->dialogs().boxes().at(1).title, QString("K7T CRM"));
-        QVERIFY(!button("Command1")->isEnabled());
+        QVERIFY(!button("submitButton")->isEnabled());
 
         QCOMPARE(t->rows("select * from cdata"),
                  QStringList({"k7t0100001|SWATI O'NEIL|PUNE|99|NA|MAHARASHTRA|4-Jan-23|0|0|/|/|/||0||0|||0|0|0|0||0|FTTH|0|PUNE-OLT-1||4-Jan-23|PUNE EAST"}));
@@ -418,16 +418,16 @@ private slots:
         QCOMPARE(t->rows("select ID, MAC from OLT where IN_VLAN='1002'"), QStringList({"k7t0100001|CC:2D:E0:0C:8A:5A"}));
 
         // The fields stay; a second press needs a site chosen again and is refused.
-        QCOMPARE(text("Text1")->text(), QString("k7t0100001"));
-        test::choose(box("Combo4"), "PUNE-OLT-1");
-        click("Command1");
+        QCOMPARE(text("userIdEdit")->text(), QString("k7t0100001"));
+        test::choose(box("siteCombo"), "PUNE-OLT-1");
+        click("submitButton");
         QCOMPARE(t->dialogs().last().text, QString("RECORD ALREADY INSERTED"));
         QCOMPARE(count("cdata", "k7t0100001"), QString("1"));
     }
 
     // A submission with the boxes that show placeholders left untouched stores none of
     // them: no column of any row it writes (customer, complaint, the pair) holds a
-    // placeholder of the screen or a designer's name of one of its fields.
+    // placeholder of the screen or the name of one of its fields.
     void anUntouchedSubmissionStoresNoPlaceholder_data()
     {
         QTest::addColumn<QString>("inVlan"); // chosen; null: left as it is
@@ -441,16 +441,16 @@ private slots:
         for (const QWidget* w : screen->findChildren<QWidget*>()) {
             if (const auto* edit = qobject_cast<const QLineEdit*>(w)) forbidden << edit->placeholderText();
             if (const auto* b = qobject_cast<const QComboBox*>(w)) forbidden << b->placeholderText();
-            if (QRegularExpression("^(Text|Combo|Label)\\d+$").match(w->objectName()).hasMatch()) forbidden << w->objectName();
+            if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) || qobject_cast<const QLabel*>(w)) forbidden << w->objectName();
         }
         forbidden.removeAll(QString());
         forbidden.removeDuplicates();
-        for (const char* placeholder : {"SELECT CIRCLE", "SELECT SSA", "SERVICE", "Combo6", "Combo7", "Text8", "Text9", "Text10", "Label14"})
+        for (const char* placeholder : {"SELECT CIRCLE", "SELECT SSA", "SERVICE", "Combo6", "Combo7", "Text8", "Text9", "Text10", "outerVlanLabel"})
             QVERIFY2(forbidden.contains(placeholder), placeholder);
 
         const QStringList pairsBefore = t->rows("select * from OLT");
         fillRecord(screen, "k7t0100001", inVlan);
-        click("Command1");
+        click("submitButton");
         QCOMPARE(t->dialogs().last().text, QString("DATA SUBMITTED SUCCESSFULY"));
         QStringList written = t->rows("select * from cdata") + t->rows("select * from complain");
         for (const QString& pair : t->rows("select * from OLT"))
@@ -486,14 +486,14 @@ private slots:
         QFETCH(int, duplicates);
         for (const QString& id : stored) t->exec("insert into cdata(id,name) values('" + id + "','OLD')");
         fillRecord(screen, typed);
-        click("Command1");
+        click("submitButton");
         QStringList expected(duplicates, "RECORD ALREADY INSERTED");
         if (duplicates == 0) expected = QStringList{"INNER VLAN UPDATED", "DATA SUBMITTED SUCCESSFULY"};
         QCOMPARE(t->dialogs().texts(), expected);
         QCOMPARE(t->value("select count(*) from cdata"), QString::number(stored.size() + (duplicates ? 0 : 1)));
         QCOMPARE(t->value("select count(*) from complain"), QString(duplicates ? "0" : "1"));
         QCOMPARE(holderOf("1002"), duplicates ? QString("NA") : typed);
-        QVERIFY(!button("Command1")->isEnabled());
+        QVERIFY(!button("submitButton")->isEnabled());
     }
 
     // The duplicate check is one look-up in the index of customer IDs, never a pass over
@@ -502,7 +502,7 @@ private slots:
     {
         const test::SentStatements sent;
         fillRecord(screen, "k7t0100001", "1001");
-        click("Command1");
+        click("submitButton");
         const QStringList lookups = sent.matching("^SELECT ID FROM CDATA WHERE ID=");
         QCOMPARE(lookups.size(), 1);
         const QStringList plan = test::queryPlan(t->databaseFile(), lookups.first());
@@ -516,10 +516,10 @@ private slots:
     void aUserIdWithAPairKeepsIt()
     {
         fillRecord(screen, "k7t0009", "1001");
-        click("Command1");
+        click("submitButton");
         QCOMPARE(t->dialogs().texts(), QStringList({"ID ALREADY PRESENT", "DATA SUBMITTED SUCCESSFULY"}));
         QCOMPARE(t->dialogs().boxes().at(0).title, kPairTitle);
-        QCOMPARE(box("Combo6")->currentText(), QString("1004"));
+        QCOMPARE(box("innerVlanCombo")->currentText(), QString("1004"));
         QCOMPARE(holderOf("1001"), QString("NA"));
         QCOMPARE(count("cdata", "k7t0009"), QString("1"));
         QCOMPARE(count("complain", "k7t0009"), QString("1"));
@@ -530,19 +530,19 @@ private slots:
     void aPairHeldByAnotherStoresNothing()
     {
         fillRecord(screen, "k7t0100001", QString());
-        box("Combo6")->setEditText("1004");
-        click("Command1");
+        box("innerVlanCombo")->setEditText("1004");
+        click("submitButton");
         QCOMPARE(t->dialogs().texts(), QStringList({"INNER VLAN ALREADY GIVEN TO USER k7t0009. NOTHING WAS STORED."}));
         QCOMPARE(t->dialogs().last().kind, MessageKind::Exclamation);
         QCOMPARE(t->dialogs().last().title, kPairTitle);
         QCOMPARE(count("cdata", "k7t0100001"), QString("0"));
         QCOMPARE(count("complain", "k7t0100001"), QString("0"));
         QCOMPARE(t->rows("select ID, MAC from OLT where IN_VLAN='1004'"), QStringList({"k7t0009|AA:BB:CC:00:00:09"}));
-        QVERIFY(!button("Command1")->isEnabled());
+        QVERIFY(!button("submitButton")->isEnabled());
 
-        test::choose(box("Combo4"), "PUNE-OLT-1");
-        test::choose(box("Combo6"), "1003");
-        click("Command1");
+        test::choose(box("siteCombo"), "PUNE-OLT-1");
+        test::choose(box("innerVlanCombo"), "1003");
+        click("submitButton");
         QCOMPARE(t->dialogs().last().text, QString("DATA SUBMITTED SUCCESSFULY"));
         QCOMPARE(holderOf("1003"), QString("k7t0100001"));
     }
@@ -564,8 +564,8 @@ private slots:
         QFETCH(QString, inVlan);
         const QStringList pairsBefore = t->rows("select SITE, IN_VLAN, ID, MAC from OLT order by SITE, IN_VLAN");
         fillRecord(screen, "k7t0100001", QString(), site);
-        if (!inVlan.isNull()) box("Combo6")->setEditText(inVlan);
-        click("Command1");
+        if (!inVlan.isNull()) box("innerVlanCombo")->setEditText(inVlan);
+        click("submitButton");
         QCOMPARE(t->dialogs().texts(), QStringList({"NO INNER VLAN GIVEN: NO FREE VLAN PAIR OF THE SITE WAS CHOSEN. GIVE ONE IN OLT INNER VLAN.",
                                                     "DATA SUBMITTED SUCCESSFULY"}));
         QCOMPARE(t->dialogs().boxes().at(0).title, kPairTitle);
@@ -574,7 +574,7 @@ private slots:
         QCOMPARE(t->rows("select [user id], description, status, ap from complain"),
                  QStringList({"k7t0100001|NEW CONNECTION CONFIGURATION|CLOSED|" + site}));
         QCOMPARE(t->rows("select SITE, IN_VLAN, ID, MAC from OLT order by SITE, IN_VLAN"), pairsBefore);
-        QVERIFY(!button("Command1")->isEnabled());
+        QVERIFY(!button("submitButton")->isEnabled());
     }
 
     // Two workstations list the same free pair for two new subscribers. The first to
@@ -584,8 +584,8 @@ private slots:
         CustomerScreen other(t->app());
         fillRecord(screen, "k7t0100001", "1001");
         fillRecord(&other, "k7t0100002", "1001");
-        click("Command1", &other);
-        click("Command1");
+        click("submitButton", &other);
+        click("submitButton");
         QCOMPARE(t->dialogs().texts(), QStringList({"INNER VLAN UPDATED", "DATA SUBMITTED SUCCESSFULY",
                                                     "INNER VLAN ALREADY GIVEN TO USER k7t0100002. NOTHING WAS STORED."}));
         QCOMPARE(holderOf("1001"), QString("k7t0100002"));
@@ -600,7 +600,7 @@ private slots:
         fillRecord(screen, "k7t0100001", "1001");
         const auto otherFailed = t->whileAnotherWrites(
             "update OLT  set ID='k7t0100002',MAC='NA' where OUT_VLAN='1100' AND IN_VLAN='1001' AND SITE='PUNE-OLT-1' AND (ID='NA' OR ID='k7t0100002')",
-            [&] { click("Command1"); });
+            [&] { click("submitButton"); });
         QVERIFY2(!otherFailed, qPrintable(otherFailed ? otherFailed->shown() : QString()));
         QCOMPARE(holderOf("1001"), QString("k7t0100002"));
         QCOMPARE(t->dialogs().texts(), QStringList({"INNER VLAN ALREADY GIVEN TO USER k7t0100002. NOTHING WAS STORED."}));
@@ -638,13 +638,13 @@ private slots:
         fresh.show();
         fillRecord(&fresh, "k7t0100001", "1001");
         t->exec("drop table " + failing);
-        click("Command1", &fresh);
+        click("submitButton", &fresh);
         QCOMPARE(t->dialogs().boxes().size(), 1);
         QVERIFY2(t->dialogs().last().text.startsWith("Error ") && t->dialogs().last().text.contains(failing, Qt::CaseInsensitive),
                  qPrintable(t->dialogs().last().text));
         QCOMPARE(t->value("select count(*) from cdata"), QString("0"));
         if (failing != "complain") QCOMPARE(t->value("select count(*) from complain"), QString("0"));
-        QVERIFY(button("Command1", &fresh)->isEnabled());
+        QVERIFY(button("submitButton", &fresh)->isEnabled());
     }
 };
 

@@ -83,7 +83,7 @@ class CustomerToolsTest : public QObject {
     QLineEdit* text(const char* name, const Where& where = Where::current()) { return c<QLineEdit>(name, nullptr, where); }
     QComboBox* box(const char* name, const Where& where = Where::current()) { return c<QComboBox>(name, nullptr, where); }
     void click(const char* name, const Where& where = Where::current()) { c<QPushButton>(name, nullptr, where)->click(); }
-    WebView* view(const char* name = "WebBrowser1") { return c<WebView>(name); }
+    WebView* view(const char* name = "toolView") { return c<WebView>(name); }
 
     // The simulator whose pages end their lines with `lineEnds`, now the screen's.
     NocSim& serving(const QString& lineEnds)
@@ -103,14 +103,14 @@ class CustomerToolsTest : public QObject {
     // CHECK LDAP for `user`.
     void checkLdap(const QString& user)
     {
-        text("Text1")->setText(user);
-        click("Command5");
+        text("userIdEdit")->setText(user);
+        click("checkLdapButton");
     }
     // The kept telephone number, as the Wi-Fi credentials show it once a provider is chosen.
     QString keptTelephone()
     {
-        test::choose(box("Combo7"), "NEW");
-        return text("Text10")->text().section('/', 1);
+        test::choose(box("ngnProviderCombo"), "NEW");
+        return text("wifiEdit")->text().section('/', 1);
     }
 
 private slots:
@@ -164,29 +164,29 @@ private slots:
         const auto searches = sim.requestsTo("/easyldapbeta/search");
         QCOMPARE(searches.size(), 1);
         QCOMPARE(NocSim::queryValue(searches.first(), "UserName"), QString("k7t0100001"));
-        QCOMPARE(text("Text1")->text(), QString("k7t0100001"));
-        QCOMPARE(box("Combo2")->currentText(), QString("MAHARASHTRA"));
-        QCOMPARE(box("Combo1")->currentText(), QString("PUNE"));
-        QCOMPARE(box("Combo3")->currentText(), QString("FTTH"));
-        QCOMPARE(test::items(box("Combo4")), QStringList({"PUNE-OLT-1", "PUNE-OLT-2"}));
-        QCOMPARE(test::items(box("Combo5")), QStringList({"RAVI KUMAR 9800000001"}));
+        QCOMPARE(text("userIdEdit")->text(), QString("k7t0100001"));
+        QCOMPARE(box("circleCombo")->currentText(), QString("MAHARASHTRA"));
+        QCOMPARE(box("ssaCombo")->currentText(), QString("PUNE"));
+        QCOMPARE(box("serviceCombo")->currentText(), QString("FTTH"));
+        QCOMPARE(test::items(box("siteCombo")), QStringList({"PUNE-OLT-1", "PUNE-OLT-2"}));
+        QCOMPARE(test::items(box("engineerCombo")), QStringList({"RAVI KUMAR 9800000001"}));
 
-        test::choose(box("Combo4"), "PUNE-OLT-1");
-        test::choose(box("Combo6"), "1002");
-        test::choose(box("Combo5"), "RAVI KUMAR 9800000001");
-        QCOMPARE(text("Text7")->text(), QString("PUNE EAST"));
-        test::choose(box("Combo7"), "NEW");
-        QCOMPARE(text("Text8")->text(), QString("ims.mh.zeza/101"));
-        QCOMPARE(text("Text9")->text(), QString("9102026990001/1234"));
-        QCOMPARE(text("Text10")->text(), QString("K7T-ZEZA-02026990001/02026990001"));
-        text("Text5")->setText("3B7D");
-        test::leave(text("Text5"));
-        QCOMPARE(text("Text5")->text(), QString("E4:5F:01:9C:3B:7D"));
-        text("Text2")->setText("SWATI KULKARNI");
-        text("Text4")->setText("12, FC ROAD");
-        text("Text3")->setText("9822000001");
+        test::choose(box("siteCombo"), "PUNE-OLT-1");
+        test::choose(box("innerVlanCombo"), "1002");
+        test::choose(box("engineerCombo"), "RAVI KUMAR 9800000001");
+        QCOMPARE(text("clusterEdit")->text(), QString("PUNE EAST"));
+        test::choose(box("ngnProviderCombo"), "NEW");
+        QCOMPARE(text("voiceDomainEdit")->text(), QString("ims.mh.zeza/101"));
+        QCOMPARE(text("voiceAccountEdit")->text(), QString("9102026990001/1234"));
+        QCOMPARE(text("wifiEdit")->text(), QString("K7T-ZEZA-02026990001/02026990001"));
+        text("macEdit")->setText("3B7D");
+        test::leave(text("macEdit"));
+        QCOMPARE(text("macEdit")->text(), QString("E4:5F:01:9C:3B:7D"));
+        text("nameEdit")->setText("SWATI KULKARNI");
+        text("addressEdit")->setText("12, FC ROAD");
+        text("mobileEdit")->setText("9822000001");
         t->dialogs().clear();
-        click("Command1");
+        click("submitButton");
         QCOMPARE(t->dialogs().texts(), QStringList({"INNER VLAN UPDATED", "DATA SUBMITTED SUCCESSFULY"}));
         QCOMPARE(t->rows("select DN, status, indicator, LDAP, PHONE, SERVICE, AP from cdata where id='k7t0100001'"),
                  QStringList({"2026990001|ACTIVE|02026990001|0|02026990001|FTTH|PUNE-OLT-1"}));
@@ -217,9 +217,9 @@ private slots:
         QCOMPARE(t->dialogs().texts(), QStringList({"USER NOT FOUND"}));
         QCOMPARE(t->dialogs().last().title, QString("K7T CRM"));
         QCOMPARE(t->dialogs().last().kind, MessageKind::Information);
-        QCOMPARE(text("Text1")->text(), QString("nobody.here"));
-        QCOMPARE(box("Combo2")->currentText(), QString());
-        QCOMPARE(box("Combo3")->currentText(), QString());
+        QCOMPARE(text("userIdEdit")->text(), QString("nobody.here"));
+        QCOMPARE(box("circleCombo")->currentText(), QString());
+        QCOMPARE(box("serviceCombo")->currentText(), QString());
         QCOMPARE(keptTelephone(), QString());
     }
 
@@ -249,12 +249,12 @@ private slots:
         QFETCH(QString, circle);
         checkLdap(user);
         QVERIFY(t->dialogs().boxes().isEmpty());
-        QCOMPARE(box("Combo3")->currentText(), service);
-        QCOMPARE(box("Combo1")->currentText(), ssa);
-        QCOMPARE(box("Combo2")->currentText(), circle);
+        QCOMPARE(box("serviceCombo")->currentText(), service);
+        QCOMPARE(box("ssaCombo")->currentText(), ssa);
+        QCOMPARE(box("circleCombo")->currentText(), circle);
         QCOMPARE(keptTelephone(), telephone);
         // The sites of the service found.
-        QCOMPARE(test::items(box("Combo4")), service == "AF" && circle == "MAHARASHTRA" ? QStringList{"PUNE-AP-1"} : QStringList{});
+        QCOMPARE(test::items(box("siteCombo")), service == "AF" && circle == "MAHARASHTRA" ? QStringList{"PUNE-AP-1"} : QStringList{});
     }
 
     // A look-up shows only what it found. After customer A is looked up and worked on
@@ -296,15 +296,15 @@ private slots:
 
         // Customer A, registered; then a second one of A's pairs chosen, as for a second line.
         checkLdap("k7t0100001");
-        test::choose(box("Combo4"), "PUNE-OLT-1");
-        test::choose(box("Combo6"), "1001");
-        test::choose(box("Combo5"), "RAVI KUMAR 9800000001");
-        test::choose(box("Combo7"), "NEW");
-        text("Text2")->setText("SWATI KULKARNI");
-        click("Command1");
+        test::choose(box("siteCombo"), "PUNE-OLT-1");
+        test::choose(box("innerVlanCombo"), "1001");
+        test::choose(box("engineerCombo"), "RAVI KUMAR 9800000001");
+        test::choose(box("ngnProviderCombo"), "NEW");
+        text("nameEdit")->setText("SWATI KULKARNI");
+        click("submitButton");
         QCOMPARE(t->dialogs().texts(), QStringList({"INNER VLAN UPDATED", "DATA SUBMITTED SUCCESSFULY"}));
-        test::choose(box("Combo4"), "PUNE-OLT-1");
-        test::choose(box("Combo6"), "1002");
+        test::choose(box("siteCombo"), "PUNE-OLT-1");
+        test::choose(box("innerVlanCombo"), "1002");
         const auto rowsOfA = [&] {
             return t->rows("select * from cdata where id='k7t0100001'") + t->rows("select * from complain where [user id]='k7t0100001'")
                    + t->rows("select * from OLT where ID='k7t0100001' or IN_VLAN='1002'");
@@ -315,37 +315,37 @@ private slots:
 
         if (!fault.isEmpty()) QVERIFY2(sim.setFault(fault), qPrintable(sim.errorText()));
         t->dialogs().clear();
-        text("Text1")->setText(typed);
-        click(tool == "MTNL" ? "Command7" : "Command5");
+        text("userIdEdit")->setText(typed);
+        click(tool == "MTNL" ? "mtnlButton" : "checkLdapButton");
         const QStringList said = typed == "nobody.here" ? QStringList{"USER NOT FOUND"} : QStringList{};
         QCOMPARE(t->dialogs().texts(), said);
 
         // Only what the look-up found; every other field as the screen opens.
-        QCOMPARE(text("Text1")->text(), shown[0]);
-        QCOMPARE(box("Combo2")->currentText(), shown[1]);
-        QCOMPARE(box("Combo1")->currentText(), shown[2]);
-        QCOMPARE(box("Combo3")->currentText(), shown[3]);
-        QCOMPARE(test::items(box("Combo4")), sites);
-        QCOMPARE(test::items(box("Combo5")), engineers);
+        QCOMPARE(text("userIdEdit")->text(), shown[0]);
+        QCOMPARE(box("circleCombo")->currentText(), shown[1]);
+        QCOMPARE(box("ssaCombo")->currentText(), shown[2]);
+        QCOMPARE(box("serviceCombo")->currentText(), shown[3]);
+        QCOMPARE(test::items(box("siteCombo")), sites);
+        QCOMPARE(test::items(box("engineerCombo")), engineers);
         const QStringList ssas = tool == "MTNL" ? QStringList{"EAST DELHI", "NEW DELHI"} : QStringList{};
-        QCOMPARE(test::items(box("Combo1")), ssas);
-        QCOMPARE(box("Combo4")->currentText(), QString("NA"));
-        QCOMPARE(box("Combo6")->count(), 0);
-        for (const char* empty : {"Combo6", "Combo5", "Combo7"}) QCOMPARE(box(empty)->currentText(), QString());
-        for (const char* empty : {"Text6", "Text7", "Text8", "Text9", "Text10"}) QCOMPARE(text(empty)->text(), QString());
-        const QList<std::pair<const char*, QString>> opening = {{"Text2", "NA"}, {"Text4", "NA"}, {"Text3", "99"}, {"Text5", "CC:2D:E0:0C:8A:5A"}};
+        QCOMPARE(test::items(box("ssaCombo")), ssas);
+        QCOMPARE(box("siteCombo")->currentText(), QString("NA"));
+        QCOMPARE(box("innerVlanCombo")->count(), 0);
+        for (const char* empty : {"innerVlanCombo", "engineerCombo", "ngnProviderCombo"}) QCOMPARE(box(empty)->currentText(), QString());
+        for (const char* empty : {"engineerMobileEdit", "clusterEdit", "voiceDomainEdit", "voiceAccountEdit", "wifiEdit"}) QCOMPARE(text(empty)->text(), QString());
+        const QList<std::pair<const char*, QString>> opening = {{"nameEdit", "NA"}, {"addressEdit", "NA"}, {"mobileEdit", "99"}, {"macEdit", "CC:2D:E0:0C:8A:5A"}};
         for (const auto& [name, initial] : opening) QCOMPARE(text(name)->text(), initial);
-        QCOMPARE(c<QLabel>("Label14")->text(), QString());
-        QCOMPARE(c<LinkButton>("Label17")->text(), QString("OLT IP"));
-        QVERIFY(!c<QPushButton>("Command1")->isEnabled());
+        QCOMPARE(c<QLabel>("outerVlanLabel")->text(), QString());
+        QCOMPARE(c<LinkButton>("oltIpButton")->text(), QString("OLT IP"));
+        QVERIFY(!c<QPushButton>("submitButton")->isEnabled());
 
         // The operator goes on with what the screen offers, leaving the voice provider.
-        text("Text2")->setText("SECOND SUBSCRIBER");
-        if (box("Combo4")->count() > 0) test::choose(box("Combo4"), box("Combo4")->itemText(0));
-        if (box("Combo6")->count() > 0) test::choose(box("Combo6"), box("Combo6")->itemText(0));
-        if (box("Combo5")->count() > 0) test::choose(box("Combo5"), box("Combo5")->itemText(0));
+        text("nameEdit")->setText("SECOND SUBSCRIBER");
+        if (box("siteCombo")->count() > 0) test::choose(box("siteCombo"), box("siteCombo")->itemText(0));
+        if (box("innerVlanCombo")->count() > 0) test::choose(box("innerVlanCombo"), box("innerVlanCombo")->itemText(0));
+        if (box("engineerCombo")->count() > 0) test::choose(box("engineerCombo"), box("engineerCombo")->itemText(0));
         t->dialogs().clear();
-        click("Command1");
+        click("submitButton");
         QCOMPARE(rowsOfA(), before);
         const QStringList written = t->rows("select * from cdata where id<>'k7t0100001'")
                                     + t->rows("select * from complain where [user id]<>'k7t0100001'")
@@ -378,30 +378,30 @@ private slots:
     {
         QFETCH(bool, cleared);
         checkLdap("k7t0100001");
-        test::choose(box("Combo4"), "PUNE-OLT-1");
-        test::choose(box("Combo6"), "1001");
-        test::choose(box("Combo5"), "RAVI KUMAR 9800000001");
+        test::choose(box("siteCombo"), "PUNE-OLT-1");
+        test::choose(box("innerVlanCombo"), "1001");
+        test::choose(box("engineerCombo"), "RAVI KUMAR 9800000001");
         if (cleared) {
-            click("Command4");
-            box("Combo2")->setEditText("MAHARASHTRA"); // as the one before showed them
-            box("Combo1")->setEditText("PUNE");
-            text("Text4")->setText("NA");
+            click("clearButton");
+            box("circleCombo")->setEditText("MAHARASHTRA"); // as the one before showed them
+            box("ssaCombo")->setEditText("PUNE");
+            text("addressEdit")->setText("NA");
         }
-        text("Text1")->setText("k7t0100009");
-        click("Command1");
+        text("userIdEdit")->setText("k7t0100009");
+        click("submitButton");
         QCOMPARE(t->dialogs().texts(), QStringList({"THE RECORD SHOWN WAS LOOKED UP FOR USER NAME k7t0100001, NOT k7t0100009. PRESS CHECK LDAP (MTNL FOR AN MTNL LINE) AGAIN."}));
         QCOMPARE(t->dialogs().last().title, QString("ZEZA"));
         QCOMPARE(t->value("select count(*) from cdata"), QString("0"));
         QCOMPARE(t->value("select count(*) from complain"), QString("0"));
         QCOMPARE(t->value("select ID from OLT where IN_VLAN='1001'"), QString("NA"));
-        QVERIFY(!c<QPushButton>("Command1")->isEnabled());
+        QVERIFY(!c<QPushButton>("submitButton")->isEnabled());
 
         // The user ID it was looked up by is stored.
-        text("Text1")->setText("k7t0100001");
-        test::choose(box("Combo4"), "PUNE-OLT-1");
-        test::choose(box("Combo6"), "1001");
+        text("userIdEdit")->setText("k7t0100001");
+        test::choose(box("siteCombo"), "PUNE-OLT-1");
+        test::choose(box("innerVlanCombo"), "1001");
         t->dialogs().clear();
-        click("Command1");
+        click("submitButton");
         QCOMPARE(t->dialogs().texts(), QStringList({"INNER VLAN UPDATED", "DATA SUBMITTED SUCCESSFULY"}));
     }
 
@@ -416,18 +416,18 @@ private slots:
     {
         QFETCH(QString, lineEnds);
         const NocSim& on = serving(lineEnds);
-        text("Text1")->setText("23456789");
-        click("Command7");
+        text("userIdEdit")->setText("23456789");
+        click("mtnlButton");
         const auto enquiries = on.requestsTo("/elite/enquiry");
         QCOMPARE(enquiries.size(), 1);
         QVERIFY2(QJsonDocument(enquiries.first().value("form").toArray()).toJson(QJsonDocument::Compact).contains(R"(["telno","23456789"])"),
                  qPrintable(QJsonDocument(enquiries.first()).toJson()));
         QVERIFY2(view()->bodyText().contains("SUNITA VERMA"), qPrintable(view()->bodyText()));
-        QCOMPARE(box("Combo2")->currentText(), QString("DELHI"));
-        QCOMPARE(test::items(box("Combo1")), QStringList({"EAST DELHI", "NEW DELHI"}));
+        QCOMPARE(box("circleCombo")->currentText(), QString("DELHI"));
+        QCOMPARE(test::items(box("ssaCombo")), QStringList({"EAST DELHI", "NEW DELHI"}));
         QVERIFY(t->dialogs().boxes().isEmpty());
-        test::choose(box("Combo1"), "EAST DELHI");
-        QCOMPARE(test::items(box("Combo5")), QStringList({"MOHAN LAL 9811111111"}));
+        test::choose(box("ssaCombo"), "EAST DELHI");
+        QCOMPARE(test::items(box("engineerCombo")), QStringList({"MOHAN LAL 9811111111"}));
         QCOMPARE(keptTelephone(), QString("1123456789"));
     }
 
@@ -452,9 +452,9 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, sent);
         QFETCH(QString, result);
-        text("Text5")->setText(typed);
-        test::leave(text("Text5"));
-        QCOMPARE(text("Text5")->text(), result);
+        text("macEdit")->setText(typed);
+        test::leave(text("macEdit"));
+        QCOMPARE(text("macEdit")->text(), result);
         QCOMPARE(t->dialogs().texts(), QStringList({"PRESS OK TO IMPORT MAC"}));
         QCOMPARE(t->dialogs().last().title, QString("K7T CRM"));
         const auto asked = on.requestsTo("/olt/onu_mac.php");
@@ -485,16 +485,16 @@ private slots:
         QFETCH(bool, reachable);
         if (!fault.isEmpty()) QVERIFY2(sim.setFault(fault), qPrintable(sim.errorText()));
         if (!reachable) t->app().settings().set(Setting::LdapToolBaseUrl, QString("http://127.0.0.1:%1").arg(test::freePort()));
-        box("Combo2")->setEditText("MAHARASHTRA");
-        box("Combo1")->setEditText("PUNE");
+        box("circleCombo")->setEditText("MAHARASHTRA");
+        box("ssaCombo")->setEditText("PUNE");
         checkLdap("long.line@ftth.pune1");
         QCOMPARE(t->dialogs().texts(), QStringList());
-        QCOMPARE(text("Text1")->text(), QString("long.line@ftth.pune1"));
-        QCOMPARE(box("Combo2")->currentText(), QString("MAHARASHTRA"));
-        QCOMPARE(box("Combo1")->currentText(), QString("PUNE"));
-        QCOMPARE(box("Combo3")->currentText(), QString("FTTH"));
-        QCOMPARE(test::items(box("Combo4")), QStringList({"PUNE-OLT-1", "PUNE-OLT-2"}));
-        QCOMPARE(test::items(box("Combo5")), QStringList({"RAVI KUMAR 9800000001"}));
+        QCOMPARE(text("userIdEdit")->text(), QString("long.line@ftth.pune1"));
+        QCOMPARE(box("circleCombo")->currentText(), QString("MAHARASHTRA"));
+        QCOMPARE(box("ssaCombo")->currentText(), QString("PUNE"));
+        QCOMPARE(box("serviceCombo")->currentText(), QString("FTTH"));
+        QCOMPARE(test::items(box("siteCombo")), QStringList({"PUNE-OLT-1", "PUNE-OLT-2"}));
+        QCOMPARE(test::items(box("engineerCombo")), QStringList({"RAVI KUMAR 9800000001"}));
         QCOMPARE(keptTelephone(), QString());
         if (reachable) QVERIFY(!sim.requestsTo(fault.section('=', 0, 0)).isEmpty());
 
@@ -502,8 +502,8 @@ private slots:
         QVERIFY(sim.clearFaults());
         t->useSimulator(sim);
         checkLdap("long.line@ftth.pune1");
-        QCOMPARE(box("Combo2")->currentText(), QString("GOA"));
-        QCOMPARE(box("Combo1")->currentText(), QString("SATARA"));
+        QCOMPARE(box("circleCombo")->currentText(), QString("GOA"));
+        QCOMPARE(box("ssaCombo")->currentText(), QString("SATARA"));
         QCOMPARE(keptTelephone(), QString("02026990012"));
     }
 
@@ -519,21 +519,21 @@ private slots:
     {
         QFETCH(QString, fault);
         QVERIFY2(sim.setFault(fault), qPrintable(sim.errorText()));
-        text("Text5")->setText("3B7D");
-        test::leave(text("Text5"));
-        QCOMPARE(text("Text5")->text(), QString("3B:7D"));
+        text("macEdit")->setText("3B7D");
+        test::leave(text("macEdit"));
+        QCOMPARE(text("macEdit")->text(), QString("3B:7D"));
         QCOMPARE(t->dialogs().texts(), QStringList({"PRESS OK TO IMPORT MAC"}));
         QCOMPARE(sim.requestsTo("/olt/onu_mac.php").size(), 1);
     }
 
     void checkVlanAsksTheGateway()
     {
-        box("Combo2")->setEditText("MAHARASHTRA");
-        box("Combo1")->setEditText("PUNE");
-        test::choose(box("Combo3"), "FTTH");
-        test::choose(box("Combo4"), "PUNE-OLT-1");
-        test::choose(box("Combo6"), "1001");
-        click("Command2");
+        box("circleCombo")->setEditText("MAHARASHTRA");
+        box("ssaCombo")->setEditText("PUNE");
+        test::choose(box("serviceCombo"), "FTTH");
+        test::choose(box("siteCombo"), "PUNE-OLT-1");
+        test::choose(box("innerVlanCombo"), "1001");
+        click("checkVlanButton");
         QTRY_COMPARE(sim.requestsTo("/olt/vlan_check.php").size(), 1);
         const QJsonObject asked = sim.requestsTo("/olt/vlan_check.php").first();
         QCOMPARE(NocSim::query(asked), (QList<QPair<QString, QString>>{{"ip", "10.1.1.1"}, {"vlan", "1001"}}));
@@ -543,12 +543,12 @@ private slots:
     // screen logs in with the OLT's user and password.
     void openOltLogsIn()
     {
-        box("Combo2")->setEditText("MAHARASHTRA");
-        box("Combo1")->setEditText("PUNE");
-        test::choose(box("Combo3"), "FTTH");
-        test::choose(box("Combo4"), "PUNE-OLT-2");
+        box("circleCombo")->setEditText("MAHARASHTRA");
+        box("ssaCombo")->setEditText("PUNE");
+        test::choose(box("serviceCombo"), "FTTH");
+        test::choose(box("siteCombo"), "PUNE-OLT-2");
         t->dialogs().answerNext(true);
-        click("Command6");
+        click("openOltButton");
         QCOMPARE(t->dialogs().boxes().size(), 1);
         QCOMPARE(t->dialogs().last().title, QString("CERTIFICATE WARNING"));
         QCOMPARE(t->dialogs().last().kind, MessageKind::Question);
@@ -565,7 +565,7 @@ private slots:
     void labelsOpenTheDefaultBrowser()
     {
         checkLdap("k7t0100001");
-        c<LinkButton>("Label16")->click();
+        c<LinkButton>("callSubscriberButton")->click();
         QCOMPARE(t->desktop().openedUrls().size(), 1);
         const QUrl phone = t->desktop().openedUrls().last();
         QCOMPARE(phone.path(), QString("/webphone/click2call.html"));
@@ -574,8 +574,8 @@ private slots:
         QCOMPARE(q.queryItemValue("wp_autoaction", QUrl::FullyDecoded), QString("1"));
         QCOMPARE(q.queryItemValue("wp_serveraddress", QUrl::FullyDecoded), QString("127.0.0.1:5060"));
 
-        test::choose(box("Combo4"), "PUNE-OLT-1");
-        c<LinkButton>("Label17")->click();
+        test::choose(box("siteCombo"), "PUNE-OLT-1");
+        c<LinkButton>("oltIpButton")->click();
         QCOMPARE(t->desktop().openedUrls().last(), QUrl("https://10.1.1.1"));
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
@@ -596,13 +596,13 @@ private slots:
         t->desktop().record();
         if (!site.isEmpty()) {
             checkLdap("k7t0100001");
-            test::choose(box("Combo4"), "PUNE-OLT-1");
-            test::choose(box("Combo3"), "AF");
-            test::choose(box("Combo4"), site);
-            QCOMPARE(c<LinkButton>("Label17")->text(), QString("10.1.1.1"));
+            test::choose(box("siteCombo"), "PUNE-OLT-1");
+            test::choose(box("serviceCombo"), "AF");
+            test::choose(box("siteCombo"), site);
+            QCOMPARE(c<LinkButton>("oltIpButton")->text(), QString("10.1.1.1"));
         }
         t->dialogs().clear();
-        c<LinkButton>("Label17")->click();
+        c<LinkButton>("oltIpButton")->click();
         QVERIFY(t->desktop().openedUrls().isEmpty());
         QCOMPARE(t->dialogs().texts(), QStringList{message});
     }

@@ -52,7 +52,7 @@ struct Enabling {
 };
 const QString kOpenComplaint = "select max(ID) from complain where status<>'CLOSED'";
 const QMap<QString, Enabling> kEnabling = {
-    {"customerScreen Command1", {"choose:Combo4", {}}},
+    {"customerScreen submitButton", {"choose:siteCombo", {}}},
     {"complaintScreen updateButton", {"leave:numberEdit", kOpenComplaint}},
     {"complaintScreen closeButton", {"leave:numberEdit", kOpenComplaint}},
 };

@@ -46,7 +46,7 @@ private slots:
         QTest::addColumn<QStringList>("nextItems");
         QTest::addColumn<QString>("service"); // the service box chosen "FTTH" first; "" for none
         const QStringList ssas{"MARGAO", "PANAJI"};
-        QTest::newRow("customer record") << "customerScreen" << "Combo2" << "" << QStringList() << "";
+        QTest::newRow("customer record") << "customerScreen" << "circleCombo" << "" << QStringList() << "";
         QTest::newRow("inner VLAN") << "innerVlanScreen" << "circleCombo" << "ssaCombo" << ssas << "";
         QTest::newRow("voice IP") << "voiceIpScreen" << "circleCombo" << "bngCombo" << QStringList{"BNG-MARGAO", "BNG-PANAJI"} << "serviceCombo";
         QTest::newRow("complaint") << "complaintScreen" << "circleCombo" << "ssaCombo" << ssas << "";

@@ -1,4 +1,4 @@
-#include "screens/provisioning/CustomerSubmission.h"
+#include "screens/provisioning/NewCustomerRecord.h"
 
 #include "core/Clock.h"
 #include "core/Database.h"
@@ -40,7 +40,7 @@ int duplicateCount(Connection& db, const QString& userId)
     return count;
 }
 
-QString customerInsert(const NewCustomer& c, const QDateTime& now)
+QString customerInsert(const NewCustomerRecord& c, const QDateTime& now)
 {
     const QString day = sql::dayText(now);
     const QStringList values = {
@@ -53,7 +53,7 @@ QString customerInsert(const NewCustomer& c, const QDateTime& now)
     return "insert into cdata values('" + literal.join("','") + "')";
 }
 
-QString installationInsert(const NewCustomer& c, const QDateTime& issued, const QDateTime& closed)
+QString installationInsert(const NewCustomerRecord& c, const QDateTime& issued, const QDateTime& closed)
 {
     return "insert into complain(name,mobile,[issue date],description,status,[close date],ssa,fe,[fe mob],pending,address,[user id],circle,ap,ne) values('"
            + quoted(c.name) + "','" + quoted(c.mobile) + "','" + sql::stampText(issued) + "','NEW CONNECTION CONFIGURATION','CLOSED','"
@@ -62,9 +62,9 @@ QString installationInsert(const NewCustomer& c, const QDateTime& issued, const 
            + quoted(c.operatorName) + "')";
 }
 
-Submission submitCustomer(Connection& db, const NewCustomer& c, const Clock& clock)
+StoreOutcome storeNewCustomer(Connection& db, const NewCustomerRecord& c, const Clock& clock)
 {
-    Submission s;
+    StoreOutcome s;
     s.duplicates = duplicateCount(db, c.userId);
     if (s.duplicates > 0) return s;
 
@@ -74,11 +74,11 @@ Submission submitCustomer(Connection& db, const NewCustomer& c, const Clock& clo
     db.execute(installationInsert(c, issued, clock.now()));
     s.pair = givePair(db, {.user = c.userId, .mac = c.mac, .site = c.site, .outVlan = c.outVlan, .inVlan = c.inVlan});
     if (s.pair.outcome == PairGrant::Outcome::Taken) {
-        s.result = Submission::Result::PairRefused;
+        s.result = StoreOutcome::Result::PairRefused;
         return s; // the transaction is rolled back
     }
     tx.commit();
-    s.result = Submission::Result::Stored;
+    s.result = StoreOutcome::Result::Stored;
     return s;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Storing a newly provisioned subscriber: the customer row, the installation logged as
-// a complaint that is already closed, and the site's VLAN pair given to the line. The
-// customer screen's SUBMIT runs this, and so can anything else that must act exactly
-// as SUBMIT does (a benchmark).
+// The record of a newly provisioned subscriber and how it is stored: the customer row,
+// the installation logged as a complaint that is already closed, and the site's VLAN
+// pair given to the line. The customer screen's SUBMIT (CustomerSubmitter) stores it
+// here, and so can anything else that must act exactly as SUBMIT does (a benchmark).
 #include "screens/provisioning/VlanPair.h"
 
 #include <QDateTime>
@@ -15,7 +15,7 @@ class Connection;
 
 // What SUBMIT takes from the customer screen, as the screen shows it: an empty text
 // where a box shows only its placeholder.
-struct NewCustomer {
+struct NewCustomerRecord {
     QString userId;
     QString name;
     QString ssa;
@@ -40,7 +40,8 @@ struct NewCustomer {
     QString operatorName; // who registered the line
 };
 
-struct Submission {
+// What storing a record came to.
+struct StoreOutcome {
     enum class Result {
         Duplicate,   // the user ID is stored already: nothing written
         Stored,      // customer and complaint; the pair given, the one already held,
@@ -63,14 +64,14 @@ QString duplicateLookup(const QString& userId);
 // The statements, as the server is sent them. A packed column (SIP domain and VLAN,
 // Wi-Fi, voice account) left empty is stored as its two empty halves, "/", as the
 // other screens store a line without them.
-QString customerInsert(const NewCustomer& c, const QDateTime& now);
-QString installationInsert(const NewCustomer& c, const QDateTime& issued, const QDateTime& closed);
+QString customerInsert(const NewCustomerRecord& c, const QDateTime& now);
+QString installationInsert(const NewCustomerRecord& c, const QDateTime& issued, const QDateTime& closed);
 
 // Stores the subscriber unless the ID is known: the customer row, the complaint and
 // the pair in one transaction, so a failing statement (thrown, the connection's error)
 // or a pair that another user ID holds leaves nothing of the three behind. Without a
 // pair of the site chosen (none chosen, or the site has none free), the customer and
 // the complaint are stored and no pair is given.
-Submission submitCustomer(Connection& db, const NewCustomer& c, const Clock& clock);
+StoreOutcome storeNewCustomer(Connection& db, const NewCustomerRecord& c, const Clock& clock);
 
 } // namespace k7t
