@@ -126,7 +126,7 @@ void slaScreenActions(Run& run)
         for (const QString& s : {kNotClosed, byStatus("OPEN"), byCircle("CLOSED", "CIRCLE-05"), bySsa("CLOSED", "CIRCLE-05", "CIRCLE-05-SSA-03"),
                                  kPreviousDay, repeated("2026-01-14 00:00:01", "2026-01-14 23:59:59")})
             run.raw.explain(s);
-    auto label = [](QWidget* w) { return child<QLabel>(w, "Label1")->text(); };
+    auto label = [](QWidget* w) { return child<QLabel>(w, "outageCountLabel")->text(); };
 
     {
         Result r{"sla_open_with_counter"};
@@ -146,7 +146,7 @@ void slaScreenActions(Run& run)
 
     QWidget* sla = run.main.openScreen("slaScreen");
     settle();
-    auto* status = child<QComboBox>(sla, "Combo3");
+    auto* status = child<QComboBox>(sla, "statusCombo");
     for (const char* st : {"OPEN", "RESOLVED", "CLOSED"}) {
         Result r{QStringLiteral("sla_status_%1").arg(QString::fromLatin1(st).toLower())};
         const int runs = qstrcmp(st, "CLOSED") == 0 ? 3 : 9;
@@ -165,9 +165,9 @@ void slaScreenActions(Run& run)
         for (int i = 0; i < 5; ++i) {
             const QString c = QStringLiteral("CIRCLE-%1").arg(i + 3, 2, 10, QLatin1Char('0'));
             const QString s = c + "-SSA-03";
-            timed(circle, [&] { choose(child<QComboBox>(sla, "Combo4"), c); });
+            timed(circle, [&] { choose(child<QComboBox>(sla, "circleCombo"), c); });
             run.raw.run(circle, {byCircle("CLOSED", c), "select SSA from ssa where circle='" + c + "'"});
-            timed(ssa, [&] { choose(child<QComboBox>(sla, "Combo6"), s); });
+            timed(ssa, [&] { choose(child<QComboBox>(sla, "ssaCombo"), s); });
             run.raw.run(ssa, {bySsa("CLOSED", c, s)});
         }
         std::fprintf(stderr, "ssa filter: %s\n", qPrintable(label(sla)));
@@ -178,7 +178,7 @@ void slaScreenActions(Run& run)
     {
         Result r{"sla_previous_day_listing"};
         for (int i = 0; i < 5; ++i) {
-            timed(r, [&] { child<QPushButton>(sla, "Command2")->click(); });
+            timed(r, [&] { child<QPushButton>(sla, "previousDayButton")->click(); });
             run.raw.run(r, {kPreviousDay});
         }
         std::fprintf(stderr, "previous day: %s\n", qPrintable(label(sla)));
@@ -188,10 +188,10 @@ void slaScreenActions(Run& run)
     {
         Result r{"sla_repeated_down_ap"};
         const QDate yesterday = kSeedNow.date().addDays(-1);
-        child<QLineEdit>(sla, "Text2")->setText(sql::periodStartText(yesterday));
-        child<QLineEdit>(sla, "Text3")->setText(sql::periodEndText(yesterday));
+        child<QLineEdit>(sla, "fromEdit")->setText(sql::periodStartText(yesterday));
+        child<QLineEdit>(sla, "toEdit")->setText(sql::periodEndText(yesterday));
         for (int i = 0; i < 9; ++i) {
-            timed(r, [&] { child<QPushButton>(sla, "Command3")->click(); });
+            timed(r, [&] { child<QPushButton>(sla, "repeatedOutagesButton")->click(); });
             run.raw.run(r, {repeated(sql::periodStartText(yesterday), sql::periodEndText(yesterday))});
         }
         if (QWidget* report = run.main.screen("nocPerformanceReport")) closeScreen(report);
@@ -211,7 +211,7 @@ void slaScreenActions(Run& run)
     };
     Result lookup{"sla_show_outage"}, close{"sla_close_outage"};
     {
-        auto* id = child<QLineEdit>(sla, "Text1");
+        auto* id = child<QLineEdit>(sla, "faultIdEdit");
         for (int i = 0; i + 2 < open.size(); i += 3) {
             id->setText(open.at(i));
             timed(lookup, [&] {
@@ -219,9 +219,9 @@ void slaScreenActions(Run& run)
                 QApplication::sendEvent(id, &out);
             });
             run.raw.run(lookup, {"select rfo,on_the_part_of,IP from olt_status where fault_id='" + open.at(i + 1) + "'"});
-            child<QComboBox>(sla, "Combo1")->setEditText(kBenchRfo);
-            child<QComboBox>(sla, "Combo2")->setEditText("K7T");
-            timed(close, [&] { child<QPushButton>(sla, "Command1")->click(); });
+            child<QComboBox>(sla, "rfoCombo")->setEditText(kBenchRfo);
+            child<QComboBox>(sla, "partyCombo")->setEditText("K7T");
+            timed(close, [&] { child<QPushButton>(sla, "closeOutageButton")->click(); });
             run.raw.run(close, closing(open.at(i + 1)));
         }
     }
@@ -278,15 +278,15 @@ double timeSend(std::vector<double>& into, const Send& send)
 }
 
 struct Contacts {
-    faults::SsaContacts ssa;
-    faults::CircleContacts head;
+    fault::SsaContacts ssa;
+    fault::CircleContacts head;
 };
 
 Contacts readContacts(Run& run, const QString& circle, const QString& ssa)
 {
     Connection c(run.app.database());
     c.open();
-    return {faults::readSsaContacts(c, ssaContacts(ssa)), faults::readCircleContacts(c, circleHead(circle))};
+    return {fault::readSsaContacts(c, ssaContacts(ssa)), fault::readCircleContacts(c, circleHead(circle))};
 }
 
 // One mail of the fault screen.
@@ -408,7 +408,7 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
         for (int i = 0; i < 9; ++i) {
             QWidget* screen = nullptr;
             timed(r, [&] { screen = run.main.openScreen("faultScreen"); });
-            if (i == 0) std::fprintf(stderr, "fault screen: %s\n", qPrintable(label(screen, "Label9")));
+            if (i == 0) std::fprintf(stderr, "fault screen: %s\n", qPrintable(label(screen, "openCountLabel")));
             closeScreen(screen);
             run.raw.run(r, statements);
         }
@@ -419,7 +419,7 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
     auto* screen = qobject_cast<FaultScreen*>(run.main.openScreen("faultScreen"));
     if (!screen) qFatal("no fault screen");
     settle();
-    auto* number = child<QLineEdit>(screen, "Text1");
+    auto* number = child<QLineEdit>(screen, "numberEdit");
 
     Result load{"fault_load_by_number"};
     {
@@ -440,7 +440,7 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
             });
             run.raw.run(load, {"select * from bts_fault where [fault id]='" + n + "'", "select * from BTS where id='" + id + "'"});
         }
-        std::fprintf(stderr, "loaded: %s, %s\n", qPrintable(label(screen, "Label3")), qPrintable(label(screen, "Label1")));
+        std::fprintf(stderr, "loaded: %s, %s\n", qPrintable(label(screen, "tunnelLabel")), qPrintable(label(screen, "serviceLabel")));
         expectBox(dialogs, QString());
     }
 
@@ -480,21 +480,21 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
     {
         SendTimes sends;
         for (int i = 0; i < 9; ++i) {
-            choose(child<QComboBox>(screen, "Combo1"), circle);
-            choose(child<QComboBox>(screen, "Combo2"), ssa);
-            auto* sites = child<QComboBox>(screen, "Combo3");
+            choose(child<QComboBox>(screen, "circleCombo"), circle);
+            choose(child<QComboBox>(screen, "ssaCombo"), ssa);
+            auto* sites = child<QComboBox>(screen, "siteCombo");
             const QString site = sites->itemText(i);
             choose(sites, site);
-            choose(child<QComboBox>(screen, "Combo4"), site);
-            choose(child<QComboBox>(screen, "Combo5"), "SITE DOWN");
+            choose(child<QComboBox>(screen, "equipmentCombo"), site);
+            choose(child<QComboBox>(screen, "faultKindCombo"), "SITE DOWN");
             Opened o{.app = {},
                      .raw = {},
                      .site = site,
                      .history = sql::stampText(run.app.clock().now()) + " FAULT OPEN BY: " + admin::kDemoOperatorName + "\r\nFAULT: SITE DOWN",
-                     .equipment = label(screen, "Label3").mid(fault::kOuterVlan.size()),
-                     .users = label(screen, "Label10")};
+                     .equipment = label(screen, "tunnelLabel").mid(fault::kOuterVlan.size()),
+                     .users = label(screen, "usersLabel")};
             dialogs.answerNext(true);
-            timed(opens, [&] { child<QPushButton>(screen, "Command1")->click(); });
+            timed(opens, [&] { child<QPushButton>(screen, "openFaultButton")->click(); });
             expectBox(dialogs, "Fault Submitted Successfully with FT No");
             o.app = screen->lastOpened();
             run.raw.run(opens, opening(o));
@@ -513,13 +513,13 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
         // the reminder. The notices of one update sent alone, beside it, tell how much
         // of the update they are.
         SendTimes sends;
-        auto* text = child<QPlainTextEdit>(screen, "Text2");
+        auto* text = child<QPlainTextEdit>(screen, "noteEdit");
         for (const Opened& o : opened) {
-            choose(child<QComboBox>(screen, "Combo3"), o.site);
+            choose(child<QComboBox>(screen, "siteCombo"), o.site);
             number->setText(o.app);
             text->setPlainText(updateText(o));
             dialogs.answerNext(true);
-            timed(updates, [&] { child<QPushButton>(screen, "Command2")->click(); });
+            timed(updates, [&] { child<QPushButton>(screen, "updateFaultButton")->click(); });
             expectBox(dialogs, QString());
             run.raw.run(updates, updating(o, o.raw, updateText(o)));
             updates.raw.back() += sendUpdateNotices(run, sends, run.sends, rawKept, o.app, circle, ssa, o.site, updateText(o));

@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
 
@@ -57,7 +56,6 @@ void FieldKeys::onClick(QWidget* field, std::function<void()> action)
     auto* filter = new FieldKeys(field);
     filter->click_ = std::move(action);
     field->installEventFilter(filter);
-    if (qobject_cast<QLabel*>(field)) field->setFocusPolicy(Qt::StrongFocus);
 }
 
 void FieldKeys::buttonsAnswerEnter(QWidget* window)
@@ -98,16 +96,11 @@ bool FieldKeys::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if ((enterPresses_ || (click_ && qobject_cast<QLabel*>(parent()))) && event->type() == QEvent::KeyPress && watched == parent()) {
+    if (enterPresses_ && event->type() == QEvent::KeyPress && watched == parent()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if ((enterPresses_ && enter) || (click_ && (enter || key == Qt::Key_Space))) keyboardAtWork(parent());
-        if (enterPresses_ && enter) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            keyboardAtWork(parent());
             static_cast<QAbstractButton*>(parent())->click();
-            return true;
-        }
-        if (click_ && (enter || key == Qt::Key_Space)) {
-            click_();
             return true;
         }
     }

@@ -18,9 +18,8 @@ public:
     static void onFocusLost(QWidget* field, std::function<void()> action);
     // `action` runs on a double click in `field` (a text box or a multi-line box).
     static void onDoubleClick(QWidget* field, std::function<void()> action);
-    // `action` runs on a click (left button released) in `field`: a text box, or a
-    // caption that acts as a button (which Tab then reaches and Space or Enter presses,
-    // as a button).
+    // `action` runs on a click (left button released) in `field`, a text box. (A
+    // caption that acts as a button is a LinkButton.)
     static void onClick(QWidget* field, std::function<void()> action);
     // Enter on a focused button of `window` presses it, as Space does.
     static void buttonsAnswerEnter(QWidget* window);

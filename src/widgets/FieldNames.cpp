@@ -114,6 +114,12 @@ void nameFieldsByLabels(QWidget* screen)
         }
         if (field->toolTip().isEmpty()) field->setToolTip(label->toolTip());
     }
+    // A box named without a label (its caption is a button of its own) names its text
+    // box the same.
+    for (QComboBox* box : screen->findChildren<QComboBox*>()) {
+        QLineEdit* part = box->lineEdit();
+        if (part && part->accessibleName().isEmpty()) part->setAccessibleName(box->accessibleName());
+    }
 }
 
 } // namespace k7t

@@ -10,7 +10,8 @@ class QWidget;
 
 namespace k7t {
 
-// Applies the above to every labelled input of `screen`; run once the screen is built.
+// Applies the above to every labelled input of `screen`, and names the text box of an
+// editable box named without a label by the box's name; run once the screen is built.
 void nameFieldsByLabels(QWidget* screen);
 
 // From now on every combo box is read by its name (see above). Run before the first

@@ -4,7 +4,7 @@
 #include "core/SqlText.h"
 #include "support/TestApp.h"
 
-namespace k7t::test::faults {
+namespace k7t::test::fault {
 
 // The workstation's MAC address as TestApp pins it.
 inline const QString kMac = QStringLiteral("AA:BB:CC:00:00:01");
@@ -36,4 +36,4 @@ inline QString addFault(TestApp& t, const QString& ssa, const QString& site, con
     return t.value("select max([fault id]) from BTS_FAULT");
 }
 
-} // namespace k7t::test::faults
+} // namespace k7t::test::fault

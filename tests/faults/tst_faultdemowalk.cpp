@@ -3,6 +3,7 @@
 // SLA screen; an SSA contact edited, and the next fault mail goes to it. The mails' fixed
 // copies come from a settings file written by hand, lists with ";" and with ",".
 #include "k7t-admin/Admin.h"
+#include "widgets/LinkButton.h"
 #include "widgets/ResultGrid.h"
 #include "support/NocSim.h"
 #include "support/ScreenFixture.h"
@@ -71,14 +72,14 @@ private slots:
     {
         QWidget* faults = t->open("faultScreen");
         QVERIFY(faults);
-        chooseFirst(faults, {"Combo1", "Combo2", "Combo3", "Combo4"});
-        test::choose(control<QComboBox>(faults, "Combo5"), "SITE DOWN");
-        const QString circle = control<QComboBox>(faults, "Combo1")->currentText();
-        const QString ssa = control<QComboBox>(faults, "Combo2")->currentText();
-        const QString site = control<QComboBox>(faults, "Combo3")->currentText();
+        chooseFirst(faults, {"circleCombo", "ssaCombo", "siteCombo", "equipmentCombo"});
+        test::choose(control<QComboBox>(faults, "faultKindCombo"), "SITE DOWN");
+        const QString circle = control<QComboBox>(faults, "circleCombo")->currentText();
+        const QString ssa = control<QComboBox>(faults, "ssaCombo")->currentText();
+        const QString site = control<QComboBox>(faults, "siteCombo")->currentText();
         const qsizetype mailsBefore = smtp_.messages().size();
         t->dialogs().answerNext(true);
-        control<QPushButton>(faults, "Command1")->click();
+        control<QPushButton>(faults, "openFaultButton")->click();
         const QString opened = t->dialogs().texts().value(0);
         QVERIFY2(opened.startsWith("Fault Submitted Successfully with FT No"), qPrintable(t->dialogs().texts().join(" | ")));
         const QString number = opened.mid(QString("Fault Submitted Successfully with FT No").size());
@@ -96,12 +97,12 @@ private slots:
         // Update: the FE, SDE BB, SDE TX, GM and circle head hear of it by SMS and WhatsApp.
         sim_.clearLog();
         t->dialogs().clear();
-        auto* ft = control<QLineEdit>(faults, "Text1");
+        auto* ft = control<QLineEdit>(faults, "numberEdit");
         ft->setText(number);
         test::leave(ft);
-        control<QPlainTextEdit>(faults, "Text2")->setPlainText("FIBRE CUT AT KM 4");
+        control<QPlainTextEdit>(faults, "noteEdit")->setPlainText("FIBRE CUT AT KM 4");
         t->dialogs().answerNext(true);
-        control<QPushButton>(faults, "Command2")->click();
+        control<QPushButton>(faults, "updateFaultButton")->click();
         const auto sms = sim_.requestsTo("/api/swsendSingle.asp");
         QCOMPARE(sms.size(), 5);
         for (const QJsonObject& r : sms) {
@@ -114,37 +115,37 @@ private slots:
             QVERIFY2(smtp_.messages().last().cc.contains(copy), qPrintable(copy + " not in " + smtp_.messages().last().cc.join(",")));
 
         // Closing: the fault leaves the list.
-        control<QPlainTextEdit>(faults, "Text2")->setPlainText("SPLICED");
+        control<QPlainTextEdit>(faults, "noteEdit")->setPlainText("SPLICED");
         t->dialogs().answerNext(true);
-        control<QPushButton>(faults, "Command4")->click();
+        control<QPushButton>(faults, "closeFaultButton")->click();
         QCOMPARE(t->value("select STATUS from BTS_FAULT where [fault id]=" + number), QString("CLOSED"));
-        QVERIFY(!test::column(control<ResultGrid>(faults, "MSHFlexGrid1"), 0).contains(number));
+        QVERIFY(!test::column(control<ResultGrid>(faults, "openFaultsGrid"), 0).contains(number));
 
         // An outage closed on the SLA screen.
         QWidget* sla = t->open("slaScreen");
         QVERIFY(sla);
         const QString outage = t->value("select max(fault_id) from olt_status where status<>'CLOSED'");
         QVERIFY(!outage.isEmpty());
-        control<QComboBox>(sla, "Combo2")->setFocus();
-        control<QLineEdit>(sla, "Text1")->setText(outage);
-        test::choose(control<QComboBox>(sla, "Combo1"), control<QComboBox>(sla, "Combo1")->itemText(0));
-        test::choose(control<QComboBox>(sla, "Combo2"), control<QComboBox>(sla, "Combo2")->itemText(0));
-        control<QPushButton>(sla, "Command1")->click();
+        control<QComboBox>(sla, "partyCombo")->setFocus();
+        control<QLineEdit>(sla, "faultIdEdit")->setText(outage);
+        test::choose(control<QComboBox>(sla, "rfoCombo"), control<QComboBox>(sla, "rfoCombo")->itemText(0));
+        test::choose(control<QComboBox>(sla, "partyCombo"), control<QComboBox>(sla, "partyCombo")->itemText(0));
+        control<QPushButton>(sla, "closeOutageButton")->click();
         QCOMPARE(t->value("select status from olt_status where fault_id=" + outage), QString("CLOSED"));
 
         // The SSA's SDE BB gets a new address in the register the caption opens.
-        QTest::mouseClick(control<QLabel>(faults, "Label6"), Qt::LeftButton);
+        QTest::mouseClick(control<LinkButton>(faults, "ssaRegisterLink"), Qt::LeftButton);
         QWidget* contacts = t->screen("ssaContactRegister");
         QVERIFY(contacts);
-        QCOMPARE(control<QLineEdit>(contacts, "Text2")->text(), ssa);
-        control<QLineEdit>(contacts, "Text6")->setText("new.bb@zeza.local");
+        QCOMPARE(control<QLineEdit>(contacts, "ssaEdit")->text(), ssa);
+        control<QLineEdit>(contacts, "sdeBbEmailEdit")->setText("new.bb@zeza.local");
         t->dialogs().answerNext(true);
-        control<QPushButton>(contacts, "Command1")->click();
+        control<QPushButton>(contacts, "updateButton")->click();
 
         t->dialogs().clear();
-        test::choose(control<QComboBox>(faults, "Combo4"), control<QComboBox>(faults, "Combo4")->itemText(0));
+        test::choose(control<QComboBox>(faults, "equipmentCombo"), control<QComboBox>(faults, "equipmentCombo")->itemText(0));
         t->dialogs().answerNext(true);
-        control<QPushButton>(faults, "Command1")->click();
+        control<QPushButton>(faults, "openFaultButton")->click();
         QTRY_COMPARE(smtp_.messages().size(), mailsBefore + 3);
         QVERIFY2(smtp_.messages().last().to.contains("new.bb@zeza.local"), qPrintable(smtp_.messages().last().to.join(",")));
     }
@@ -157,45 +158,45 @@ private slots:
         control<QAction>(&t->mainWindow(), "openFaultAction")->trigger();
         QWidget* faults = t->screen("faultScreen");
         QVERIFY(faults);
-        chooseFirst(faults, {"Combo1", "Combo2", "Combo3", "Combo4"});
-        const QString circle = control<QComboBox>(faults, "Combo1")->currentText();
-        const QString ssa = control<QComboBox>(faults, "Combo2")->currentText();
-        const QString site = control<QComboBox>(faults, "Combo3")->currentText();
-        const QString tunnelLine = control<QLabel>(faults, "Label3")->text();
+        chooseFirst(faults, {"circleCombo", "ssaCombo", "siteCombo", "equipmentCombo"});
+        const QString circle = control<QComboBox>(faults, "circleCombo")->currentText();
+        const QString ssa = control<QComboBox>(faults, "ssaCombo")->currentText();
+        const QString site = control<QComboBox>(faults, "siteCombo")->currentText();
+        const QString tunnelLine = control<QLabel>(faults, "tunnelLabel")->text();
         QVERIFY2(tunnelLine.startsWith("OUTER VLAN : "), qPrintable(tunnelLine));
         const QString vlan = tunnelLine.mid(QString("OUTER VLAN : ").size());
-        const QString ip = control<QLabel>(faults, "Label2")->text().mid(QString("IP: ").size());
+        const QString ip = control<QLabel>(faults, "ipLabel")->text().mid(QString("IP: ").size());
         const QString bng = t->value("select BNG from BTS where SITE_NAME='" + site + "'");
         QVERIFY(!bng.isEmpty());
 
         const auto details = [&] {
-            QTest::mouseClick(control<QLabel>(faults, "Label8"), Qt::LeftButton);
+            QTest::mouseClick(control<LinkButton>(faults, "equipmentRegisterLink"), Qt::LeftButton);
             QWidget* w = t->screen("equipmentRegister");
-            return w ? QStringList({control<QLineEdit>(w, "Text1")->text(), control<QLineEdit>(w, "Text2")->text(),
-                                    control<QComboBox>(w, "Combo1")->currentText(), control<QComboBox>(w, "Combo2")->currentText(),
-                                    control<QComboBox>(w, "Combo3")->currentText(), control<QComboBox>(w, "Combo4")->currentText()})
+            return w ? QStringList({control<QLineEdit>(w, "tunnelIdEdit")->text(), control<QLineEdit>(w, "siteNameEdit")->text(),
+                                    control<QComboBox>(w, "circleCombo")->currentText(), control<QComboBox>(w, "ssaCombo")->currentText(),
+                                    control<QComboBox>(w, "bngCombo")->currentText(), control<QComboBox>(w, "ipCombo")->currentText()})
                      : QStringList({"no EQUIPMENT DETAILS"});
         };
         const QStringList equipment = {vlan, site, circle, ssa, bng, ip};
         QCOMPARE(details(), equipment);
 
         // A fault opened on it and loaded by its number: its equipment's card, and the same details.
-        test::choose(control<QComboBox>(faults, "Combo5"), "SITE DOWN");
+        test::choose(control<QComboBox>(faults, "faultKindCombo"), "SITE DOWN");
         t->dialogs().answerNext(false);
-        control<QPushButton>(faults, "Command1")->click();
+        control<QPushButton>(faults, "openFaultButton")->click();
         const QString number = t->value("select max([fault id]) from BTS_FAULT");
         QCOMPARE(t->value("select ID from BTS_FAULT where [fault id]=" + number), vlan);
-        auto* ft = control<QLineEdit>(faults, "Text1");
+        auto* ft = control<QLineEdit>(faults, "numberEdit");
         ft->setFocus();
         ft->setText(number);
         test::leave(ft);
-        QCOMPARE(control<QLabel>(faults, "Label3")->text(), "TUNNEL ID : " + vlan);
-        QCOMPARE(control<QLabel>(faults, "Label1")->text(), "BNG: " + bng);
-        QCOMPARE(control<QComboBox>(faults, "Combo4")->currentText(), "K7T-" + site);
+        QCOMPARE(control<QLabel>(faults, "tunnelLabel")->text(), "TUNNEL ID : " + vlan);
+        QCOMPARE(control<QLabel>(faults, "serviceLabel")->text(), "BNG: " + bng);
+        QCOMPARE(control<QComboBox>(faults, "equipmentCombo")->currentText(), "K7T-" + site);
         QCOMPARE(details(), equipment);
 
         // Another site, no equipment chosen: the details show none.
-        auto* sites = control<QComboBox>(faults, "Combo3");
+        auto* sites = control<QComboBox>(faults, "siteCombo");
         test::choose(sites, sites->itemText(sites->count() - 1));
         QCOMPARE(details(), QStringList(6));
     }

@@ -17,7 +17,7 @@
 using namespace k7t;
 using k7t::test::control;
 using k7t::test::TestApp;
-namespace desk = k7t::test::faults;
+namespace desk = k7t::test::fault;
 
 namespace {
 
@@ -62,10 +62,10 @@ class FaultRacesTest : public QObject {
 
     static void update(QWidget* on, ScriptedDialogs& dialogs, const QString& number, const QString& text)
     {
-        control<QLineEdit>(on, "Text1")->setText(number);
-        control<QPlainTextEdit>(on, "Text2")->setPlainText(text);
+        control<QLineEdit>(on, "numberEdit")->setText(number);
+        control<QPlainTextEdit>(on, "noteEdit")->setPlainText(text);
         dialogs.answerNext(true);
-        control<QPushButton>(on, "Command2")->click();
+        control<QPushButton>(on, "updateFaultButton")->click();
     }
 
 private slots:
@@ -87,13 +87,13 @@ private slots:
         t->exec("create trigger other_workstation after insert on BTS_FAULT when NEW.ID<>'T200' begin "
                 "insert into BTS_FAULT(CIRCLE,SSA,[SITE NAME],FAULT,[ISSUE DATE],[CLOSE DATE],[DOWN TIME],STATUS,ID,[USER]) values("
                 "'MAHARASHTRA','NASHIK','NASHIK-AP-01','OTHER','4-Jan-23 9:15 PM','4/4/1970','0','OPEN','T200','12'); end");
-        test::choose(control<QComboBox>(screen, "Combo1"), "MAHARASHTRA");
-        test::choose(control<QComboBox>(screen, "Combo2"), "PUNE");
-        test::choose(control<QComboBox>(screen, "Combo3"), "PUNE-AP-01");
-        test::choose(control<QComboBox>(screen, "Combo4"), "PUNE-AP-01");
-        test::choose(control<QComboBox>(screen, "Combo5"), "SITE DOWN");
+        test::choose(control<QComboBox>(screen, "circleCombo"), "MAHARASHTRA");
+        test::choose(control<QComboBox>(screen, "ssaCombo"), "PUNE");
+        test::choose(control<QComboBox>(screen, "siteCombo"), "PUNE-AP-01");
+        test::choose(control<QComboBox>(screen, "equipmentCombo"), "PUNE-AP-01");
+        test::choose(control<QComboBox>(screen, "faultKindCombo"), "SITE DOWN");
         t->dialogs().answerNext(true);
-        control<QPushButton>(screen, "Command1")->click();
+        control<QPushButton>(screen, "openFaultButton")->click();
 
         const QString mine = t->value("select [fault id] from BTS_FAULT where ID<>'T200'");
         const QString theirs = t->value("select [fault id] from BTS_FAULT where ID='T200'");
@@ -109,9 +109,9 @@ private slots:
         const QString number = desk::addFault(*t, "PUNE", "PUNE-AP-01", "4-Jan-23 8:59 PM", "T100", "OPEN", "OPENED");
         OtherWorkstation other(t->databaseFile());
         for (QWidget* s : {screen, static_cast<QWidget*>(other.screen.data())}) {
-            control<QLineEdit>(s, "Text1")->setText(number);
+            control<QLineEdit>(s, "numberEdit")->setText(number);
             static_cast<FaultScreen*>(s)->loadFault();
-            QCOMPARE(control<QPlainTextEdit>(s, "Text3")->toPlainText(), QString("OPENED"));
+            QCOMPARE(control<QPlainTextEdit>(s, "historyText")->toPlainText(), QString("OPENED"));
         }
 
         t->app().clock().set(QDateTime(QDate(2023, 1, 4), QTime(21, 10)));
@@ -119,15 +119,15 @@ private slots:
         other.app.app().clock().set(QDateTime(QDate(2023, 1, 4), QTime(21, 20)));
         update(other.screen, other.app.dialogs(), number, "THEIRS");
         t->app().clock().set(QDateTime(QDate(2023, 1, 4), QTime(22, 30)));
-        control<QPlainTextEdit>(screen, "Text2")->setPlainText("DONE");
+        control<QPlainTextEdit>(screen, "noteEdit")->setPlainText("DONE");
         t->dialogs().answerNext(true);
-        control<QPushButton>(screen, "Command4")->click();
+        control<QPushButton>(screen, "closeFaultButton")->click();
 
         const QString updates = "OPENED\r\n01/04/2023 9:10 PM UPDATE BY NOC OPERATOR\r\nUPDATE: MINE"
                                 "\r\n01/04/2023 9:20 PM UPDATE BY OTHER OPERATOR\r\nUPDATE: THEIRS";
         QCOMPARE(t->value("select FAULT,STATUS,[DOWN TIME] from BTS_FAULT where [fault id]=" + number),
                  updates + "\r\n01/04/2023 10:30 PM CLOSED BY NOC OPERATOR\r\nUPDATE: DONE|CLOSED|1");
-        QCOMPARE(control<QPlainTextEdit>(other.screen, "Text3")->toPlainText(), QString(updates).replace("\r\n", "\n"));
+        QCOMPARE(control<QPlainTextEdit>(other.screen, "historyText")->toPlainText(), QString(updates).replace("\r\n", "\n"));
     }
 
     // The other workstation's update is under way (its transaction holds the database)
@@ -139,8 +139,8 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("status");
-        QTest::newRow("update") << "Command2" << "\r\n01/04/2023 9:30 PM UPDATE BY NOC OPERATOR\r\nUPDATE: MINE" << "OPEN";
-        QTest::newRow("closing") << "Command4" << "\r\n01/04/2023 9:30 PM CLOSED BY NOC OPERATOR\r\nUPDATE: MINE" << "CLOSED";
+        QTest::newRow("update") << "updateFaultButton" << "\r\n01/04/2023 9:30 PM UPDATE BY NOC OPERATOR\r\nUPDATE: MINE" << "OPEN";
+        QTest::newRow("closing") << "closeFaultButton" << "\r\n01/04/2023 9:30 PM CLOSED BY NOC OPERATOR\r\nUPDATE: MINE" << "CLOSED";
     }
     void entryWrittenMeanwhileIsKept()
     {
@@ -148,10 +148,10 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(QString, status);
         const QString number = desk::addFault(*t, "PUNE", "PUNE-AP-01", "4-Jan-23 8:59 PM", "T100", "OPEN", "OPENED");
-        control<QLineEdit>(screen, "Text1")->setText(number);
+        control<QLineEdit>(screen, "numberEdit")->setText(number);
         static_cast<FaultScreen*>(screen)->loadFault();
-        QCOMPARE(control<QPlainTextEdit>(screen, "Text3")->toPlainText(), QString("OPENED"));
-        control<QPlainTextEdit>(screen, "Text2")->setPlainText("MINE");
+        QCOMPARE(control<QPlainTextEdit>(screen, "historyText")->toPlainText(), QString("OPENED"));
+        control<QPlainTextEdit>(screen, "noteEdit")->setPlainText("MINE");
         t->app().clock().set(QDateTime(QDate(2023, 1, 4), QTime(21, 30)));
         t->dialogs().answerNext(true);
         // The other workstation's update as its screen writes it.
@@ -160,7 +160,7 @@ private slots:
                                                        [&] { control<QPushButton>(screen, qPrintable(button))->click(); });
         QVERIFY2(!otherFailed, qPrintable(otherFailed ? otherFailed->shown() : QString()));
         QCOMPARE(t->value("select FAULT,STATUS from BTS_FAULT where [fault id]=" + number), theirs + entry + "|" + status);
-        QCOMPARE(control<QPlainTextEdit>(screen, "Text3")->toPlainText(), QString(theirs + entry).replace("\r\n", "\n"));
+        QCOMPARE(control<QPlainTextEdit>(screen, "historyText")->toPlainText(), QString(theirs + entry).replace("\r\n", "\n"));
     }
 };
 

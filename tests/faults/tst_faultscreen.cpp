@@ -1,6 +1,8 @@
 // The fault screen on a real database file, with the simulator's SMS gateway and
 // WhatsApp API and a real SMTP server: selectors and site card, loading by number,
 // opening, update with its notices, closing, and the refusals.
+#include "widgets/FieldNames.h"
+#include "widgets/LinkButton.h"
 #include "widgets/ResultGrid.h"
 #include "faults/FaultDesk.h"
 #include "gateways/notify/Outbox.h"
@@ -31,7 +33,7 @@ using k7t::test::items;
 using k7t::test::Mail;
 using k7t::test::NocSim;
 using k7t::test::SmtpSink;
-namespace desk = k7t::test::faults;
+namespace desk = k7t::test::fault;
 
 namespace {
 
@@ -61,8 +63,8 @@ class FaultScreenTest : public QObject {
     QComboBox* combo(const char* name, const Where& where = Where::current()) { return c<QComboBox>(name, where); }
     QLabel* label(const char* name, const Where& where = Where::current()) { return c<QLabel>(name, where); }
     void click(const char* name, const Where& where = Where::current()) { c<QPushButton>(name, where)->click(); }
-    ResultGrid* grid() { return c<ResultGrid>("MSHFlexGrid1"); }
-    QColor tunnelColour() { return label("Label3")->palette().color(QPalette::Window); }
+    ResultGrid* grid() { return c<ResultGrid>("openFaultsGrid"); }
+    QColor tunnelColour() { return label("tunnelLabel")->palette().color(QPalette::Window); }
 
     // The mails received since the test began.
     QList<Mail> mails() { return smtp.messages().mid(mailsBefore); }
@@ -70,14 +72,14 @@ class FaultScreenTest : public QObject {
     // Circle, SSA, site and equipment chosen as the operator does.
     void chooseEquipment(const QString& ssa = "PUNE", const QString& site = "PUNE-AP-01")
     {
-        test::choose(combo("Combo1"), "MAHARASHTRA");
-        test::choose(combo("Combo2"), ssa);
-        test::choose(combo("Combo3"), site);
-        test::choose(combo("Combo4"), site);
+        test::choose(combo("circleCombo"), "MAHARASHTRA");
+        test::choose(combo("ssaCombo"), ssa);
+        test::choose(combo("siteCombo"), site);
+        test::choose(combo("equipmentCombo"), site);
     }
     void load(const QString& number)
     {
-        QLineEdit* box = c<QLineEdit>("Text1");
+        QLineEdit* box = c<QLineEdit>("numberEdit");
         box->setFocus();
         box->setText(number);
         test::leave(box);
@@ -130,115 +132,120 @@ private slots:
         QCOMPARE(screen->windowTitle(), QString("BTS FAULT"));
         auto* frame = test::frameOf(screen);
         QVERIFY(frame && frame->isMaximized());
-        QCOMPARE(items(combo("Combo1")), QStringList({"GUJARAT", "MAHARASHTRA"}));
-        QCOMPARE(items(combo("Combo5")), QStringList({"SITE DOWN", "LINK FLAPPING", "BANDWIDTH ISSUE", "AP DOWN"}));
+        QCOMPARE(items(combo("circleCombo")), QStringList({"GUJARAT", "MAHARASHTRA"}));
+        QCOMPARE(items(combo("faultKindCombo")), QStringList({"SITE DOWN", "LINK FLAPPING", "BANDWIDTH ISSUE", "AP DOWN"}));
         QCOMPARE(grid()->textAt(0, 0), QString("fault id"));
         QCOMPARE(column(3), QStringList({"PUNE-AP-01", "NASHIK-AP-01"}));
-        QCOMPARE(label("Label9")->text(), QString("OPEN FAULT: 2"));
+        QCOMPARE(label("openCountLabel")->text(), QString("OPEN FAULT: 2"));
         // The prompt is the box's placeholder, never its text.
-        QCOMPARE(c<QLineEdit>("Text1")->text(), QString());
-        QCOMPARE(c<QLineEdit>("Text1")->placeholderText(), QString("ENTER FT"));
-        QCOMPARE(label("Label3")->text(), QString("TUNNEL ID: 0"));
+        QCOMPARE(c<QLineEdit>("numberEdit")->text(), QString());
+        QCOMPARE(c<QLineEdit>("numberEdit")->placeholderText(), QString("ENTER FT"));
+        QCOMPARE(label("tunnelLabel")->text(), QString("TUNNEL ID: 0"));
         QCOMPARE(tunnelColour(), QColor(0xff, 0, 0));
-        QVERIFY(c<QPlainTextEdit>("Text3")->isReadOnly());
-        // Every field is named by its caption.
-        const QList<QPair<QString, QString>> captions = {{"Label5", "Combo1"}, {"Label6", "Combo2"}, {"Label7", "Combo3"}, {"Label8", "Combo4"},
-                                                         {"Label4", "Combo5"}, {"Text1Caption", "Text1"}, {"Text2Caption", "Text2"},
-                                                         {"Text3Caption", "Text3"}};
+        QVERIFY(c<QPlainTextEdit>("historyText")->isReadOnly());
+        // Every field is named by its caption: a label whose buddy it is, or the caption
+        // that acts as a button and opens the field's register.
+        const QList<QPair<QString, QString>> captions = {{"siteCaption", "siteCombo"}, {"faultKindCaption", "faultKindCombo"},
+                                                         {"numberCaption", "numberEdit"}, {"noteCaption", "noteEdit"},
+                                                         {"historyCaption", "historyText"}};
         for (const auto& [caption, field] : captions) {
             QLabel* l = label(caption.toLatin1().constData());
             QVERIFY2(l->buddy(), qPrintable(caption));
             QCOMPARE(l->buddy()->objectName(), field);
         }
-        QCOMPARE(label("Label8")->text(), QString("SELECT EQUIPMENT : "));
+        const QList<QPair<QString, QString>> links = {
+            {"circleRegisterLink", "circleCombo"}, {"ssaRegisterLink", "ssaCombo"}, {"equipmentRegisterLink", "equipmentCombo"}};
+        for (const auto& [link, field] : links)
+            QCOMPARE(combo(field.toLatin1().constData())->accessibleName(), captionText(c<LinkButton>(link.toLatin1().constData())->text()));
+        QCOMPARE(c<LinkButton>("equipmentRegisterLink")->text(), QString("SELECT EQUIPMENT : "));
     }
 
     // Choosing a circle or an SSA lists its unclosed faults; a site lists its active
     // equipment; the equipment fills the card, coloured by its state.
     void selectorsNarrowTheGridAndFillTheCard()
     {
-        test::choose(combo("Combo1"), "MAHARASHTRA");
-        QCOMPARE(items(combo("Combo2")), QStringList({"NASHIK", "PUNE"}));
+        test::choose(combo("circleCombo"), "MAHARASHTRA");
+        QCOMPARE(items(combo("ssaCombo")), QStringList({"NASHIK", "PUNE"}));
         QCOMPARE(column(3), QStringList({"PUNE-AP-01", "NASHIK-AP-01"}));
-        test::choose(combo("Combo2"), "PUNE");
-        QCOMPARE(items(combo("Combo3")), QStringList({"PUNE-AP-01", "PUNE-OLT-01"}));
+        test::choose(combo("ssaCombo"), "PUNE");
+        QCOMPARE(items(combo("siteCombo")), QStringList({"PUNE-AP-01", "PUNE-OLT-01"}));
         QCOMPARE(column(3), QStringList({"PUNE-AP-01"}));
-        QCOMPARE(label("Label9")->text(), QString("OPEN FAULT: 1"));
+        QCOMPARE(label("openCountLabel")->text(), QString("OPEN FAULT: 1"));
 
-        test::choose(combo("Combo3"), "PUNE-AP-01");
-        QCOMPARE(items(combo("Combo4")), QStringList({"PUNE-AP-01"}));
-        QCOMPARE(label("Label3")->text(), QString());
-        test::choose(combo("Combo4"), "PUNE-AP-01");
-        QCOMPARE(label("Label1")->text(), QString("SERVICE: AF"));
-        QCOMPARE(label("Label2")->text(), QString("IP: 10.1.1.2"));
-        QCOMPARE(label("Label3")->text(), QString("OUTER VLAN : 301"));
-        QCOMPARE(label("Label10")->text(), QString("25 "));
+        test::choose(combo("siteCombo"), "PUNE-AP-01");
+        QCOMPARE(items(combo("equipmentCombo")), QStringList({"PUNE-AP-01"}));
+        QCOMPARE(label("tunnelLabel")->text(), QString());
+        test::choose(combo("equipmentCombo"), "PUNE-AP-01");
+        QCOMPARE(label("serviceLabel")->text(), QString("SERVICE: AF"));
+        QCOMPARE(label("ipLabel")->text(), QString("IP: 10.1.1.2"));
+        QCOMPARE(label("tunnelLabel")->text(), QString("OUTER VLAN : 301"));
+        QCOMPARE(label("usersLabel")->text(), QString("25 "));
         QCOMPARE(tunnelColour(), QColor(0, 0xff, 0));
 
-        test::choose(combo("Combo3"), "PUNE-OLT-01");
-        QCOMPARE(label("Label1")->text(), QString());
-        test::choose(combo("Combo4"), "PUNE-OLT-01");
-        QCOMPARE(label("Label3")->text(), QString("OUTER VLAN : 302"));
+        test::choose(combo("siteCombo"), "PUNE-OLT-01");
+        QCOMPARE(label("serviceLabel")->text(), QString());
+        test::choose(combo("equipmentCombo"), "PUNE-OLT-01");
+        QCOMPARE(label("tunnelLabel")->text(), QString("OUTER VLAN : 302"));
         QCOMPARE(tunnelColour(), QColor(0xff, 0, 0));
     }
 
     // A circle whose SSA is chosen empty lists nothing and changes no card.
     void emptySelectorListsNothing()
     {
-        test::choose(combo("Combo1"), "GUJARAT");
-        QCOMPARE(items(combo("Combo2")), QStringList());
+        test::choose(combo("circleCombo"), "GUJARAT");
+        QCOMPARE(items(combo("ssaCombo")), QStringList());
         QCOMPARE(column(0), QStringList());
-        QCOMPARE(label("Label9")->text(), QString("OPEN FAULT: 0"));
+        QCOMPARE(label("openCountLabel")->text(), QString("OPEN FAULT: 0"));
     }
 
     void loadingByNumber()
     {
         const QString pune = t->value("select [fault id] from BTS_FAULT where ID='T100'");
         load(pune);
-        QCOMPARE(combo("Combo1")->currentText(), QString("MAHARASHTRA"));
-        QCOMPARE(combo("Combo2")->currentText(), QString("PUNE"));
-        QCOMPARE(combo("Combo3")->currentText(), QString("PUNE-AP-01"));
-        QCOMPARE(combo("Combo4")->currentText(), QString("SSID-100"));
-        QCOMPARE(items(combo("Combo2")), QStringList()); // lists are not refilled
-        QCOMPARE(c<QPlainTextEdit>("Text3")->toPlainText(), QString("4-Jan-23 8:00 PM FAULT OPEN BY: OLD OPERATOR\nFAULT: SITE DOWN"));
-        QCOMPARE(label("Label3")->text(), QString("TUNNEL ID : T100"));
-        QCOMPARE(label("Label1")->text(), QString("BNG: BNG-PUNE"));
-        QCOMPARE(label("Label2")->text(), QString("IP: 10.5.5.1"));
+        QCOMPARE(combo("circleCombo")->currentText(), QString("MAHARASHTRA"));
+        QCOMPARE(combo("ssaCombo")->currentText(), QString("PUNE"));
+        QCOMPARE(combo("siteCombo")->currentText(), QString("PUNE-AP-01"));
+        QCOMPARE(combo("equipmentCombo")->currentText(), QString("SSID-100"));
+        QCOMPARE(items(combo("ssaCombo")), QStringList()); // lists are not refilled
+        QCOMPARE(c<QPlainTextEdit>("historyText")->toPlainText(), QString("4-Jan-23 8:00 PM FAULT OPEN BY: OLD OPERATOR\nFAULT: SITE DOWN"));
+        QCOMPARE(label("tunnelLabel")->text(), QString("TUNNEL ID : T100"));
+        QCOMPARE(label("serviceLabel")->text(), QString("BNG: BNG-PUNE"));
+        QCOMPARE(label("ipLabel")->text(), QString("IP: 10.5.5.1"));
         QCOMPARE(tunnelColour(), QColor(0, 0xff, 0));
 
-        QCOMPARE(label("Label10")->text(), QString("25"));
+        QCOMPARE(label("usersLabel")->text(), QString("25"));
         QCOMPARE(tunnelColour(), QColor(0, 0xff, 0));
 
         // The focus passing through the selectors chooses nothing: the fault stays.
         QVERIFY(QTest::qWaitForWindowActive(screen->window()));
-        for (const char* box : {"Combo1", "Combo2", "Combo3", "Combo4"}) {
+        for (const char* box : {"circleCombo", "ssaCombo", "siteCombo", "equipmentCombo"}) {
             combo(box)->setFocus(Qt::TabFocusReason);
             QTRY_VERIFY(combo(box)->hasFocus());
         }
-        c<QPlainTextEdit>("Text2")->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(c<QPlainTextEdit>("Text2")->hasFocus());
-        QCOMPARE(c<QLineEdit>("Text1")->text() + "|" + combo("Combo2")->currentText() + "|" + label("Label3")->text(), pune + "|PUNE|TUNNEL ID : T100");
-        QCOMPARE(c<QPlainTextEdit>("Text3")->toPlainText(), QString("4-Jan-23 8:00 PM FAULT OPEN BY: OLD OPERATOR\nFAULT: SITE DOWN"));
+        c<QPlainTextEdit>("noteEdit")->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(c<QPlainTextEdit>("noteEdit")->hasFocus());
+        QCOMPARE(c<QLineEdit>("numberEdit")->text() + "|" + combo("ssaCombo")->currentText() + "|" + label("tunnelLabel")->text(), pune + "|PUNE|TUNNEL ID : T100");
+        QCOMPARE(c<QPlainTextEdit>("historyText")->toPlainText(), QString("4-Jan-23 8:00 PM FAULT OPEN BY: OLD OPERATOR\nFAULT: SITE DOWN"));
 
         // A fault whose equipment is not in BTS shows no card of another equipment;
         // the line turns red.
         const QString orphan = desk::addFault(*t, "PUNE", "PUNE-OLT-01", "4-Jan-23 8:20 PM", "T999");
         load(orphan);
-        QCOMPARE(label("Label3")->text(), QString("TUNNEL ID : T999"));
-        QCOMPARE(combo("Combo3")->currentText(), QString("PUNE-OLT-01"));
-        QCOMPARE(label("Label1")->text(), QString());
-        QCOMPARE(label("Label2")->text(), QString());
-        QCOMPARE(combo("Combo4")->currentText(), QString());
+        QCOMPARE(label("tunnelLabel")->text(), QString("TUNNEL ID : T999"));
+        QCOMPARE(combo("siteCombo")->currentText(), QString("PUNE-OLT-01"));
+        QCOMPARE(label("serviceLabel")->text(), QString());
+        QCOMPARE(label("ipLabel")->text(), QString());
+        QCOMPARE(combo("equipmentCombo")->currentText(), QString());
         QCOMPARE(tunnelColour(), QColor(0xff, 0, 0));
 
         // A click into the number box empties it and the history: no fault is loaded,
         // and UPDATE FT writes nothing.
-        QTest::mouseClick(c<QLineEdit>("Text1"), Qt::LeftButton);
-        QCOMPARE(c<QLineEdit>("Text1")->text(), QString());
-        QCOMPARE(c<QPlainTextEdit>("Text3")->toPlainText(), QString());
-        c<QPlainTextEdit>("Text2")->setPlainText("NOTE");
+        QTest::mouseClick(c<QLineEdit>("numberEdit"), Qt::LeftButton);
+        QCOMPARE(c<QLineEdit>("numberEdit")->text(), QString());
+        QCOMPARE(c<QPlainTextEdit>("historyText")->toPlainText(), QString());
+        c<QPlainTextEdit>("noteEdit")->setPlainText("NOTE");
         const QString before = t->rows("select * from BTS_FAULT").join('\n');
-        click("Command2");
+        click("updateFaultButton");
         QCOMPARE(t->dialogs().texts(), QStringList({kNoFault}));
         QCOMPARE(t->rows("select * from BTS_FAULT").join('\n'), before);
     }
@@ -267,14 +274,14 @@ private slots:
                                    << QStringList({"MAHARASHTRA", "NASHIK", "NASHIK-AP-01", "SSID-200", "BNG: BNG-NSK", "IP: 10.5.6.1", "TUNNEL ID : T200",
                                                    "12", "B", "4-Jan-23 8:10 PM FAULT OPEN BY: OLD OPERATOR\nFAULT: B"})
                                    << QStringList() << true;
-        QTest::newRow("A, then another circle") << "Combo1" << "GUJARAT" << QStringList({"GUJARAT", "", "", "", "", "", "", "", "", ""}) << QStringList()
+        QTest::newRow("A, then another circle") << "circleCombo" << "GUJARAT" << QStringList({"GUJARAT", "", "", "", "", "", "", "", "", ""}) << QStringList()
                                                 << false;
-        QTest::newRow("A, then another SSA") << "Combo2" << "NASHIK" << QStringList({"MAHARASHTRA", "NASHIK", "", "", "", "", "", "", "", ""})
+        QTest::newRow("A, then another SSA") << "ssaCombo" << "NASHIK" << QStringList({"MAHARASHTRA", "NASHIK", "", "", "", "", "", "", "", ""})
                                              << QStringList() << false;
-        QTest::newRow("A, then another site") << "Combo3" << "PUNE-OLT-01" << QStringList({"MAHARASHTRA", "PUNE", "PUNE-OLT-01", "", "", "", "", "", "", ""})
+        QTest::newRow("A, then another site") << "siteCombo" << "PUNE-OLT-01" << QStringList({"MAHARASHTRA", "PUNE", "PUNE-OLT-01", "", "", "", "", "", "", ""})
                                               << QStringList() << false;
         QTest::newRow("A, then its site's equipment")
-            << "Combo4" << "PUNE-AP-01"
+            << "equipmentCombo" << "PUNE-AP-01"
             << QStringList({"MAHARASHTRA", "PUNE", "PUNE-AP-01", "PUNE-AP-01", "SERVICE: AF", "IP: 10.1.1.2", "OUTER VLAN : 301", "25 ", "", ""})
             << QStringList() << false;
     }
@@ -292,17 +299,18 @@ private slots:
         // The lists as far as A's equipment, then A loaded over them.
         chooseEquipment();
         load(a);
-        QCOMPARE(label("Label3")->text(), QString("TUNNEL ID : T100"));
-        QCOMPARE(c<QPlainTextEdit>("Text3")->toPlainText(), QString("4-Jan-23 8:00 PM FAULT OPEN BY: OLD OPERATOR\nFAULT: SITE DOWN"));
+        QCOMPARE(label("tunnelLabel")->text(), QString("TUNNEL ID : T100"));
+        QCOMPARE(c<QPlainTextEdit>("historyText")->toPlainText(), QString("4-Jan-23 8:00 PM FAULT OPEN BY: OLD OPERATOR\nFAULT: SITE DOWN"));
         t->dialogs().clear();
 
         if (then == "load") load(value == "B" ? b : value);
         else test::choose(combo(qPrintable(then)), value);
         if (value == "B") shown[8] = b;
-        const QStringList onScreen = {combo("Combo1")->currentText(), combo("Combo2")->currentText(), combo("Combo3")->currentText(),
-                                      combo("Combo4")->currentText(), label("Label1")->text(),       label("Label2")->text(),
-                                      label("Label3")->text(),        label("Label10")->text(),      c<QLineEdit>("Text1")->text(),
-                                      c<QPlainTextEdit>("Text3")->toPlainText()};
+        const QStringList onScreen = {combo("circleCombo")->currentText(),    combo("ssaCombo")->currentText(),
+                                      combo("siteCombo")->currentText(),      combo("equipmentCombo")->currentText(),
+                                      label("serviceLabel")->text(),          label("ipLabel")->text(),
+                                      label("tunnelLabel")->text(),           label("usersLabel")->text(),
+                                      c<QLineEdit>("numberEdit")->text(),     c<QPlainTextEdit>("historyText")->toPlainText()};
         QCOMPARE(onScreen, shown);
         QCOMPARE(t->dialogs().texts(), boxes);
         QCOMPARE(tunnelColour(), shown[6].isEmpty() || then == "load" ? QColor(0xff, 0, 0) : QColor(0, 0xff, 0));
@@ -312,9 +320,9 @@ private slots:
         const QString row = "select FAULT,STATUS,[DOWN TIME],[CLOSE DATE] from BTS_FAULT where [fault id]=";
         const QString aBefore = t->value(row + a);
         const QString bBefore = t->value(row + b);
-        c<QPlainTextEdit>("Text2")->setPlainText("NOT FOR A");
+        c<QPlainTextEdit>("noteEdit")->setPlainText("NOT FOR A");
         t->app().clock().set(at(21, 30));
-        for (const char* button : {"Command2", "Command4"}) {
+        for (const char* button : {"updateFaultButton", "closeFaultButton"}) {
             t->dialogs().answerNext(true);
             click(button);
         }
@@ -347,13 +355,13 @@ private slots:
             }
             return false;
         };
-        for (const auto& [list, choice] : {std::pair{"Combo1", "MAHARASHTRA"}, {"Combo2", "PUNE"}, {"Combo3", "PUNE-AP-01"},
-                                           {"Combo4", "PUNE-AP-01"}, {"Combo5", "LINK FLAPPING"}}) {
+        for (const auto& [list, choice] : {std::pair{"circleCombo", "MAHARASHTRA"}, {"ssaCombo", "PUNE"}, {"siteCombo", "PUNE-AP-01"},
+                                           {"equipmentCombo", "PUNE-AP-01"}, {"faultKindCombo", "LINK FLAPPING"}}) {
             QVERIFY2(tabTo(list), list);
             QTest::keyClicks(focused(), choice);
             QCOMPARE(combo(list)->currentText().trimmed(), QString(choice));
         }
-        QVERIFY(tabTo("Command1"));
+        QVERIFY(tabTo("openFaultButton"));
         t->dialogs().answerNext(true);
         QTest::keyClick(focused(), Qt::Key_Return);
         const QString number = t->value("select max([fault id]) from BTS_FAULT");
@@ -367,9 +375,9 @@ private slots:
     {
         t->app().clock().set(at(21, 5));
         chooseEquipment();
-        test::choose(combo("Combo5"), "LINK FLAPPING");
+        test::choose(combo("faultKindCombo"), "LINK FLAPPING");
         t->dialogs().answerNext(true);
-        click("Command1");
+        click("openFaultButton");
 
         const QString number = t->value("select max([fault id]) from BTS_FAULT");
         QCOMPARE(static_cast<FaultScreen*>(screen)->lastOpened(), number);
@@ -380,7 +388,7 @@ private slots:
                           + number),
                  QString("MAHARASHTRA|PUNE|PUNE-AP-01|4-Jan-23 9:5 PM FAULT OPEN BY: NOC OPERATOR\r\nFAULT: LINK FLAPPING|4-Jan-23 9:5 PM|4/4/1970|0|OPEN|301|25 "));
         QCOMPARE(column(0).last(), number);
-        QCOMPARE(label("Label9")->text(), QString("OPEN FAULT: 1")); // the counter still counts the SSA chosen
+        QCOMPARE(label("openCountLabel")->text(), QString("OPEN FAULT: 1")); // the counter still counts the SSA chosen
 
         const QList<Mail> got = mails();
         QCOMPARE(got.size(), 1);
@@ -398,9 +406,9 @@ private slots:
     void noReminderMailsTheCircleHeadOnly()
     {
         chooseEquipment();
-        test::choose(combo("Combo5"), "SITE DOWN");
+        test::choose(combo("faultKindCombo"), "SITE DOWN");
         t->dialogs().answerNext(false);
-        click("Command1");
+        click("openFaultButton");
         const QList<Mail> got = mails();
         QCOMPARE(got.size(), 1);
         QCOMPARE(got[0].to, QStringList({"head@k7t.test"}));
@@ -412,9 +420,9 @@ private slots:
     void openingAfterALoadStoresTheTunnelId()
     {
         load(t->value("select [fault id] from BTS_FAULT where ID='T200'"));
-        test::choose(combo("Combo5"), "AP DOWN");
+        test::choose(combo("faultKindCombo"), "AP DOWN");
         t->dialogs().answerNext(true);
-        click("Command1");
+        click("openFaultButton");
         QCOMPARE(t->value("select ID,[SITE NAME] from BTS_FAULT where [fault id]=(select max([fault id]) from BTS_FAULT)"), QString("T200|NASHIK-AP-01"));
     }
 
@@ -424,8 +432,8 @@ private slots:
         QTest::addColumn<QString>("empty");
         QTest::addColumn<QString>("message");
         const QString fill = "PLEASE FILL ALL THE DATA";
-        for (const char* box : {"Combo1", "Combo2", "Combo3", "Combo4", "Combo5"}) QTest::newRow(box) << box << fill;
-        QTest::newRow("no equipment ID") << "Label3" << "NO EQUIPMENT CHOSEN: CHOOSE THE SITE'S EQUIPMENT OR LOAD A FAULT OF IT; NOTHING WAS STORED";
+        for (const char* box : {"circleCombo", "ssaCombo", "siteCombo", "equipmentCombo", "faultKindCombo"}) QTest::newRow(box) << box << fill;
+        QTest::newRow("no equipment ID") << "tunnelLabel" << "NO EQUIPMENT CHOSEN: CHOOSE THE SITE'S EQUIPMENT OR LOAD A FAULT OF IT; NOTHING WAS STORED";
         QTest::newRow("initial tunnel line") << "initial" << "NO EQUIPMENT CHOSEN: CHOOSE THE SITE'S EQUIPMENT OR LOAD A FAULT OF IT; NOTHING WAS STORED";
     }
     void openingRefusals()
@@ -433,20 +441,20 @@ private slots:
         QFETCH(QString, empty);
         QFETCH(QString, message);
         if (empty == "initial") {
-            for (const char* box : {"Combo1", "Combo2", "Combo3", "Combo4"}) combo(box)->setEditText("X");
+            for (const char* box : {"circleCombo", "ssaCombo", "siteCombo", "equipmentCombo"}) combo(box)->setEditText("X");
         } else {
             chooseEquipment();
-            if (empty == "Label3") {
+            if (empty == "tunnelLabel") {
                 // The card is emptied with the site; the equipment typed, not chosen.
-                test::choose(combo("Combo3"), "PUNE-AP-01");
-                combo("Combo4")->setEditText("PUNE-AP-01");
+                test::choose(combo("siteCombo"), "PUNE-AP-01");
+                combo("equipmentCombo")->setEditText("PUNE-AP-01");
             }
-            else if (empty != "Combo5") combo(empty.toLatin1().constData())->setEditText(QString());
+            else if (empty != "faultKindCombo") combo(empty.toLatin1().constData())->setEditText(QString());
         }
-        if (empty != "Combo5") test::choose(combo("Combo5"), "SITE DOWN");
+        if (empty != "faultKindCombo") test::choose(combo("faultKindCombo"), "SITE DOWN");
         const QString before = t->value("select count(*) from BTS_FAULT");
         desk::addFault(*t, "PUNE", "PUNE-OLT-01", "4-Jan-23 8:30 PM", "302"); // stored meanwhile: the grid shows it after the refusal
-        click("Command1");
+        click("openFaultButton");
         QCOMPARE(t->dialogs().texts(), QStringList({message}));
         QCOMPARE(t->dialogs().last().title, QString("ZEZA"));
         QCOMPARE(t->value("select count(*) from BTS_FAULT").toInt(), before.toInt() + 1);
@@ -470,9 +478,9 @@ private slots:
         const QString number = desk::addFault(*t, "PUNE", "PUNE-AP-01", "4-Jan-23 9:03 PM", "T100", "OPEN", "OPENED");
         load(number);
         t->app().clock().set(at(21, 58));
-        c<QPlainTextEdit>("Text2")->setPlainText(typed);
+        c<QPlainTextEdit>("noteEdit")->setPlainText(typed);
         t->dialogs().answerNext(true);
-        click("Command2");
+        click("updateFaultButton");
         QCOMPARE(t->value("select FAULT from BTS_FAULT where [fault id]=" + number),
                  "OPENED\r\n01/04/2023 9:58 PM UPDATE BY NOC OPERATOR\r\nUPDATE: " + stored);
     }
@@ -496,14 +504,14 @@ private slots:
         const QString number = desk::addFault(*t, "PUNE", "PUNE-AP-01", opened, "T100", "OPEN", "OPENED");
         load(number);
         t->app().clock().set(now);
-        c<QPlainTextEdit>("Text2")->setPlainText("FIBRE CUT AT KM 4");
+        c<QPlainTextEdit>("noteEdit")->setPlainText("FIBRE CUT AT KM 4");
         t->dialogs().answerNext(true);
-        click("Command2");
+        click("updateFaultButton");
 
         const QString stamp = now.time().hour() == 22 ? "01/04/2023 10:3 PM" : "01/04/2023 9:58 PM";
         const QString history = "OPENED\r\n" + stamp + " UPDATE BY NOC OPERATOR\r\nUPDATE: FIBRE CUT AT KM 4";
         QCOMPARE(t->value("select FAULT,[DOWN TIME],STATUS from BTS_FAULT where [fault id]=" + number), history + "|" + downTime + "|OPEN");
-        QCOMPARE(c<QPlainTextEdit>("Text3")->toPlainText(), QString(history).replace("\r\n", "\n"));
+        QCOMPARE(c<QPlainTextEdit>("historyText")->toPlainText(), QString(history).replace("\r\n", "\n"));
         QCOMPARE(t->dialogs().texts(), QStringList({"SEND REMINDER TO ZEZA"}));
 
         // FE, SDE BB, SDE TX, GM, circle head: "91" and the digits for WhatsApp.
@@ -530,9 +538,9 @@ private slots:
     {
         t->exec("update ssa set FE_MOBILE=' 98 0000 0001',SDE_BB_MOBILE='+9800000002',SDE_TX_MOBILE='09800000003 (OFFICE)',GM_MOBILE=NULL where SSA='PUNE'");
         load(t->value("select [fault id] from BTS_FAULT where ID='T100'"));
-        c<QPlainTextEdit>("Text2")->setPlainText("CHECK");
+        c<QPlainTextEdit>("noteEdit")->setPlainText("CHECK");
         t->dialogs().answerNext(true);
-        click("Command2");
+        click("updateFaultButton");
         QCOMPARE(sentTo(sim.requestsTo(kSms), false), QStringList({"9800000001", "9800000002", "9800000003", "0", "9800000009"}));
         QCOMPARE(sentTo(sim.requestsTo(kWhatsApp), true), QStringList({"919800000001", "919800000002", "919800000003", "910", "919800000009"}));
     }
@@ -541,9 +549,9 @@ private slots:
     void updateWithoutReminder()
     {
         load(t->value("select [fault id] from BTS_FAULT where ID='T100'"));
-        c<QPlainTextEdit>("Text2")->setPlainText("WORKING");
+        c<QPlainTextEdit>("noteEdit")->setPlainText("WORKING");
         t->dialogs().answerNext(false);
-        click("Command2");
+        click("updateFaultButton");
         QCOMPARE(sentTo(sim.requestsTo(kSms), false), QStringList({"9800000001", "", "", "", "9800000009"}));
         QCOMPARE(sentTo(sim.requestsTo(kWhatsApp), true), QStringList({"919800000001", "91", "91", "91", "919800000009"}));
         const QList<Mail> got = mails();
@@ -557,9 +565,9 @@ private slots:
     {
         t->app().settings().set(Setting::SmsGatewayBaseUrl, QStringLiteral("http://127.0.0.1:%1").arg(test::freePort()));
         load(t->value("select [fault id] from BTS_FAULT where ID='T100'"));
-        c<QPlainTextEdit>("Text2")->setPlainText("X");
+        c<QPlainTextEdit>("noteEdit")->setPlainText("X");
         t->dialogs().answerNext(true);
-        click("Command2");
+        click("updateFaultButton");
         QCOMPARE(sim.requestsTo(kWhatsApp).size(), 5);
         QCOMPARE(mails().size(), 1);
         QVERIFY(t->value("select FAULT from BTS_FAULT where ID='T100'").endsWith("UPDATE: X"));
@@ -575,10 +583,10 @@ private slots:
         QTest::addColumn<bool>("remind");
         QTest::addColumn<QString>("missing");
         QTest::addColumn<int>("kept"); // SMS kept in the outbox while the gateway fails
-        QTest::newRow("opening") << "Command1" << true << "SDE TX MAIL, CIRCLE HEAD MAIL" << 0;
-        QTest::newRow("opening, no reminder") << "Command1" << false << "CIRCLE HEAD MAIL" << 0;
-        QTest::newRow("update") << "Command2" << true << "GM MOBILE, CIRCLE HEAD MOBILE, SDE TX MAIL, CIRCLE HEAD MAIL" << 3;
-        QTest::newRow("update, no reminder") << "Command2" << false << "CIRCLE HEAD MOBILE, CIRCLE HEAD MAIL" << 1;
+        QTest::newRow("opening") << "openFaultButton" << true << "SDE TX MAIL, CIRCLE HEAD MAIL" << 0;
+        QTest::newRow("opening, no reminder") << "openFaultButton" << false << "CIRCLE HEAD MAIL" << 0;
+        QTest::newRow("update") << "updateFaultButton" << true << "GM MOBILE, CIRCLE HEAD MOBILE, SDE TX MAIL, CIRCLE HEAD MAIL" << 3;
+        QTest::newRow("update, no reminder") << "updateFaultButton" << false << "CIRCLE HEAD MOBILE, CIRCLE HEAD MAIL" << 1;
     }
     void missingRecipientsAreNamed()
     {
@@ -590,19 +598,19 @@ private slots:
         t->exec("update circle set CBHM='',EMAIL=NULL where circle='MAHARASHTRA'");
         QVERIFY(sim.setFault(kSms + "=500"));
         auto clearFaults = qScopeGuard([&] { sim.clearFaults(); });
-        if (button == "Command1") {
+        if (button == "openFaultButton") {
             chooseEquipment();
-            test::choose(combo("Combo5"), "SITE DOWN");
+            test::choose(combo("faultKindCombo"), "SITE DOWN");
         } else {
             load(t->value("select [fault id] from BTS_FAULT where ID='T100'"));
-            c<QPlainTextEdit>("Text2")->setPlainText("CHECK");
+            c<QPlainTextEdit>("noteEdit")->setPlainText("CHECK");
         }
         t->dialogs().answerNext(remind);
         click(button.toLatin1().constData());
         QCOMPARE(t->dialogs().last().text, "MISSING RECIPIENTS, NOT NOTIFIED: " + missing);
         QCOMPARE(t->dialogs().last().title, QString("K7T NOC"));
         QCOMPARE(mails().size(), 1);
-        QCOMPARE(sim.requestsTo(kSms).size(), button == "Command2" ? 5 : 0);
+        QCOMPARE(sim.requestsTo(kSms).size(), button == "updateFaultButton" ? 5 : 0);
         QCOMPARE(Outbox::open(t->app())->waitingCount(), kept);
     }
 
@@ -614,9 +622,9 @@ private slots:
         QVERIFY(sim.setFault(kSms + "=500"));
         auto clearFaults = qScopeGuard([&] { sim.clearFaults(); });
         load(t->value("select [fault id] from BTS_FAULT where ID='T100'"));
-        c<QPlainTextEdit>("Text2")->setPlainText("FE ON SITE");
+        c<QPlainTextEdit>("noteEdit")->setPlainText("FE ON SITE");
         t->dialogs().answerNext(true);
-        click("Command2");
+        click("updateFaultButton");
         const QList<QJsonObject> refused = sim.requestsTo(kSms);
         QCOMPARE(refused.size(), 5);
         QCOMPARE(sim.requestsTo(kWhatsApp).size(), 5);
@@ -649,29 +657,29 @@ private slots:
         const QString number = desk::addFault(*t, "PUNE", "PUNE-AP-01", "4-Jan-23 8:59 PM", "T100", "OPEN", "OPENED");
         load(number);
         t->app().clock().set(at(21, 58));
-        c<QPlainTextEdit>("Text2")->setPlainText("FIRST");
+        c<QPlainTextEdit>("noteEdit")->setPlainText("FIRST");
         t->dialogs().answerNext(true);
-        click("Command2");
+        click("updateFaultButton");
         t->app().clock().set(at(22, 10));
-        c<QPlainTextEdit>("Text2")->setPlainText("SECOND");
+        c<QPlainTextEdit>("noteEdit")->setPlainText("SECOND");
         t->dialogs().answerNext(true);
-        click("Command2");
+        click("updateFaultButton");
         QCOMPARE(t->value("select [DOWN TIME] from BTS_FAULT where [fault id]=" + number), QString("2"));
         sim.clearLog();
         const qsizetype mailed = mails().size();
 
         t->app().clock().set(at(23, 30));
-        c<QPlainTextEdit>("Text2")->setPlainText("SPLICED");
+        c<QPlainTextEdit>("noteEdit")->setPlainText("SPLICED");
         t->dialogs().clear();
         t->dialogs().answerNext(true);
-        click("Command4");
+        click("closeFaultButton");
         QCOMPARE(t->dialogs().texts(), QStringList({"ARE YOU SURE TO CLOSE"}));
         QCOMPARE(t->value("select FAULT,[DOWN TIME],STATUS,[CLOSE DATE] from BTS_FAULT where [fault id]=" + number),
                  QString("OPENED\r\n01/04/2023 9:58 PM UPDATE BY NOC OPERATOR\r\nUPDATE: FIRST"
                          "\r\n01/04/2023 10:10 PM UPDATE BY NOC OPERATOR\r\nUPDATE: SECOND"
                          "\r\n01/04/2023 11:30 PM CLOSED BY NOC OPERATOR\r\nUPDATE: SPLICED|2|CLOSED|4-Jan-23 11:30 PM"));
         QVERIFY(!column(0).contains(number));
-        QCOMPARE(label("Label9")->text(), QString("OPEN FAULT: 2"));
+        QCOMPARE(label("openCountLabel")->text(), QString("OPEN FAULT: 2"));
         QVERIFY(sim.requests().isEmpty());
         QCOMPARE(mails().size(), mailed);
     }
@@ -683,10 +691,10 @@ private slots:
         const QString number = desk::addFault(*t, "PUNE", "PUNE-AP-01", "4-Jan-23 8:59 PM", "T100", "OPEN", "OPENED");
         load(number);
         t->app().clock().set(at(21, 58));
-        c<QPlainTextEdit>("Text2")->setPlainText("FIBRE CUT AT KM 4\nSPLICING BY 6 PM");
-        QCOMPARE(c<QPlainTextEdit>("Text2")->toPlainText(), QString("FIBRE CUT AT KM 4\nSPLICING BY 6 PM"));
+        c<QPlainTextEdit>("noteEdit")->setPlainText("FIBRE CUT AT KM 4\nSPLICING BY 6 PM");
+        QCOMPARE(c<QPlainTextEdit>("noteEdit")->toPlainText(), QString("FIBRE CUT AT KM 4\nSPLICING BY 6 PM"));
         t->dialogs().answerNext(true);
-        click("Command2");
+        click("updateFaultButton");
         const QString note = "FIBRE CUT AT KM 4\r\nSPLICING BY 6 PM";
         QCOMPARE(t->value("select FAULT from BTS_FAULT where [fault id]=" + number),
                  "OPENED\r\n01/04/2023 9:58 PM UPDATE BY NOC OPERATOR\r\nUPDATE: " + note);
@@ -699,9 +707,9 @@ private slots:
         QVERIFY2(got[0].htmlBody.contains("<BR>UPDATE : " + note + "<BR>DOWN TIME"), qPrintable(got[0].htmlBody));
 
         t->app().clock().set(at(22, 10));
-        c<QPlainTextEdit>("Text2")->setPlainText("SPLICED\nLINK UP");
+        c<QPlainTextEdit>("noteEdit")->setPlainText("SPLICED\nLINK UP");
         t->dialogs().answerNext(true);
-        click("Command4");
+        click("closeFaultButton");
         QVERIFY(t->value("select FAULT from BTS_FAULT where [fault id]=" + number)
                     .endsWith("\r\n01/04/2023 10:10 PM CLOSED BY NOC OPERATOR\r\nUPDATE: SPLICED\r\nLINK UP"));
     }
@@ -712,11 +720,11 @@ private slots:
         const QString number = t->value("select [fault id] from BTS_FAULT where ID='T200'");
         load(number);
         t->app().clock().set(at(23, 59));
-        c<QPlainTextEdit>("Text2")->setPlainText("DONE");
+        c<QPlainTextEdit>("noteEdit")->setPlainText("DONE");
         t->dialogs().answerNext(true);
-        click("Command4");
+        click("closeFaultButton");
         QCOMPARE(t->value("select [DOWN TIME],STATUS from BTS_FAULT where [fault id]=" + number), QString("0|CLOSED"));
-        QCOMPARE(label("Label9")->text(), QString("OPEN FAULT: 1"));
+        QCOMPARE(label("openCountLabel")->text(), QString("OPEN FAULT: 1"));
     }
 
     void closingRefusals_data()
@@ -741,13 +749,13 @@ private slots:
         const QString before = t->value("select FAULT,STATUS from BTS_FAULT where ID='T100'");
         const QString t100 = t->value("select [fault id] from BTS_FAULT where ID='T100'");
         if (number == "T100") load(t100);
-        else c<QLineEdit>("Text1")->setText(number == "typed" ? t100 : number);
-        c<QPlainTextEdit>("Text2")->setPlainText(resolution);
+        else c<QLineEdit>("numberEdit")->setText(number == "typed" ? t100 : number);
+        c<QPlainTextEdit>("noteEdit")->setPlainText(resolution);
         t->dialogs().answerNext(yes);
-        click("Command4");
+        click("closeFaultButton");
         QCOMPARE(t->dialogs().texts(), boxes);
         QCOMPARE(t->value("select FAULT,STATUS from BTS_FAULT where ID='T100'"), before);
-        QCOMPARE(label("Label9")->text(), QString("OPEN FAULT: 2"));
+        QCOMPARE(label("openCountLabel")->text(), QString("OPEN FAULT: 2"));
     }
 
     // The operator is this workstation's session; without one, the name found last.
@@ -755,13 +763,13 @@ private slots:
     {
         const QString number = t->value("select [fault id] from BTS_FAULT where ID='T100'");
         load(number);
-        c<QPlainTextEdit>("Text2")->setPlainText("A");
+        c<QPlainTextEdit>("noteEdit")->setPlainText("A");
         t->dialogs().answerNext(true);
-        click("Command2");
+        click("updateFaultButton");
         t->exec("update CRM set MAC='NA'");
-        c<QPlainTextEdit>("Text2")->setPlainText("B");
+        c<QPlainTextEdit>("noteEdit")->setPlainText("B");
         t->dialogs().answerNext(true);
-        click("Command2");
+        click("updateFaultButton");
         const QString history = t->value("select FAULT from BTS_FAULT where [fault id]=" + number);
         QCOMPARE(history.count("UPDATE BY NOC OPERATOR"), 2);
     }
@@ -773,9 +781,9 @@ private slots:
     {
         const test::SentStatements sent;
         chooseEquipment();
-        test::choose(combo("Combo5"), "LINK FLAPPING");
+        test::choose(combo("faultKindCombo"), "LINK FLAPPING");
         t->dialogs().answerNext(true);
-        click("Command1");
+        click("openFaultButton");
         load(t->value("select max([fault id]) from BTS_FAULT"));
         const QList<QPair<QString, QString>> searches = {
             {"^select \\* from BTS_FAULT where STATUS<>'CLOSED'$", "ix_bts_fault_open"},
@@ -796,11 +804,11 @@ private slots:
     void captionsOpenTheRegisters()
     {
         chooseEquipment();
-        for (const char* caption : {"Label5", "Label6", "Label8"}) QTest::mouseClick(label(caption), Qt::LeftButton);
+        for (const char* caption : {"circleRegisterLink", "ssaRegisterLink", "equipmentRegisterLink"}) QTest::mouseClick(c<LinkButton>(caption), Qt::LeftButton);
         for (const char* form : {"circleContactRegister", "ssaContactRegister", "equipmentRegister"}) QVERIFY2(t->screen(form), form);
         auto text = [&](const char* form, const char* name) { return control<QLineEdit>(t->screen(form), name)->text(); };
-        QCOMPARE(text("circleContactRegister", "Text1") + "|" + text("circleContactRegister", "Text2"), QString("MAHARASHTRA|RAVI HEAD"));
-        QCOMPARE(text("ssaContactRegister", "Text2") + "|" + text("ssaContactRegister", "Text3"), QString("PUNE|ANIL FE"));
+        QCOMPARE(text("circleContactRegister", "circleEdit") + "|" + text("circleContactRegister", "headEdit"), QString("MAHARASHTRA|RAVI HEAD"));
+        QCOMPARE(text("ssaContactRegister", "ssaEdit") + "|" + text("ssaContactRegister", "feEdit"), QString("PUNE|ANIL FE"));
     }
 
     // Placeholders are never values. Opened with nothing chosen, the screen and the
@@ -809,14 +817,19 @@ private slots:
     // placeholder in any column; where a value is needed they refuse, naming its field.
     void untouchedActionsStoreNoPlaceholder()
     {
-        for (const char* caption : {"Label5", "Label6", "Label8"}) QTest::mouseClick(label(caption), Qt::LeftButton);
-        const QList<QPair<const char*, QString>> screens = {
-            {"faultScreen", "PLEASE FILL ALL THE DATA"},
-            {"circleContactRegister", "PLEASE ENTER ALL THE DATA: CIRCLE IS EMPTY"},
-            {"ssaContactRegister", "PLEASE ENTER ALL THE DATA: CIRCLE IS EMPTY"},
-            {"equipmentRegister", "PLEASE CHOOSE THE EQUIPMENT: TUNNEL ID IS EMPTY; NOTHING WAS UPDATED"}};
+        for (const char* caption : {"circleRegisterLink", "ssaRegisterLink", "equipmentRegisterLink"}) QTest::mouseClick(c<LinkButton>(caption), Qt::LeftButton);
+        struct Untouched {
+            const char* form;
+            const char* button; // the button that stores
+            QString refusal;
+        };
+        const QList<Untouched> screens = {
+            {"faultScreen", "openFaultButton", "PLEASE FILL ALL THE DATA"},
+            {"circleContactRegister", "updateButton", "PLEASE ENTER ALL THE DATA: CIRCLE IS EMPTY"},
+            {"ssaContactRegister", "updateButton", "PLEASE ENTER ALL THE DATA: CIRCLE IS EMPTY"},
+            {"equipmentRegister", "updateButton", "PLEASE CHOOSE THE EQUIPMENT: TUNNEL ID IS EMPTY; NOTHING WAS UPDATED"}};
         QStringList placeholders;
-        for (const auto& [form, refusal] : screens) {
+        for (const auto& [form, button, refusal] : screens) {
             QWidget* w = t->screen(form);
             QVERIFY2(w, form);
             for (const QLineEdit* box : w->findChildren<QLineEdit*>()) {
@@ -839,22 +852,22 @@ private slots:
             return rows;
         };
         const QStringList before = everything();
-        for (const auto& [form, refusal] : screens) {
+        for (const auto& [form, button, refusal] : screens) {
             t->dialogs().clear();
-            control<QPushButton>(t->screen(form), "Command1")->click();
+            control<QPushButton>(t->screen(form), button)->click();
             QCOMPARE(t->dialogs().texts(), QStringList({refusal}));
         }
         t->dialogs().clear();
-        click("Command2");
-        click("Command4");
+        click("updateFaultButton");
+        click("closeFaultButton");
         QCOMPARE(t->dialogs().texts(), QStringList({kNoFault, "PLEASE ENTER FT NUMBER AND RESOLUTION"}));
         QCOMPARE(everything(), before);
 
         // A fault opened with the number box untouched: no column holds a prompt.
         chooseEquipment();
-        test::choose(combo("Combo5"), "SITE DOWN");
+        test::choose(combo("faultKindCombo"), "SITE DOWN");
         t->dialogs().answerNext(true);
-        click("Command1");
+        click("openFaultButton");
         QCOMPARE(everything().size(), before.size() + 1);
         for (const QString& row : everything())
             for (const QString& value : row.split('|'))

@@ -24,11 +24,16 @@ const QString kSsaRow = "select circle,SSA,FE,FE_MOBILE,SDE_BB_MOBILE,SDE_BB_EMA
 
 struct Register {
     const char* form;
-    int fields; // Text1 .. TextN
+    QStringList fields; // the text boxes, in the order of the row's columns
     QString row;
 };
-const Register kCircle{"circleContactRegister", 7, kCircleRow};
-const Register kSsa{"ssaContactRegister", 10, kSsaRow};
+const Register kCircle{"circleContactRegister",
+                       {"circleEdit", "headEdit", "headMobileEdit", "headEmailEdit", "cgmEdit", "cgmMobileEdit", "cgmEmailEdit"},
+                       kCircleRow};
+const Register kSsa{"ssaContactRegister",
+                    {"circleEdit", "ssaEdit", "feEdit", "feMobileEdit", "sdeBbMobileEdit", "sdeBbEmailEdit", "sdeTxMobileEdit", "sdeTxEmailEdit",
+                     "gmMobileEdit", "gmEmailEdit"},
+                    kSsaRow};
 
 } // namespace
 
@@ -58,8 +63,16 @@ class RegistersTest : public QObject {
         else QTest::qFail("no equipment register", __FILE__, __LINE__);
         return w;
     }
-    QWidget* open(const Register& r) { return r.fields == 7 ? circleRegister("MAHARASHTRA") : ssaRegister("MAHARASHTRA", "PUNE"); }
-    static QString text(QWidget* w, int n) { return control<QLineEdit>(w, qPrintable("Text" + QString::number(n)))->text(); }
+    QWidget* open(const Register& r) { return &r == &kCircle ? circleRegister("MAHARASHTRA") : ssaRegister("MAHARASHTRA", "PUNE"); }
+    static QLineEdit* box(QWidget* w, const QString& name) { return control<QLineEdit>(w, qPrintable(name)); }
+    static QString text(QWidget* w, const char* name) { return box(w, name)->text(); }
+    // What the text boxes of `r` show, in the order of its row's columns.
+    static QStringList shown(QWidget* w, const Register& r)
+    {
+        QStringList texts;
+        for (const QString& name : r.fields) texts << box(w, name)->text();
+        return texts;
+    }
     static QString combo(QWidget* w, const char* name) { return control<QComboBox>(w, name)->currentText(); }
 
 private slots:
@@ -119,34 +132,31 @@ private slots:
     void circleRegisterShowsTheCircleTrimmed()
     {
         QWidget* w = circleRegister("MAHARASHTRA");
-        QCOMPARE(control<QLabel>(w, "labelText3")->text(), QString("CGM K7T MOBILE :"));
-        QStringList shown;
-        for (int n = 1; n <= 7; ++n) shown << text(w, n);
-        QCOMPARE(shown, QStringList({"MAHARASHTRA", "CBH MH", "9820000001", "cbh.mh@k7t.local", "CGM MH", "9420000001", "cgm.mh@zeza.local"}));
-        QVERIFY(control<QLineEdit>(w, "Text1")->isReadOnly());
+        QCOMPARE(control<QLabel>(w, "headMobileCaption")->text(), QString("CGM K7T MOBILE :"));
+        QCOMPARE(shown(w, kCircle),
+                 QStringList({"MAHARASHTRA", "CBH MH", "9820000001", "cbh.mh@k7t.local", "CGM MH", "9420000001", "cgm.mh@zeza.local"}));
+        QVERIFY(control<QLineEdit>(w, "circleEdit")->isReadOnly());
         // A circle without a row empties every field: nothing of the circle before
         // stays to be written under another. A NULL shows as empty text.
         circleRegister("KARNATAKA");
-        for (int n = 1; n <= 7; ++n) QCOMPARE(text(w, n), QString());
+        QCOMPARE(shown(w, kCircle), QStringList(7));
         circleRegister("GUJARAT");
-        QCOMPARE(text(w, 2), QString("CBH GJ"));
-        QCOMPARE(text(w, 5), QString());
+        QCOMPARE(text(w, "headEdit"), QString("CBH GJ"));
+        QCOMPARE(text(w, "cgmEdit"), QString());
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
 
     void ssaRegisterShowsTheSsaTrimmed()
     {
         QWidget* first = ssaRegister("MAHARASHTRA", "KOLHAPUR");
-        for (int n = 1; n <= 10; ++n) QCOMPARE(text(first, n), QString()); // no row: empty on first opening
+        QCOMPARE(shown(first, kSsa), QStringList(10)); // no row: empty on first opening
         QWidget* w = ssaRegister("WHATEVER THE FAULT SCREEN SHOWS", "PUNE");
         QCOMPARE(w, first);
-        QStringList shown;
-        for (int n = 1; n <= 10; ++n) shown << text(w, n);
-        QCOMPARE(shown, QStringList({"WHATEVER THE FAULT SCREEN SHOWS", "PUNE", "FE PUNE", "9811000001", "9411000002", "sde.bb.pune@zeza.local",
-                                     "9411000003", "sde.tx.pune@zeza.local", "9411000004", "gm.pune@zeza.local"}));
-        QVERIFY(control<QLineEdit>(w, "Text2")->isReadOnly());
+        QCOMPARE(shown(w, kSsa), QStringList({"WHATEVER THE FAULT SCREEN SHOWS", "PUNE", "FE PUNE", "9811000001", "9411000002",
+                                              "sde.bb.pune@zeza.local", "9411000003", "sde.tx.pune@zeza.local", "9411000004", "gm.pune@zeza.local"}));
+        QVERIFY(control<QLineEdit>(w, "ssaEdit")->isReadOnly());
         ssaRegister("MAHARASHTRA", "KOLHAPUR");
-        for (int n = 1; n <= 10; ++n) QCOMPARE(text(w, n), QString());
+        QCOMPARE(shown(w, kSsa), QStringList(10));
     }
 
     // One empty field blocks the update before any question or statement; the message
@@ -154,14 +164,14 @@ private slots:
     void emptyFieldRefusesTheUpdate_data()
     {
         QTest::addColumn<int>("which");
-        QTest::addColumn<int>("empty");
+        QTest::addColumn<int>("empty"); // the box left empty: its place in the register's fields
         QTest::addColumn<QString>("caption");
         const QStringList circle = {"CIRCLE", "CGM K7T", "CGM K7T MOBILE", "CGM K7T EMAIL", "CGM ZEZA", "CGM ZEZA MOBILE", "CGM ZEZA EMAIL"};
         const QStringList ssa = {"CIRCLE", "SSA", "K7T FE", "K7T FE MOBILE", "ZEZA SDE BB MOBILE", "ZEZA SDE BB EMAIL", "ZEZA SDE TX MOBILE",
                                  "ZEZA SDE TX EMAIL", "ZEZA GM MOBILE", "ZEZA GM MAIL"};
         for (const Register* r : {&kCircle, &kSsa})
-            for (int n = 1; n <= r->fields; ++n)
-                QTest::addRow("%s Text%d", r->form, n) << (r == &kCircle ? 0 : 1) << n << (r == &kCircle ? circle : ssa).at(n - 1);
+            for (int n = 0; n < r->fields.size(); ++n)
+                QTest::addRow("%s %s", r->form, qPrintable(r->fields.at(n))) << (r == &kCircle ? 0 : 1) << n << (r == &kCircle ? circle : ssa).at(n);
     }
     void emptyFieldRefusesTheUpdate()
     {
@@ -171,11 +181,12 @@ private slots:
         const Register& r = which == 0 ? kCircle : kSsa;
         const QString before = t->value(r.row);
         QWidget* w = open(r);
-        for (int n = 2; n <= r.fields; ++n)
-            if (n != 2 || which == 0) control<QLineEdit>(w, qPrintable("Text" + QString::number(n)))->setText("NEW " + QString::number(n));
-        control<QLineEdit>(w, qPrintable("Text" + QString::number(empty)))->clear();
+        // Every box but the key ones (the circle, and the SSA of an SSA) takes a new value.
+        for (int n = 1; n < r.fields.size(); ++n)
+            if (n != 1 || which == 0) box(w, r.fields.at(n))->setText("NEW " + QString::number(n + 1));
+        box(w, r.fields.at(empty))->clear();
         t->dialogs().answerNext(true);
-        QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "updateButton"), Qt::LeftButton);
         QCOMPARE(t->dialogs().boxes().size(), 1);
         QCOMPARE(t->dialogs().last().text, "PLEASE ENTER ALL THE DATA: " + caption + " IS EMPTY");
         QCOMPARE(t->dialogs().last().title, QString("K7T NOC"));
@@ -197,20 +208,20 @@ private slots:
         QFETCH(QString, after);
         const Register& r = which == 0 ? kCircle : kSsa;
         QWidget* w = open(r);
-        if (which == 1) control<QLineEdit>(w, "Text1")->setText("GUJARAT");
-        for (int n = which == 0 ? 2 : 3; n <= r.fields; ++n)
-            control<QLineEdit>(w, qPrintable("Text" + QString::number(n)))->setText((n == r.fields ? "O'BRIEN " : "NEW ") + QString::number(n));
+        if (which == 1) control<QLineEdit>(w, "circleEdit")->setText("GUJARAT");
+        for (int n = which == 0 ? 1 : 2; n < r.fields.size(); ++n)
+            box(w, r.fields.at(n))->setText((n == r.fields.size() - 1 ? "O'BRIEN " : "NEW ") + QString::number(n + 1));
 
         const QString before = t->value(r.row);
         t->dialogs().answerNext(false);
-        QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "updateButton"), Qt::LeftButton);
         QCOMPARE(t->dialogs().texts(), QStringList({"ARE YOU SURE TO UPDATE"}));
         QCOMPARE(t->dialogs().last().title, QString("K7T NOC"));
         QCOMPARE(t->value(r.row), before);
 
         t->dialogs().clear();
         t->dialogs().answerNext(true);
-        QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "updateButton"), Qt::LeftButton);
         QCOMPARE(t->dialogs().texts(), QStringList({"ARE YOU SURE TO UPDATE", "DATA UPDATED SUCCESSFULLY"}));
         QCOMPARE(t->dialogs().last().kind, MessageKind::Information);
         QCOMPARE(t->dialogs().last().title, QString("K7T NOC"));
@@ -222,32 +233,32 @@ private slots:
     void selectorsLeadToAFreeAddress()
     {
         QWidget* w = t->open("equipmentRegister");
-        QCOMPARE(items(control<QComboBox>(w, "Combo1")), QStringList({"GUJARAT", "MAHARASHTRA"}));
-        QCOMPARE(items(control<QComboBox>(w, "Combo5")), QStringList({"AP OMNI", "AP SECTOR", "P2P", "ROUTER"}));
-        QCOMPARE(items(control<QComboBox>(w, "Combo7")), QStringList({"DSLAM", "OCLAN", "ONU/OLT", "TYRE-1", "TYRE-2"}));
-        QCOMPARE(items(control<QComboBox>(w, "Combo9")),
+        QCOMPARE(items(control<QComboBox>(w, "circleCombo")), QStringList({"GUJARAT", "MAHARASHTRA"}));
+        QCOMPARE(items(control<QComboBox>(w, "typeCombo")), QStringList({"AP OMNI", "AP SECTOR", "P2P", "ROUTER"}));
+        QCOMPARE(items(control<QComboBox>(w, "zezaEquipmentCombo")), QStringList({"DSLAM", "OCLAN", "ONU/OLT", "TYRE-1", "TYRE-2"}));
+        QCOMPARE(items(control<QComboBox>(w, "mediaCombo")),
                  QStringList({"DIRECT FROM ZEZA PORT", "K7T WIRELESS P2P", "VIA ZEZA TX MEDIA", "ZEZA FTTH"}));
-        choose(control<QComboBox>(w, "Combo1"), "MAHARASHTRA");
-        QCOMPARE(items(control<QComboBox>(w, "Combo2")), QStringList({"NASHIK", "PUNE"}));
-        choose(control<QComboBox>(w, "Combo2"), "PUNE");
-        QCOMPARE(items(control<QComboBox>(w, "Combo3")), QStringList({"BNG-NASHIK", "BNG-PUNE"})); // the whole circle's
-        choose(control<QComboBox>(w, "Combo3"), "BNG-PUNE");
-        QCOMPARE(items(control<QComboBox>(w, "Combo4")), QStringList({"10.250.1.1", "10.250.1.2"})); // free ones only
-        choose(control<QComboBox>(w, "Combo4"), "10.250.1.2");
-        QCOMPARE(text(w, 1), QString("F0002"));
+        choose(control<QComboBox>(w, "circleCombo"), "MAHARASHTRA");
+        QCOMPARE(items(control<QComboBox>(w, "ssaCombo")), QStringList({"NASHIK", "PUNE"}));
+        choose(control<QComboBox>(w, "ssaCombo"), "PUNE");
+        QCOMPARE(items(control<QComboBox>(w, "bngCombo")), QStringList({"BNG-NASHIK", "BNG-PUNE"})); // the whole circle's
+        choose(control<QComboBox>(w, "bngCombo"), "BNG-PUNE");
+        QCOMPARE(items(control<QComboBox>(w, "ipCombo")), QStringList({"10.250.1.1", "10.250.1.2"})); // free ones only
+        choose(control<QComboBox>(w, "ipCombo"), "10.250.1.2");
+        QCOMPARE(text(w, "tunnelIdEdit"), QString("F0002"));
 
         // UPDATE SITE gives the row to a site: its address is no longer free.
-        control<QLineEdit>(w, "Text2")->setText("PUNE-AP-02");
-        control<QLineEdit>(w, "Text3")->setText("K7T-PUNE-AP-02");
-        control<QComboBox>(w, "Combo6")->setEditText("ACTIVE");
-        control<QLineEdit>(w, "Text4")->setText("5");
+        control<QLineEdit>(w, "siteNameEdit")->setText("PUNE-AP-02");
+        control<QLineEdit>(w, "ssidEdit")->setText("K7T-PUNE-AP-02");
+        control<QComboBox>(w, "statusCombo")->setEditText("ACTIVE");
+        control<QLineEdit>(w, "usersEdit")->setText("5");
         t->dialogs().answerNext(true);
-        QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "updateButton"), Qt::LeftButton);
         QCOMPARE(t->dialogs().texts(), QStringList({"ARE YOU SURE TO UPDATE", "DATA UPDATED SUCCESSFULLY"}));
         QCOMPARE(t->value("select SITE_NAME,SSID,STATUS,[user],SSA,BNG,IP from BTS where ID='F0002'"),
                  QString("PUNE-AP-02|K7T-PUNE-AP-02|ACTIVE|5|PUNE|BNG-PUNE|10.250.1.2"));
-        choose(control<QComboBox>(w, "Combo3"), "BNG-PUNE");
-        QCOMPARE(items(control<QComboBox>(w, "Combo4")), QStringList({"10.250.1.1"}));
+        choose(control<QComboBox>(w, "bngCombo"), "BNG-PUNE");
+        QCOMPARE(items(control<QComboBox>(w, "ipCombo")), QStringList({"10.250.1.1"}));
     }
 
     // Only a tunnel ID is needed: without one no row can be meant and nothing is asked;
@@ -257,16 +268,16 @@ private slots:
     {
         QWidget* w = t->open("equipmentRegister");
         const QString all = t->rows("select * from BTS").join('\n');
-        QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "updateButton"), Qt::LeftButton);
         QCOMPARE(t->dialogs().texts(), QStringList({"PLEASE CHOOSE THE EQUIPMENT: TUNNEL ID IS EMPTY; NOTHING WAS UPDATED"}));
         t->dialogs().clear();
-        control<QLineEdit>(w, "Text1")->setText("T9999");
+        control<QLineEdit>(w, "tunnelIdEdit")->setText("T9999");
         t->dialogs().answerNext(false);
-        QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "updateButton"), Qt::LeftButton);
         QCOMPARE(t->dialogs().texts(), QStringList({"ARE YOU SURE TO UPDATE"}));
         t->dialogs().clear();
         t->dialogs().answerNext(true);
-        QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton); // no row has the ID
+        QTest::mouseClick(control<QPushButton>(w, "updateButton"), Qt::LeftButton); // no row has the ID
         QCOMPARE(t->dialogs().texts(), QStringList({"ARE YOU SURE TO UPDATE", "NO EQUIPMENT WITH TUNNEL ID T9999: NOTHING WAS UPDATED"}));
         QCOMPARE(t->rows("select * from BTS").join('\n'), all);
     }
@@ -286,11 +297,11 @@ private slots:
         QFETCH(QString, message);
         const Register& r = which == 0 ? kCircle : kSsa;
         QWidget* w = open(r);
-        control<QLineEdit>(w, which == 0 ? "Text1" : "Text2")->setText(which == 0 ? "KERALA" : "KOCHI");
-        for (int n = which == 0 ? 2 : 3; n <= r.fields; ++n) control<QLineEdit>(w, qPrintable("Text" + QString::number(n)))->setText("NEW");
+        control<QLineEdit>(w, which == 0 ? "circleEdit" : "ssaEdit")->setText(which == 0 ? "KERALA" : "KOCHI");
+        for (int n = which == 0 ? 1 : 2; n < r.fields.size(); ++n) box(w, r.fields.at(n))->setText("NEW");
         const QString before = t->rows(QString("select * from ") + (which == 0 ? "circle" : "ssa")).join('\n');
         t->dialogs().answerNext(true);
-        QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "updateButton"), Qt::LeftButton);
         QCOMPARE(t->dialogs().texts(), QStringList({"ARE YOU SURE TO UPDATE", message}));
         QCOMPARE(t->dialogs().last().title, QString("K7T NOC"));
         QCOMPARE(t->rows(QString("select * from ") + (which == 0 ? "circle" : "ssa")).join('\n'), before);
@@ -300,28 +311,30 @@ private slots:
     void filledFromATunnelId()
     {
         QWidget* w = equipmentRegister("T0002");
-        QCOMPARE(text(w, 1), QString("T0002"));
-        QCOMPARE(combo(w, "Combo1"), QString("MAHARASHTRA"));
-        QCOMPARE(combo(w, "Combo2"), QString("NASHIK"));
-        QCOMPARE(combo(w, "Combo3"), QString("BNG-NASHIK"));
-        QCOMPARE(combo(w, "Combo4"), QString("10.1.2.2"));
-        QCOMPARE(text(w, 2), QString("NASHIK-AP-01"));
-        QCOMPARE(text(w, 3), QString("SSID T0002"));
-        QCOMPARE(combo(w, "Combo5"), QString("AP SECTOR"));
-        QCOMPARE(combo(w, "Combo6"), QString("ACTIVE"));
-        QCOMPARE(text(w, 4), QString("12"));
-        QCOMPARE(combo(w, "Combo7"), QString("OCLAN"));
-        QCOMPARE(text(w, 5), QString("10.200.0.1"));
-        QCOMPARE(text(w, 6), QString("GE-0/1/1"));
-        QCOMPARE(combo(w, "Combo8"), QString("GE OPTICAL"));
-        QCOMPARE(combo(w, "Combo9"), QString("K7T WIRELESS P2P"));
-        QCOMPARE(items(control<QComboBox>(w, "Combo2")), QStringList()); // lists are not refilled
+        QCOMPARE(text(w, "tunnelIdEdit"), QString("T0002"));
+        QCOMPARE(combo(w, "circleCombo"), QString("MAHARASHTRA"));
+        QCOMPARE(combo(w, "ssaCombo"), QString("NASHIK"));
+        QCOMPARE(combo(w, "bngCombo"), QString("BNG-NASHIK"));
+        QCOMPARE(combo(w, "ipCombo"), QString("10.1.2.2"));
+        QCOMPARE(text(w, "siteNameEdit"), QString("NASHIK-AP-01"));
+        QCOMPARE(text(w, "ssidEdit"), QString("SSID T0002"));
+        QCOMPARE(combo(w, "typeCombo"), QString("AP SECTOR"));
+        QCOMPARE(combo(w, "statusCombo"), QString("ACTIVE"));
+        QCOMPARE(text(w, "usersEdit"), QString("12"));
+        QCOMPARE(combo(w, "zezaEquipmentCombo"), QString("OCLAN"));
+        QCOMPARE(text(w, "zezaIpEdit"), QString("10.200.0.1"));
+        QCOMPARE(text(w, "zezaPortEdit"), QString("GE-0/1/1"));
+        QCOMPARE(combo(w, "portTypeCombo"), QString("GE OPTICAL"));
+        QCOMPARE(combo(w, "mediaCombo"), QString("K7T WIRELESS P2P"));
+        QCOMPARE(items(control<QComboBox>(w, "ssaCombo")), QStringList()); // lists are not refilled
 
         // Without a row every field is emptied, so UPDATE SITE cannot write the equipment
         // shown before under another; the same window is brought up again.
         QCOMPARE(equipmentRegister("NO SUCH"), w);
-        for (int n = 1; n <= 6; ++n) QCOMPARE(text(w, n), QString());
-        for (const char* box : {"Combo1", "Combo2", "Combo3", "Combo4", "Combo5", "Combo6", "Combo7", "Combo8", "Combo9"}) QCOMPARE(combo(w, box), QString());
+        for (const char* name : {"tunnelIdEdit", "siteNameEdit", "ssidEdit", "usersEdit", "zezaIpEdit", "zezaPortEdit"}) QCOMPARE(text(w, name), QString());
+        for (const char* name :
+             {"circleCombo", "ssaCombo", "bngCombo", "ipCombo", "typeCombo", "statusCombo", "zezaEquipmentCombo", "portTypeCombo", "mediaCombo"})
+            QCOMPARE(combo(w, name), QString());
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
 };

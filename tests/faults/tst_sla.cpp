@@ -68,8 +68,8 @@ class SlaTest : public QObject {
         control<QAction>(&t->mainWindow(), "openSlaAction")->trigger();
         return t->screen("slaScreen");
     }
-    static QStringList ids(QWidget* sla) { return column(control<ResultGrid>(sla, "MSHFlexGrid1"), 0); }
-    static QString counter(QWidget* sla) { return control<QLabel>(sla, "Label1")->text(); }
+    static QStringList ids(QWidget* sla) { return column(control<ResultGrid>(sla, "outagesGrid"), 0); }
+    static QString counter(QWidget* sla) { return control<QLabel>(sla, "outageCountLabel")->text(); }
 
 private slots:
     void init()
@@ -98,19 +98,19 @@ private slots:
         auto* frame = test::frameOf(sla);
         QVERIFY(frame);
         QVERIFY(frame->isMaximized());
-        auto* grid = control<ResultGrid>(sla, "MSHFlexGrid1");
+        auto* grid = control<ResultGrid>(sla, "outagesGrid");
         QCOMPARE(grid->cols(), 10);
         QCOMPARE(grid->textAt(0, 0), QString("fault_id"));
         QCOMPARE(ids(sla), QStringList({"12", "9", "7", "5", "4", "2", "1"}));
         QCOMPARE(counter(sla), QString("OPEN FAULT: 7"));
-        QCOMPARE(items(control<QComboBox>(sla, "Combo1")), QStringList({"POWER FAILURE ", "FIBER CUT"})); // as stored
-        QCOMPARE(items(control<QComboBox>(sla, "Combo2")), QStringList({"ZEZA", "K7T"}));
-        QCOMPARE(items(control<QComboBox>(sla, "Combo3")), QStringList({"OPEN", "RESOLVED", "CLOSED"}));
-        QCOMPARE(items(control<QComboBox>(sla, "Combo4")), QStringList({"MAHARASHTRA", "GUJARAT"}));
-        QCOMPARE(control<QComboBox>(sla, "Combo3")->currentText(), QString("STATUS"));
-        QCOMPARE(control<QComboBox>(sla, "Combo4")->currentText(), QString("CIRCLE"));
-        QCOMPARE(control<QComboBox>(sla, "Combo6")->currentText(), QString("SSA"));
-        QCOMPARE(control<QLabel>(sla, "Label2")->text(), QString("IPADDRESS"));
+        QCOMPARE(items(control<QComboBox>(sla, "rfoCombo")), QStringList({"POWER FAILURE ", "FIBER CUT"})); // as stored
+        QCOMPARE(items(control<QComboBox>(sla, "partyCombo")), QStringList({"ZEZA", "K7T"}));
+        QCOMPARE(items(control<QComboBox>(sla, "statusCombo")), QStringList({"OPEN", "RESOLVED", "CLOSED"}));
+        QCOMPARE(items(control<QComboBox>(sla, "circleCombo")), QStringList({"MAHARASHTRA", "GUJARAT"}));
+        QCOMPARE(control<QComboBox>(sla, "statusCombo")->currentText(), QString("STATUS"));
+        QCOMPARE(control<QComboBox>(sla, "circleCombo")->currentText(), QString("CIRCLE"));
+        QCOMPARE(control<QComboBox>(sla, "ssaCombo")->currentText(), QString("SSA"));
+        QCOMPARE(control<QLabel>(sla, "ipLabel")->text(), QString("IPADDRESS"));
         QCOMPARE(openSla(), sla); // chosen again, the same screen
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
@@ -119,14 +119,14 @@ private slots:
     {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("field");
-        QTest::newRow("fault id") << "FAULT ID :" << "Text1";
-        QTest::newRow("rfo") << "RFO :" << "Combo1";
-        QTest::newRow("party") << "ON THE PART OF :" << "Combo2";
-        QTest::newRow("status") << "STATUS :" << "Combo3";
-        QTest::newRow("circle") << "CIRCLE :" << "Combo4";
-        QTest::newRow("ssa") << "SSA :" << "Combo6";
-        QTest::newRow("from") << "FROM :" << "Text2";
-        QTest::newRow("to") << "TO :" << "Text3";
+        QTest::newRow("fault id") << "FAULT ID :" << "faultIdEdit";
+        QTest::newRow("rfo") << "RFO :" << "rfoCombo";
+        QTest::newRow("party") << "ON THE PART OF :" << "partyCombo";
+        QTest::newRow("status") << "STATUS :" << "statusCombo";
+        QTest::newRow("circle") << "CIRCLE :" << "circleCombo";
+        QTest::newRow("ssa") << "SSA :" << "ssaCombo";
+        QTest::newRow("from") << "FROM :" << "fromEdit";
+        QTest::newRow("to") << "TO :" << "toEdit";
     }
     void everyFieldHasItsLabel()
     {
@@ -152,10 +152,10 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QStringList, ids);
         QWidget* sla = openSla();
-        choose(control<QComboBox>(sla, "Combo3"), status);
+        choose(control<QComboBox>(sla, "statusCombo"), status);
         QCOMPARE(this->ids(sla), ids);
         QCOMPARE(counter(sla), "OPEN FAULT: " + QString::number(ids.size()));
-        QCOMPARE(sla->focusWidget(), control<QLineEdit>(sla, "Text1"));
+        QCOMPARE(sla->focusWidget(), control<QLineEdit>(sla, "faultIdEdit"));
     }
 
     // The circle and SSA filters go with the status box's text: before a status is
@@ -163,22 +163,22 @@ private slots:
     void circleAndSsaFiltersGoWithTheStatus()
     {
         QWidget* sla = openSla();
-        auto* circle = control<QComboBox>(sla, "Combo4");
-        auto* ssa = control<QComboBox>(sla, "Combo6");
+        auto* circle = control<QComboBox>(sla, "circleCombo");
+        auto* ssa = control<QComboBox>(sla, "ssaCombo");
         choose(circle, "MAHARASHTRA");
         QCOMPARE(ids(sla), QStringList());
         QCOMPARE(counter(sla), QString("OPEN FAULT: 0"));
         QCOMPARE(items(ssa), QStringList({"PUNE", "NASHIK"})); // trimmed
         QCOMPARE(ssa->currentText(), QString("SSA"));
 
-        choose(control<QComboBox>(sla, "Combo3"), "OPEN");
+        choose(control<QComboBox>(sla, "statusCombo"), "OPEN");
         choose(circle, "MAHARASHTRA");
         QCOMPARE(ids(sla), QStringList({"5", "4", "1"}));
         choose(ssa, "PUNE");
         QCOMPARE(ids(sla), QStringList({"5", "1"}));
         QCOMPARE(counter(sla), QString("OPEN FAULT: 2"));
 
-        choose(control<QComboBox>(sla, "Combo3"), "CLOSED");
+        choose(control<QComboBox>(sla, "statusCombo"), "CLOSED");
         choose(circle, "GUJARAT");
         QCOMPARE(ids(sla), QStringList({"15", "8", "6"}));
         QCOMPARE(items(ssa), QStringList({"SURAT"}));
@@ -190,7 +190,7 @@ private slots:
     void previousDayListing()
     {
         QWidget* sla = openSla();
-        QTest::mouseClick(control<QPushButton>(sla, "Command2"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(sla, "previousDayButton"), Qt::LeftButton);
         QStringList listed = ids(sla);
         std::sort(listed.begin(), listed.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
         QCOMPARE(listed, QStringList({"1", "2", "3", "4", "8", "10", "11", "12", "13", "14"}));
@@ -198,7 +198,7 @@ private slots:
 
         // A day on, yesterday's outages give way to today's; the ones still open stay.
         t->app().clock().set(QDateTime(QDate(2023, 1, 5), QTime(0, 30)));
-        QTest::mouseClick(control<QPushButton>(sla, "Command2"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(sla, "previousDayButton"), Qt::LeftButton);
         listed = ids(sla);
         std::sort(listed.begin(), listed.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
         QCOMPARE(listed, QStringList({"1", "4", "5", "7", "9", "12"}));
@@ -210,12 +210,12 @@ private slots:
     {
         QWidget* sla = openSla();
         t->exec("alter table olt_status rename to olt_status_elsewhere");
-        QTest::mouseClick(control<QPushButton>(sla, "Command2"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(sla, "previousDayButton"), Qt::LeftButton);
         QCOMPARE(ids(sla).size(), 7); // the list stays as it was
         QCOMPARE(counter(sla), QString("OPEN FAULT: 7"));
-        QTest::mouseClick(control<QPushButton>(sla, "Command3"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(sla, "repeatedOutagesButton"), Qt::LeftButton);
         QVERIFY(t->dialogs().boxes().isEmpty());
-        choose(control<QComboBox>(sla, "Combo3"), "OPEN");
+        choose(control<QComboBox>(sla, "statusCombo"), "OPEN");
         QCOMPARE(t->dialogs().boxes().size(), 1);
         QVERIFY(t->dialogs().last().text.contains("olt_status"));
     }
@@ -224,21 +224,21 @@ private slots:
     void faultIdShowsTheOutage()
     {
         QWidget* sla = openSla();
-        auto* id = control<QLineEdit>(sla, "Text1");
+        auto* id = control<QLineEdit>(sla, "faultIdEdit");
         id->setText("3");
         leave(id);
-        QCOMPARE(control<QComboBox>(sla, "Combo1")->currentText(), QString("FIBER CUT"));
-        QCOMPARE(control<QComboBox>(sla, "Combo2")->currentText(), QString("K7T"));
-        QCOMPARE(control<QLabel>(sla, "Label2")->text(), QString("10.0.0.3"));
+        QCOMPARE(control<QComboBox>(sla, "rfoCombo")->currentText(), QString("FIBER CUT"));
+        QCOMPARE(control<QComboBox>(sla, "partyCombo")->currentText(), QString("K7T"));
+        QCOMPARE(control<QLabel>(sla, "ipLabel")->text(), QString("10.0.0.3"));
         // NULL reason and side show as empty text.
         id->setText("1");
         leave(id);
-        QCOMPARE(control<QComboBox>(sla, "Combo1")->currentText(), QString());
-        QCOMPARE(control<QLabel>(sla, "Label2")->text(), QString("10.0.0.1"));
+        QCOMPARE(control<QComboBox>(sla, "rfoCombo")->currentText(), QString());
+        QCOMPARE(control<QLabel>(sla, "ipLabel")->text(), QString("10.0.0.1"));
         // An ID that does not exist changes nothing.
         id->setText("999");
         leave(id);
-        QCOMPARE(control<QLabel>(sla, "Label2")->text(), QString("10.0.0.1"));
+        QCOMPARE(control<QLabel>(sla, "ipLabel")->text(), QString("10.0.0.1"));
         // A click empties the box.
         QTest::mouseClick(id, Qt::LeftButton);
         QCOMPARE(id->text(), QString());
@@ -248,14 +248,14 @@ private slots:
     void closingAnOutage()
     {
         QWidget* sla = openSla();
-        auto* id = control<QLineEdit>(sla, "Text1");
-        choose(control<QComboBox>(sla, "Combo3"), "OPEN");
+        auto* id = control<QLineEdit>(sla, "faultIdEdit");
+        choose(control<QComboBox>(sla, "statusCombo"), "OPEN");
         id->setText("4");
-        control<QComboBox>(sla, "Combo1")->setFocus(); // the operator moves on to the reason
+        control<QComboBox>(sla, "rfoCombo")->setFocus(); // the operator moves on to the reason
         leave(id);
-        choose(control<QComboBox>(sla, "Combo1"), "POWER FAILURE ");
-        choose(control<QComboBox>(sla, "Combo2"), "ZEZA");
-        QTest::mouseClick(control<QPushButton>(sla, "Command1"), Qt::LeftButton);
+        choose(control<QComboBox>(sla, "rfoCombo"), "POWER FAILURE ");
+        choose(control<QComboBox>(sla, "partyCombo"), "ZEZA");
+        QTest::mouseClick(control<QPushButton>(sla, "closeOutageButton"), Qt::LeftButton);
         QCOMPARE(t->value("select status,rfo,on_the_part_of from olt_status where fault_id=4"), QString("CLOSED|POWER FAILURE |ZEZA"));
         // The list goes back to every outage not closed, whatever the filter showed.
         QCOMPARE(ids(sla), QStringList({"12", "9", "7", "5", "2", "1"}));
@@ -266,7 +266,7 @@ private slots:
         // An ID that does not exist changes nothing and still reloads the list.
         t->exec("update olt_status set status='OPEN' where fault_id=4");
         id->setText("999");
-        QTest::mouseClick(control<QPushButton>(sla, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(sla, "closeOutageButton"), Qt::LeftButton);
         QCOMPARE(counter(sla), QString("OPEN FAULT: 7"));
         QCOMPARE(t->value("select count(*) from olt_status where status='CLOSED'"), QString("8"));
         QVERIFY(t->dialogs().boxes().isEmpty());
@@ -275,11 +275,11 @@ private slots:
     void closingKeepsQuotesInsideTheirValues()
     {
         QWidget* sla = openSla();
-        control<QComboBox>(sla, "Combo2")->setFocus(); // away from the fault ID box, whose leaving would show the stored values
-        control<QLineEdit>(sla, "Text1")->setText("5");
-        control<QComboBox>(sla, "Combo1")->setEditText("CUSTOMER'S ROUTER");
-        control<QComboBox>(sla, "Combo2")->setEditText("K7T");
-        QTest::mouseClick(control<QPushButton>(sla, "Command1"), Qt::LeftButton);
+        control<QComboBox>(sla, "partyCombo")->setFocus(); // away from the fault ID box, whose leaving would show the stored values
+        control<QLineEdit>(sla, "faultIdEdit")->setText("5");
+        control<QComboBox>(sla, "rfoCombo")->setEditText("CUSTOMER'S ROUTER");
+        control<QComboBox>(sla, "partyCombo")->setEditText("K7T");
+        QTest::mouseClick(control<QPushButton>(sla, "closeOutageButton"), Qt::LeftButton);
         QCOMPARE(t->value("select rfo from olt_status where fault_id=5"), QString("CUSTOMER'S ROUTER"));
         QCOMPARE(t->value("select count(*) from olt_status where status='CLOSED'"), QString("9"));
     }
@@ -289,13 +289,13 @@ private slots:
     void repeatedOutagesOfThePreviousDay()
     {
         QWidget* sla = openSla();
-        auto* from = control<QLineEdit>(sla, "Text2");
-        auto* to = control<QLineEdit>(sla, "Text3");
+        auto* from = control<QLineEdit>(sla, "fromEdit");
+        auto* to = control<QLineEdit>(sla, "toEdit");
         QTest::mouseDClick(from, Qt::LeftButton);
         QTest::mouseDClick(to, Qt::LeftButton);
         QCOMPARE(from->text(), QString("2023-01-03 00:00:01"));
         QCOMPARE(to->text(), QString("2023-01-03 23:59:59"));
-        QTest::mouseClick(control<QPushButton>(sla, "Command3"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(sla, "repeatedOutagesButton"), Qt::LeftButton);
         QWidget* report = t->screen("nocPerformanceReport");
         QVERIFY(report);
         QVERIFY(report->isVisible());
@@ -311,7 +311,7 @@ private slots:
         // A second run refills the same window, and leaves its figures alone.
         control<QLabel>(report, "loggedLabel")->setText("TOTAL COMPLAIN LOGGED 4");
         t->exec("insert into olt_status(status,down_time,circle,ssa,equipment) values('OPEN','3-Jan-23 7:0 AM','GUJARAT','SURAT','AP-9')");
-        QTest::mouseClick(control<QPushButton>(sla, "Command3"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(sla, "repeatedOutagesButton"), Qt::LeftButton);
         QCOMPARE(t->screen("nocPerformanceReport"), report);
         QCOMPARE(grid->rows() - 1, 4);
         QCOMPARE(control<QLabel>(report, "loggedLabel")->text(), QString("TOTAL COMPLAIN LOGGED 4"));
@@ -321,8 +321,8 @@ private slots:
     void exportPutsTheListOnTheClipboardAndIntoAWorkbook()
     {
         QWidget* sla = openSla();
-        choose(control<QComboBox>(sla, "Combo3"), "OPEN");
-        QTest::mouseClick(control<QPushButton>(sla, "Command5"), Qt::LeftButton);
+        choose(control<QComboBox>(sla, "statusCombo"), "OPEN");
+        QTest::mouseClick(control<QPushButton>(sla, "exportButton"), Qt::LeftButton);
         QCOMPARE(t->app().desktop().openedUrls().size(), 1);
         QVERIFY(t->app().desktop().openedUrls().first().toLocalFile().endsWith(".xlsx"));
         const QStringList lines = QGuiApplication::clipboard()->text().split('\n');

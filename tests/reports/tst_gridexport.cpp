@@ -264,9 +264,9 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("complaint screen") << "complaintScreen" << "MSHFlexGrid1" << "OLD COMPLAIN DETAILS";
         QTest::newRow("open-complaint board") << "openComplaintBoard" << "MSHFlexGrid1" << "OPEN COMPLAINTS";
-        QTest::newRow("SLA") << "slaScreen" << "MSHFlexGrid1" << "OUTAGES";
+        QTest::newRow("SLA") << "slaScreen" << "outagesGrid" << "OUTAGES";
         QTest::newRow("NOC performance") << "nocPerformanceReport" << "MSHFlexGrid1" << "NOC PERFORMANCE";
-        QTest::newRow("fault screen") << "faultScreen" << "MSHFlexGrid1" << "OPEN FAULTS";
+        QTest::newRow("fault screen") << "faultScreen" << "openFaultsGrid" << "OPEN FAULTS";
         QTest::newRow("AP and user status") << "userApStatus" << "sitesGrid" << "SITES";
     }
 

@@ -62,12 +62,12 @@ const QMap<QString, Enabling> kEnabling = {
 // complaint number, an outage's fault_id). The key is "FORM ACTION", the value the box.
 const QMap<QString, QString> kNumberBoxes = {
     {"complaintScreen updateButton", "numberEdit"},
-    {"slaScreen Command1", "Text1"},
-    {"slaScreen leave:Text1", "Text1"},
+    {"slaScreen closeOutageButton", "faultIdEdit"},
+    {"slaScreen leave:faultIdEdit", "faultIdEdit"},
     // The status filter puts the focus into the fault ID box; with the AVAILABILITY
     // window (opened by the button before) in front, the SLA screen comes forward and
     // the focus goes back to where it was in it, so the box is left.
-    {"slaScreen choose:Combo3", "Text1"},
+    {"slaScreen choose:statusCombo", "faultIdEdit"},
 };
 
 } // namespace

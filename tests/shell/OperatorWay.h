@@ -62,11 +62,11 @@ inline const QHash<QString, Way>& waysThere()
 {
     static const QHash<QString, Way> ways = {
         {"openComplaintBoard", {"complaintScreen", "openComplaintsButton"}},  // OPEN COMPLAINTS of the complaint screen
-        {"nocPerformanceReport", {"slaScreen", "Command3"}},  // the SLA screen's repeated outages
+        {"nocPerformanceReport", {"slaScreen", "repeatedOutagesButton"}},  // the SLA screen's repeated outages
         {"availabilityScreen", {"slaScreen", "availabilityButton"}},
-        {"circleContactRegister", {"faultScreen", "Label5"}},   // the fault screen's captions
-        {"ssaContactRegister", {"faultScreen", "Label6"}},
-        {"equipmentRegister", {"faultScreen", "Label8"}},
+        {"circleContactRegister", {"faultScreen", "circleRegisterLink"}},   // the fault screen's captions
+        {"ssaContactRegister", {"faultScreen", "ssaRegisterLink"}},
+        {"equipmentRegister", {"faultScreen", "equipmentRegisterLink"}},
     };
     return ways;
 }

@@ -10,6 +10,7 @@
 #include "support/ComplaintRows.h"
 #include "support/ScreenFixture.h"
 #include "support/TestMain.h"
+#include "widgets/LinkButton.h"
 #include "widgets/ResultGrid.h"
 
 #include <QAbstractScrollArea>
@@ -97,12 +98,12 @@ private slots:
     {
         QFETCH(int, press);
         test::ScreenFixture t;
-        test::faults::seed(t);
+        test::fault::seed(t);
         std::unique_ptr<SessionFlow> flow;
         QWidget* faults = test::openAsOperator(t, flow, "faultScreen");
         QVERIFY(faults);
         QVERIFY(QTest::qWaitForWindowActive(faults->window()));
-        auto* caption = control<QLabel>(faults, "Label6");
+        auto* caption = control<LinkButton>(faults, "ssaRegisterLink");
         QVERIFY(caption->focusPolicy() & Qt::TabFocus);
         caption->setFocus(Qt::TabFocusReason);
         QCOMPARE(QApplication::focusWidget(), caption);

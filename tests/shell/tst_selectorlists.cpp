@@ -51,9 +51,9 @@ private slots:
         QTest::newRow("voice IP") << "voiceIpScreen" << "circleCombo" << "bngCombo" << QStringList{"BNG-MARGAO", "BNG-PANAJI"} << "serviceCombo";
         QTest::newRow("complaint") << "complaintScreen" << "circleCombo" << "ssaCombo" << ssas << "";
         QTest::newRow("open complaint board") << "openComplaintBoard" << "circleFilterCombo" << "" << QStringList() << "";
-        QTest::newRow("fault") << "faultScreen" << "Combo1" << "Combo2" << ssas << "";
-        QTest::newRow("SLA") << "slaScreen" << "Combo4" << "Combo6" << ssas << "";
-        QTest::newRow("equipment register") << "equipmentRegister" << "Combo1" << "Combo2" << ssas << "";
+        QTest::newRow("fault") << "faultScreen" << "circleCombo" << "ssaCombo" << ssas << "";
+        QTest::newRow("SLA") << "slaScreen" << "circleCombo" << "ssaCombo" << ssas << "";
+        QTest::newRow("equipment register") << "equipmentRegister" << "circleCombo" << "ssaCombo" << ssas << "";
         QTest::newRow("user and AP status") << "userApStatus" << "circleCombo" << "ssaCombo" << ssas << "";
     }
 

@@ -15,8 +15,8 @@ const QString kOpened = QStringLiteral("Fault Submitted Successfully with FT No"
 QJsonArray openFault(Desk& d)
 {
     QWidget* s = d.open("faultScreen");
-    for (const char* box : {"Combo1", "Combo2", "Combo3", "Combo4", "Combo5"}) chooseIndex(field<QComboBox>(s, box), 0);
-    click(s, "Command1");
+    for (const char* box : {"circleCombo", "ssaCombo", "siteCombo", "equipmentCombo", "faultKindCombo"}) chooseIndex(field<QComboBox>(s, box), 0);
+    click(s, "openFaultButton");
     const QString told = d.shownStartingWith(kOpened);
     if (told.isEmpty()) return {};
     return {QJsonObject{{"kind", "row"}, {"table", "BTS_FAULT"}, {"column", "FAULT ID"}, {"value", told.mid(kOpened.size())}}};
@@ -28,7 +28,7 @@ QWidget* loadOpenFault(Desk& d, QString* number)
     *number = d.look(QStringLiteral("select [fault id] from BTS_FAULT where STATUS<>'CLOSED' order by [fault id] desc limit 1 offset %1").arg(d.below(3)));
     if (number->isEmpty()) return nullptr;
     QWidget* s = d.open("faultScreen");
-    QLineEdit* box = field<QLineEdit>(s, "Text1");
+    QLineEdit* box = field<QLineEdit>(s, "numberEdit");
     box->setText(*number);
     leave(box);
     return s;
@@ -41,14 +41,14 @@ QJsonArray writeFault(Desk& d, const char* button, const QString& word)
     QWidget* s = loadOpenFault(d, &number);
     if (!s) return {};
     const QString text = "drill " + word + " " + d.mark();
-    field<QPlainTextEdit>(s, "Text2")->setPlainText(text);
+    field<QPlainTextEdit>(s, "noteEdit")->setPlainText(text);
     click(s, button);
-    if (!field<QPlainTextEdit>(s, "Text3")->toPlainText().contains("UPDATE: " + text)) return {};
+    if (!field<QPlainTextEdit>(s, "historyText")->toPlainText().contains("UPDATE: " + text)) return {};
     return {QJsonObject{{"kind", "history"}, {"table", "BTS_FAULT"}, {"id", number}, {"entry", "UPDATE: " + text}}};
 }
 
-QJsonArray updateFault(Desk& d) { return writeFault(d, "Command2", "update"); }
-QJsonArray closeFault(Desk& d) { return writeFault(d, "Command4", "close"); }
+QJsonArray updateFault(Desk& d) { return writeFault(d, "updateFaultButton", "update"); }
+QJsonArray closeFault(Desk& d) { return writeFault(d, "closeFaultButton", "close"); }
 
 } // namespace
 

@@ -30,12 +30,12 @@ QJsonArray closeOutage(Desk& d)
     if (id.isEmpty()) return {};
     QWidget* s = d.open("slaScreen");
     const QString reason = "DRILL " + d.mark();
-    field<QComboBox>(s, "Combo2")->setFocus();
-    field<QLineEdit>(s, "Text1")->setText(id);
-    field<QComboBox>(s, "Combo1")->setEditText(reason);
-    chooseIndex(field<QComboBox>(s, "Combo2"), 0);
-    click(s, "Command1");
-    const QStringList open = column(field<k7t::ResultGrid>(s, "MSHFlexGrid1"), "fault_id");
+    field<QComboBox>(s, "partyCombo")->setFocus();
+    field<QLineEdit>(s, "faultIdEdit")->setText(id);
+    field<QComboBox>(s, "rfoCombo")->setEditText(reason);
+    chooseIndex(field<QComboBox>(s, "partyCombo"), 0);
+    click(s, "closeOutageButton");
+    const QStringList open = column(field<k7t::ResultGrid>(s, "outagesGrid"), "fault_id");
     if (open.isEmpty() || open.contains(id)) return {};
     return {QJsonObject{{"kind", "closed"}, {"table", "olt_status"}, {"column", "fault_id"}, {"value", id}}};
 }

@@ -9,9 +9,9 @@ namespace Ui { class CircleContactRegister; }
 
 namespace k7t {
 
-namespace faults {
+namespace fault {
 struct CircleContacts;
-} // namespace faults
+} // namespace fault
 
 class AppContext;
 class Connection;
@@ -33,7 +33,7 @@ public slots:
 
 private:
     // Shows `contacts`, all of them; not found: every field empty.
-    void showRecord(const faults::CircleContacts& contacts);
+    void showRecord(const fault::CircleContacts& contacts);
     void update();
 
     AppContext& app_;

@@ -10,9 +10,9 @@ namespace Ui { class EquipmentRegister; }
 
 namespace k7t {
 
-namespace faults {
+namespace fault {
 struct Equipment;
-} // namespace faults
+} // namespace fault
 
 class AppContext;
 class Connection;
@@ -40,7 +40,7 @@ private:
     void chooseBng();
     void chooseIp();
     // Shows `equipment`, all of it; not found: every field empty.
-    void showRecord(const faults::Equipment& equipment);
+    void showRecord(const fault::Equipment& equipment);
     void update();
 
     AppContext& app_;

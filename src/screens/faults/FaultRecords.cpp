@@ -67,19 +67,19 @@ QString equipmentId(const QString& tunnelLine)
     return tunnelLine.mid(12).trimmed();
 }
 
-QString mailTo(const faults::SsaContacts& ssa, const faults::CircleContacts& head)
+QString mailTo(const fault::SsaContacts& ssa, const fault::CircleContacts& head)
 {
     return ssa.sdeBbEmail.trimmed() + ";" + ssa.sdeTxEmail.trimmed() + ";" + head.headEmail.trimmed();
 }
 
-QString mailCc(const faults::SsaContacts& ssa, const QString& copies) { return ssa.gmEmail.trimmed() + ";" + copies; }
+QString mailCc(const fault::SsaContacts& ssa, const QString& copies) { return ssa.gmEmail.trimmed() + ";" + copies; }
 
 bool isMobile(const QString& mobile)
 {
     return std::any_of(mobile.begin(), mobile.end(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
 }
 
-QStringList missingAddresses(const faults::SsaContacts& ssa, const faults::CircleContacts& head, bool reminded)
+QStringList missingAddresses(const fault::SsaContacts& ssa, const fault::CircleContacts& head, bool reminded)
 {
     QStringList missing;
     const struct {

@@ -87,14 +87,14 @@ struct OnScreen {
 // Cc the GM and the configured copies (`copies`, addresses separated by ";"). Each
 // address without its surrounding blanks; empty places stay in the lists, and the mail
 // transport skips them.
-QString mailTo(const faults::SsaContacts& ssa, const faults::CircleContacts& head);
-QString mailCc(const faults::SsaContacts& ssa, const QString& copies);
+QString mailTo(const fault::SsaContacts& ssa, const fault::CircleContacts& head);
+QString mailCc(const fault::SsaContacts& ssa, const QString& copies);
 // Whether a mobile number (mobileNumber's text) is one: it holds a digit other than 0.
 bool isMobile(const QString& mobile);
 // The contacts of a fault mail whose address the registers do not hold ("SDE TX MAIL"),
 // in the mail's order; the ZEZA engineers only when `reminded` (else the operator left
 // them out).
-QStringList missingAddresses(const faults::SsaContacts& ssa, const faults::CircleContacts& head, bool reminded);
+QStringList missingAddresses(const fault::SsaContacts& ssa, const fault::CircleContacts& head, bool reminded);
 
 } // namespace fault
 } // namespace k7t

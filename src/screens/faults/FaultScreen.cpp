@@ -1,16 +1,18 @@
 #include "screens/faults/FaultScreen.h"
 
 #include "core/AppContext.h"
-#include "widgets/ComboLists.h"
-#include "widgets/FieldKeys.h"
-#include "core/GrowingHistory.h"
 #include "core/LineEnds.h"
 #include "core/SqlText.h"
-#include "gateways/notify/Notifier.h"
-#include "screens/faults/FaultRecords.h"
 #include "export/GridExport.h"
+#include "gateways/notify/Notifier.h"
+#include "screens/faults/FaultOpening.h"
+#include "screens/faults/FaultProgress.h"
+#include "screens/faults/FaultRecords.h"
+#include "screens/faults/WorkstationOperator.h"
 #include "shell/Navigator.h"
 #include "ui_FaultScreen.h"
+#include "widgets/ComboLists.h"
+#include "widgets/FieldKeys.h"
 
 #include <QCloseEvent>
 
@@ -25,28 +27,30 @@ const QString kAllOpen = QStringLiteral("select * from BTS_FAULT where STATUS<>'
 
 FaultScreen::FaultScreen(AppContext& app, Navigator& navigator, QWidget* parent)
     : QWidget(parent), app_(app), navigator_(navigator), ui_(std::make_unique<Ui::FaultScreen>()), db_(app.connection()),
-      notifier_(std::make_unique<Notifier>(app, this))
+      notifier_(std::make_unique<Notifier>(app, this)), author_(std::make_unique<WorkstationOperator>(app, *db_)),
+      opening_(std::make_unique<FaultOpening>(app, *db_, *notifier_, *author_))
 {
     ui_->setupUi(this);
+    progress_ = std::make_unique<FaultProgress>(app, *db_, *notifier_, *author_, *ui_->historyText, [this] { return faultLoaded(); });
     setAttribute(Qt::WA_DeleteOnClose);
 
-    FieldKeys::enterMovesNext({ui_->Text1});
-    FieldKeys::onClick(ui_->Text1, [this] { numberClicked(); });
-    FieldKeys::onFocusLost(ui_->Text1, [this] {
+    FieldKeys::enterMovesNext({ui_->numberEdit});
+    FieldKeys::onClick(ui_->numberEdit, [this] { numberClicked(); });
+    FieldKeys::onFocusLost(ui_->numberEdit, [this] {
         if (!closing_) loadFault();
     });
-    FieldKeys::onClick(ui_->Label5, [this] { openRegister("circleContactRegister"); });
-    FieldKeys::onClick(ui_->Label6, [this] { openRegister("ssaContactRegister"); });
-    FieldKeys::onClick(ui_->Label8, [this] { openRegister("equipmentRegister"); });
+    connect(ui_->circleRegisterLink, &LinkButton::clicked, this, [this] { openRegister("circleContactRegister"); });
+    connect(ui_->ssaRegisterLink, &LinkButton::clicked, this, [this] { openRegister("ssaContactRegister"); });
+    connect(ui_->equipmentRegisterLink, &LinkButton::clicked, this, [this] { openRegister("equipmentRegister"); });
 
-    connect(ui_->Combo1, &QComboBox::activated, this, &FaultScreen::circleChosen);
-    connect(ui_->Combo2, &QComboBox::activated, this, &FaultScreen::ssaChosen);
-    connect(ui_->Combo3, &QComboBox::activated, this, &FaultScreen::siteChosen);
-    connect(ui_->Combo4, &QComboBox::activated, this, &FaultScreen::equipmentChosen);
-    connect(ui_->Command1, &QPushButton::clicked, this, &FaultScreen::openFault);
-    connect(ui_->MSHFlexGrid1, &ResultGrid::exportRequested, this, [this] { exportGrid(app_, *ui_->MSHFlexGrid1); });
-    connect(ui_->Command2, &QPushButton::clicked, this, &FaultScreen::updateFault);
-    connect(ui_->Command4, &QPushButton::clicked, this, &FaultScreen::closeFault);
+    connect(ui_->circleCombo, &QComboBox::activated, this, &FaultScreen::circleChosen);
+    connect(ui_->ssaCombo, &QComboBox::activated, this, &FaultScreen::ssaChosen);
+    connect(ui_->siteCombo, &QComboBox::activated, this, &FaultScreen::siteChosen);
+    connect(ui_->equipmentCombo, &QComboBox::activated, this, &FaultScreen::equipmentChosen);
+    connect(ui_->openFaultButton, &QPushButton::clicked, this, &FaultScreen::openFault);
+    connect(ui_->openFaultsGrid, &ResultGrid::exportRequested, this, [this] { exportGrid(app_, *ui_->openFaultsGrid); });
+    connect(ui_->updateFaultButton, &QPushButton::clicked, this, &FaultScreen::updateFault);
+    connect(ui_->closeFaultButton, &QPushButton::clicked, this, &FaultScreen::closeFault);
 
     load();
 }
@@ -69,10 +73,10 @@ void FaultScreen::load()
 {
     showEquipmentState();
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        combo::addItems(ui_->Combo1, trimmedValues(*db_, "select circle from circle", "circle"), true);
+        combo::addItems(ui_->circleCombo, trimmedValues(*db_, "select circle from circle", "circle"), true);
         bindGrid(kAllOpen);
     });
-    combo::addItems(ui_->Combo5, kFaultKinds);
+    combo::addItems(ui_->faultKindCombo, kFaultKinds);
     countFaults();
 }
 
@@ -90,29 +94,29 @@ void FaultScreen::listOpenFaults()
 void FaultScreen::bindGrid(const QString& select)
 {
     RowSet rs = db_->execute(select);
-    ui_->MSHFlexGrid1->bind(rs);
+    ui_->openFaultsGrid->bind(rs);
 }
 
 // The listed faults: the grid's rows less its header row.
-void FaultScreen::countFaults() { ui_->Label9->setText("OPEN FAULT: " + QString::number(qMax(0, ui_->MSHFlexGrid1->rows() - 1))); }
+void FaultScreen::countFaults() { ui_->openCountLabel->setText("OPEN FAULT: " + QString::number(qMax(0, ui_->openFaultsGrid->rows() - 1))); }
 
 // Green while the equipment is up, red otherwise.
 void FaultScreen::showEquipmentState()
 {
-    QPalette palette = ui_->Label3->palette();
+    QPalette palette = ui_->tunnelLabel->palette();
     palette.setColor(QPalette::Window, equipmentState_ == QLatin1String("UP") ? QColor(0x00, 0xff, 0x00) : QColor(0xff, 0x00, 0x00));
-    ui_->Label3->setPalette(palette);
+    ui_->tunnelLabel->setPalette(palette);
 }
 
 // Each choice shows the place chosen so far and nothing of the record shown before:
 // no fault, no equipment card.
 void FaultScreen::circleChosen()
 {
-    const QString circle = ui_->Combo1->currentText();
+    const QString circle = ui_->circleCombo->currentText();
     showRecord({.circle = circle});
-    combo::clearList(ui_->Combo2);
+    combo::clearList(ui_->ssaCombo);
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        combo::addItems(ui_->Combo2, trimmedValues(*db_, "select SSA from ssa where circle='" + sql::text(circle) + "'", "SSA"), true);
+        combo::addItems(ui_->ssaCombo, trimmedValues(*db_, "select SSA from ssa where circle='" + sql::text(circle) + "'", "SSA"), true);
         bindGrid("select * from BTS_FAULT where  CIRCLE= '" + sql::text(circle) + "' AND STATUS<>'CLOSED'");
     });
     countFaults();
@@ -120,12 +124,12 @@ void FaultScreen::circleChosen()
 
 void FaultScreen::ssaChosen()
 {
-    const QString circle = ui_->Combo1->currentText();
-    const QString ssa = ui_->Combo2->currentText();
+    const QString circle = ui_->circleCombo->currentText();
+    const QString ssa = ui_->ssaCombo->currentText();
     showRecord({.circle = circle, .ssa = ssa});
-    combo::clearList(ui_->Combo3);
+    combo::clearList(ui_->siteCombo);
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        combo::addItems(ui_->Combo3,
+        combo::addItems(ui_->siteCombo,
                         trimmedValues(*db_,
                                       "select distinct site from af_site where circle='" + sql::text(circle) + "' and ssa='" + sql::text(ssa)
                                           + "' and status<>'INACTIVE'",
@@ -139,11 +143,11 @@ void FaultScreen::ssaChosen()
 // One entry per active equipment row of the site, each showing the site's name.
 void FaultScreen::siteChosen()
 {
-    const fault::OnScreen place{.circle = ui_->Combo1->currentText(), .ssa = ui_->Combo2->currentText(), .site = ui_->Combo3->currentText()};
+    const fault::OnScreen place{.circle = ui_->circleCombo->currentText(), .ssa = ui_->ssaCombo->currentText(), .site = ui_->siteCombo->currentText()};
     showRecord(place);
-    combo::clearList(ui_->Combo4);
+    combo::clearList(ui_->equipmentCombo);
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
-        combo::addItems(ui_->Combo4,
+        combo::addItems(ui_->equipmentCombo,
                         trimmedValues(*db_,
                                       "select site from af_site where circle='" + sql::text(place.circle) + "' and ssa='" + sql::text(place.ssa)
                                           + "'and site='" + sql::text(place.site) + "' and status='ACTIVE'",
@@ -156,10 +160,10 @@ void FaultScreen::siteChosen()
 // without a row shows an empty card.
 void FaultScreen::equipmentChosen()
 {
-    fault::OnScreen shown{.circle = ui_->Combo1->currentText(),
-                          .ssa = ui_->Combo2->currentText(),
-                          .site = ui_->Combo3->currentText(),
-                          .equipment = ui_->Combo4->currentText()};
+    fault::OnScreen shown{.circle = ui_->circleCombo->currentText(),
+                          .ssa = ui_->ssaCombo->currentText(),
+                          .site = ui_->siteCombo->currentText(),
+                          .equipment = ui_->equipmentCombo->currentText()};
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
         const auto equipment = fault::readSiteEquipment(*db_, "select * from af_site where circle='" + sql::text(shown.circle) + "' and ssa='"
                                                                   + sql::text(shown.ssa) + "'and site='" + sql::text(shown.site) + "'");
@@ -176,8 +180,8 @@ void FaultScreen::equipmentChosen()
 // The number and the history go; the place and the card stay, to open a fault on.
 void FaultScreen::numberClicked()
 {
-    ui_->Text1->clear();
-    ui_->Text3->clear();
+    ui_->numberEdit->clear();
+    ui_->historyText->clear();
     loaded_.clear();
 }
 
@@ -186,7 +190,7 @@ void FaultScreen::numberClicked()
 // no number, clears the record shown before; the box keeps what was typed.
 void FaultScreen::loadFault()
 {
-    const QString number = ui_->Text1->text();
+    const QString number = ui_->numberEdit->text();
     if (number.isEmpty()) {
         if (!loaded_.isEmpty()) numberClicked();
         return;
@@ -199,7 +203,7 @@ void FaultScreen::loadFault()
             const fault::Stored f = fault::read(*db_, "select * from bts_fault where [fault id]='" + number + "'");
             if (!f.found) return;
             const QString id = f.id.trimmed();
-            const faults::Equipment equipment = faults::readEquipment(*db_, "select * from BTS where id='" + sql::text(id) + "'");
+            const fault::Equipment equipment = fault::readEquipment(*db_, "select * from BTS where id='" + sql::text(id) + "'");
             shown = {.circle = f.circle.trimmed(),
                      .ssa = f.ssa.trimmed(),
                      .site = f.siteName.trimmed(),
@@ -214,21 +218,21 @@ void FaultScreen::loadFault()
         });
     }
     showRecord(shown);
-    if (shown.number.isEmpty()) ui_->Text1->setText(number);
+    if (shown.number.isEmpty()) ui_->numberEdit->setText(number);
 }
 
 void FaultScreen::showRecord(const fault::OnScreen& record)
 {
-    combo::setText(ui_->Combo1, record.circle);
-    combo::setText(ui_->Combo2, record.ssa);
-    combo::setText(ui_->Combo3, record.site);
-    combo::setText(ui_->Combo4, record.equipment);
-    ui_->Label1->setText(record.serviceLine);
-    ui_->Label2->setText(record.ipLine);
-    ui_->Label3->setText(record.tunnelLine);
-    ui_->Label10->setText(record.users);
-    ui_->Text1->setText(record.number);
-    ui_->Text3->setPlainText(record.history);
+    combo::setText(ui_->circleCombo, record.circle);
+    combo::setText(ui_->ssaCombo, record.ssa);
+    combo::setText(ui_->siteCombo, record.site);
+    combo::setText(ui_->equipmentCombo, record.equipment);
+    ui_->serviceLabel->setText(record.serviceLine);
+    ui_->ipLabel->setText(record.ipLine);
+    ui_->tunnelLabel->setText(record.tunnelLine);
+    ui_->usersLabel->setText(record.users);
+    ui_->numberEdit->setText(record.number);
+    ui_->historyText->setPlainText(record.history);
     loaded_ = record.number;
     equipmentState_ = record.state;
     showEquipmentState();
@@ -236,7 +240,7 @@ void FaultScreen::showRecord(const fault::OnScreen& record)
 
 bool FaultScreen::faultLoaded()
 {
-    if (!loaded_.isEmpty() && ui_->Text1->text() == loaded_) return true;
+    if (!loaded_.isEmpty() && ui_->numberEdit->text() == loaded_) return true;
     app_.dialogs().information("NO FAULT LOADED: ENTER THE FT NUMBER OF THE FAULT AND LEAVE THE BOX TO LOAD IT; NOTHING WAS WRITTEN", "K7T NOC");
     return false;
 }
@@ -249,38 +253,40 @@ void FaultScreen::openRegister(const QString& form)
 {
     QWidget* reg = navigator_.openScreen(form);
     if (!reg) return;
-    QMetaObject::invokeMethod(reg, "fillFromFaultScreen", Qt::DirectConnection, Q_ARG(QString, ui_->Combo1->currentText()),
-                              Q_ARG(QString, ui_->Combo2->currentText()), Q_ARG(QString, fault::equipmentId(ui_->Label3->text())));
-}
-
-QString FaultScreen::operatorName()
-{
-    if (const auto found = fault::operatorAt(*db_, app_.workstation().MACAddressWMI())) operator_ = *found;
-    return operator_;
+    QMetaObject::invokeMethod(reg, "fillFromFaultScreen", Qt::DirectConnection, Q_ARG(QString, ui_->circleCombo->currentText()),
+                              Q_ARG(QString, ui_->ssaCombo->currentText()), Q_ARG(QString, fault::equipmentId(ui_->tunnelLabel->text())));
 }
 
 QString FaultScreen::note() const
 {
-    return crLfLineEnds(ui_->Text2->toPlainText());
+    return crLfLineEnds(ui_->noteEdit->toPlainText());
 }
 
-QString FaultScreen::historyEntry(const QString& by, const QString& note)
+void FaultScreen::openFault()
 {
-    return "\r\n" + sql::usStampText(app_.clock().now()) + by + operatorName() + "\r\n" + "UPDATE: " + note;
+    const QString opened = opening_->open({.circle = ui_->circleCombo->currentText(),
+                                           .ssa = ui_->ssaCombo->currentText(),
+                                           .site = ui_->siteCombo->currentText(),
+                                           .equipment = ui_->equipmentCombo->currentText(),
+                                           .kind = ui_->faultKindCombo->currentText(),
+                                           .users = ui_->usersLabel->text(),
+                                           .tunnelLine = ui_->tunnelLabel->text()});
+    if (!opened.isEmpty()) lastOpened_ = opened;
+    // The grid lists every fault not closed afterwards, whatever happened; the counter
+    // is left as it was.
+    listOpenFaults();
 }
 
-fault::Stored FaultScreen::appendToHistory(const QString& select, const QString& entry,
-                                           const std::function<QString(const fault::Stored&, const QString&)>& statement)
+void FaultScreen::updateFault()
 {
-    const fault::Stored written = history::writeOnStored<fault::Stored>(
-        *db_, fault::read(*db_, select), select, QStringLiteral("FAULT"), [&] { return fault::read(*db_, select); },
-        [&](const fault::Stored& s) {
-            const QString history = s.history.trimmed() + entry;
-            return history::Write{statement(s, sql::text(history)) + history::unchanged("FAULT", s.history), history};
-        },
-        QStringLiteral("fault"));
-    ui_->Text3->setPlainText((written.found ? written.history.trimmed() : ui_->Text3->toPlainText()) + entry);
-    return written;
+    progress_->update(ui_->numberEdit->text(), note(),
+                      {.circle = ui_->circleCombo->currentText(), .ssa = ui_->ssaCombo->currentText(), .site = ui_->siteCombo->currentText()});
+}
+
+void FaultScreen::closeFault()
+{
+    progress_->close(ui_->numberEdit->text(), note());
+    showOpenFaults();
 }
 
 } // namespace k7t

@@ -2,9 +2,9 @@
 // The fault screen: faults on the partner's own sites. The operator narrows the
 // view by circle, SSA and site, sees the chosen equipment's card and the faults not
 // closed, opens a fault, and works a fault loaded by its FT number with updates that
-// are announced by SMS, WhatsApp and mail until it is closed.
+// are announced by SMS, WhatsApp and mail until it is closed. The opening and the
+// work on a loaded fault are the screen's FaultOpening and FaultProgress.
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 namespace Ui { class FaultScreen; }
@@ -13,13 +13,15 @@ namespace k7t {
 
 namespace fault {
 struct OnScreen;
-struct Stored;
 } // namespace fault
 
 class AppContext;
 class Connection;
+class FaultOpening;
+class FaultProgress;
 class Navigator;
 class Notifier;
+class WorkstationOperator;
 
 class FaultScreen : public QWidget {
     Q_OBJECT
@@ -60,29 +62,20 @@ private:
     void showEquipmentState();
     void openRegister(const QString& form);
 
-    // The operator whose session runs on this workstation; the name found last when
-    // this workstation has no session now.
-    QString operatorName();
     // The note box's text with its lines ending in CR LF, as the history's own stamps
     // end them: so it is stored and sent by SMS, WhatsApp and mail.
     QString note() const;
-    // The history entry of an update or a closing (`by`: " UPDATE BY ", " CLOSED BY ").
-    QString historyEntry(const QString& by, const QString& note);
-    // Appends `entry` to the history of the fault that `select` gives, as the history is
-    // stored at the moment of the write: `statement` builds the write on the stored fault
-    // and its new history (quoted for the statement). Shows the new history and returns
-    // the fault the write was built on (not found: nothing was written).
-    fault::Stored appendToHistory(const QString& select, const QString& entry,
-                                  const std::function<QString(const fault::Stored&, const QString& quotedHistory)>& statement);
 
     AppContext& app_;
     Navigator& navigator_;
     std::unique_ptr<Ui::FaultScreen> ui_;
     std::unique_ptr<Connection> db_;
     std::unique_ptr<Notifier> notifier_; // the screen's notices: its outbox stays open while the screen is
+    std::unique_ptr<WorkstationOperator> author_;
+    std::unique_ptr<FaultOpening> opening_;
+    std::unique_ptr<FaultProgress> progress_;
     bool closing_ = false;        // a screen going away looks nothing up when its number box loses the focus
     QString equipmentState_;      // LIVE of the last equipment chosen or fault loaded
-    QString operator_;            // the operator's name found last
     QString loaded_;              // the FT number of the fault shown; empty when none is
     QString lastOpened_;
 };

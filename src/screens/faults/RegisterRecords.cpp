@@ -2,7 +2,7 @@
 
 #include "core/Database.h"
 
-namespace k7t::faults {
+namespace k7t::fault {
 
 OutageClosing readOutageClosing(Connection& db, const QString& select)
 {
@@ -76,4 +76,4 @@ SsaContacts readSsaContacts(Connection& db, const QString& select)
     return s;
 }
 
-} // namespace k7t::faults
+} // namespace k7t::fault

@@ -9,7 +9,7 @@ namespace k7t {
 
 class Connection;
 
-namespace faults {
+namespace fault {
 
 // What the SLA screen shows of an outage (olt_status) before closing it.
 struct OutageClosing {
@@ -79,5 +79,5 @@ struct SsaContacts {
 // The SSA that `select` ("select * from SSA ...") gives; the last row wins.
 SsaContacts readSsaContacts(Connection& db, const QString& select);
 
-} // namespace faults
+} // namespace fault
 } // namespace k7t

@@ -30,20 +30,20 @@ SlaScreen::SlaScreen(AppContext& app, Navigator& navigator, QWidget* parent)
     : QWidget(parent), app_(app), navigator_(navigator), ui_(std::make_unique<Ui::SlaScreen>()), db_(app.connection())
 {
     ui_->setupUi(this);
-    connect(ui_->Combo3, &QComboBox::activated, this, &SlaScreen::chooseStatus);
-    connect(ui_->Combo4, &QComboBox::activated, this, &SlaScreen::chooseCircle);
-    connect(ui_->Combo6, &QComboBox::activated, this, &SlaScreen::chooseSsa);
-    connect(ui_->Command1, &QPushButton::clicked, this, &SlaScreen::closeOutage);
-    connect(ui_->Command2, &QPushButton::clicked, this, &SlaScreen::previousDay);
-    connect(ui_->Command3, &QPushButton::clicked, this, &SlaScreen::repeatedOutages);
-    connect(ui_->Command5, &QPushButton::clicked, this, &SlaScreen::exportList);
-    connect(ui_->MSHFlexGrid1, &ResultGrid::exportRequested, this, &SlaScreen::exportList);
+    connect(ui_->statusCombo, &QComboBox::activated, this, &SlaScreen::chooseStatus);
+    connect(ui_->circleCombo, &QComboBox::activated, this, &SlaScreen::chooseCircle);
+    connect(ui_->ssaCombo, &QComboBox::activated, this, &SlaScreen::chooseSsa);
+    connect(ui_->closeOutageButton, &QPushButton::clicked, this, &SlaScreen::closeOutage);
+    connect(ui_->previousDayButton, &QPushButton::clicked, this, &SlaScreen::previousDay);
+    connect(ui_->repeatedOutagesButton, &QPushButton::clicked, this, &SlaScreen::repeatedOutages);
+    connect(ui_->exportButton, &QPushButton::clicked, this, &SlaScreen::exportList);
+    connect(ui_->outagesGrid, &ResultGrid::exportRequested, this, &SlaScreen::exportList);
     connect(ui_->availabilityButton, &QPushButton::clicked, this, [this] { navigator_.openScreen("availabilityScreen"); });
-    FieldKeys::enterMovesNext({ui_->Text1});
-    FieldKeys::onClick(ui_->Text1, [this] { ui_->Text1->clear(); });
-    FieldKeys::onFocusLost(ui_->Text1, [this] { showOutage(); });
-    FieldKeys::onDoubleClick(ui_->Text2, [this] { ui_->Text2->setText(sql::periodStartText(app_.clock().now().date().addDays(-1))); });
-    FieldKeys::onDoubleClick(ui_->Text3, [this] { ui_->Text3->setText(sql::periodEndText(app_.clock().now().date().addDays(-1))); });
+    FieldKeys::enterMovesNext({ui_->faultIdEdit});
+    FieldKeys::onClick(ui_->faultIdEdit, [this] { ui_->faultIdEdit->clear(); });
+    FieldKeys::onFocusLost(ui_->faultIdEdit, [this] { showOutage(); });
+    FieldKeys::onDoubleClick(ui_->fromEdit, [this] { ui_->fromEdit->setText(sql::periodStartText(app_.clock().now().date().addDays(-1))); });
+    FieldKeys::onDoubleClick(ui_->toEdit, [this] { ui_->toEdit->setText(sql::periodEndText(app_.clock().now().date().addDays(-1))); });
     load();
 }
 
@@ -52,48 +52,48 @@ SlaScreen::~SlaScreen() = default;
 // Every action but SUBMIT and REPEATED DOWN AP reports its first error and ends there.
 void SlaScreen::load()
 {
-    combo::setText(ui_->Combo3, "STATUS");
-    combo::setText(ui_->Combo4, "CIRCLE");
-    combo::setText(ui_->Combo6, "SSA");
+    combo::setText(ui_->statusCombo, "STATUS");
+    combo::setText(ui_->circleCombo, "CIRCLE");
+    combo::setText(ui_->ssaCombo, "SSA");
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
         showList(kNotClosed);
         QStringList reasons; // as stored, blanks included
         for (RowSet rs = db_->execute("SELECT * FROM AP_RFO"); !rs.atEnd(); rs.next()) reasons << rs.value("RFO");
-        combo::addItems(ui_->Combo1, reasons);
-        combo::addItems(ui_->Combo4, trimmedValues(*db_, "select circle from circle", "circle"));
-        combo::addItems(ui_->Combo2, {"ZEZA", "K7T"});
-        combo::addItems(ui_->Combo3, {"OPEN", "RESOLVED", "CLOSED"});
+        combo::addItems(ui_->rfoCombo, reasons);
+        combo::addItems(ui_->circleCombo, trimmedValues(*db_, "select circle from circle", "circle"));
+        combo::addItems(ui_->partyCombo, {"ZEZA", "K7T"});
+        combo::addItems(ui_->statusCombo, {"OPEN", "RESOLVED", "CLOSED"});
     });
 }
 
-void SlaScreen::showList(const QString& statement) { showCountedList(*db_, statement, *ui_->MSHFlexGrid1, *ui_->Label1); }
+void SlaScreen::showList(const QString& statement) { showCountedList(*db_, statement, *ui_->outagesGrid, *ui_->outageCountLabel); }
 
 void SlaScreen::chooseStatus()
 {
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        showList("select * from olt_status where Status ='" + sql::text(ui_->Combo3->currentText()) + "' order by fault_id desc");
+        showList("select * from olt_status where Status ='" + sql::text(ui_->statusCombo->currentText()) + "' order by fault_id desc");
     });
-    ui_->Text1->setFocus();
+    ui_->faultIdEdit->setFocus();
 }
 
 // The circle and SSA filters go with the status box's text, whatever it shows: before
 // a status is chosen that is "STATUS", and nothing is listed.
 void SlaScreen::chooseCircle()
 {
-    const QString circle = sql::text(ui_->Combo4->currentText());
+    const QString circle = sql::text(ui_->circleCombo->currentText());
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        showList("select * from olt_status where Status ='" + sql::text(ui_->Combo3->currentText()) + "' and circle ='" + circle
+        showList("select * from olt_status where Status ='" + sql::text(ui_->statusCombo->currentText()) + "' and circle ='" + circle
                  + "' order by fault_id desc");
-        combo::clearList(ui_->Combo6);
-        combo::addItems(ui_->Combo6, trimmedValues(*db_, "select SSA from ssa where circle='" + circle + "'", "SSA"));
+        combo::clearList(ui_->ssaCombo);
+        combo::addItems(ui_->ssaCombo, trimmedValues(*db_, "select SSA from ssa where circle='" + circle + "'", "SSA"));
     });
 }
 
 void SlaScreen::chooseSsa()
 {
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        showList("select * from olt_status where Status ='" + sql::text(ui_->Combo3->currentText()) + "' and circle ='"
-                 + sql::text(ui_->Combo4->currentText()) + "' and SSA ='" + sql::text(ui_->Combo6->currentText()) + "' order by fault_id desc");
+        showList("select * from olt_status where Status ='" + sql::text(ui_->statusCombo->currentText()) + "' and circle ='"
+                 + sql::text(ui_->circleCombo->currentText()) + "' and SSA ='" + sql::text(ui_->ssaCombo->currentText()) + "' order by fault_id desc");
     });
 }
 
@@ -101,12 +101,12 @@ void SlaScreen::chooseSsa()
 void SlaScreen::showOutage()
 {
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        const faults::OutageClosing o = faults::readOutageClosing(
-            *db_, "select rfo,on_the_part_of,IP from olt_status where fault_id='" + sql::text(ui_->Text1->text()) + "'");
+        const fault::OutageClosing o = fault::readOutageClosing(
+            *db_, "select rfo,on_the_part_of,IP from olt_status where fault_id='" + sql::text(ui_->faultIdEdit->text()) + "'");
         if (!o.found) return;
-        combo::setText(ui_->Combo1, o.rfo);
-        combo::setText(ui_->Combo2, o.party);
-        ui_->Label2->setText(o.ip);
+        combo::setText(ui_->rfoCombo, o.rfo);
+        combo::setText(ui_->partyCombo, o.party);
+        ui_->ipLabel->setText(o.ip);
     });
 }
 
@@ -114,11 +114,11 @@ void SlaScreen::showOutage()
 void SlaScreen::closeOutage()
 {
     db_->run(Style::ReportErrors, app_.dialogs(), [&] {
-        db_->execute("update olt_status set rfo='" + sql::text(ui_->Combo1->currentText()) + "',on_the_part_of='" + sql::text(ui_->Combo2->currentText())
-                     + "',status='CLOSED'where fault_id='" + sql::text(ui_->Text1->text()) + "'");
+        db_->execute("update olt_status set rfo='" + sql::text(ui_->rfoCombo->currentText()) + "',on_the_part_of='" + sql::text(ui_->partyCombo->currentText())
+                     + "',status='CLOSED'where fault_id='" + sql::text(ui_->faultIdEdit->text()) + "'");
         showList(kNotClosed);
     });
-    ui_->Text1->setFocus();
+    ui_->faultIdEdit->setFocus();
 }
 
 void SlaScreen::previousDay()
@@ -131,12 +131,12 @@ void SlaScreen::previousDay()
 void SlaScreen::repeatedOutages()
 {
     db_->run(Style::IgnoreErrors, app_.dialogs(), [&] {
-        RowSet rs = db_->execute("SELECT circle,ssa,equipment, COUNT(equipment) FROM olt_status where down_time between '" + sql::text(ui_->Text2->text())
-                                 + "' AND '" + sql::text(ui_->Text3->text()) + "' GROUP BY circle,ssa, equipment HAVING COUNT(equipment) > 1");
+        RowSet rs = db_->execute("SELECT circle,ssa,equipment, COUNT(equipment) FROM olt_status where down_time between '" + sql::text(ui_->fromEdit->text())
+                                 + "' AND '" + sql::text(ui_->toEdit->text()) + "' GROUP BY circle,ssa, equipment HAVING COUNT(equipment) > 1");
         if (auto* report = qobject_cast<NocPerformanceReport*>(navigator_.openScreen("nocPerformanceReport"))) report->showRows(rs);
     });
 }
 
-void SlaScreen::exportList() { exportGrid(app_, *ui_->MSHFlexGrid1); }
+void SlaScreen::exportList() { exportGrid(app_, *ui_->outagesGrid); }
 
 } // namespace k7t

@@ -9,9 +9,9 @@ namespace Ui { class SsaContactRegister; }
 
 namespace k7t {
 
-namespace faults {
+namespace fault {
 struct SsaContacts;
-} // namespace faults
+} // namespace fault
 
 class AppContext;
 class Connection;
@@ -34,7 +34,7 @@ public slots:
 
 private:
     // Shows `contacts`, all of them; not found: every field empty.
-    void showRecord(const faults::SsaContacts& contacts);
+    void showRecord(const fault::SsaContacts& contacts);
     void update();
 
     AppContext& app_;

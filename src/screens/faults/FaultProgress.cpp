@@ -1,13 +1,13 @@
-// UPDATE FT and CLOSE FT on the fault in the number box: an entry appended to its
-// history as stored at that moment; an update recounts the down hours and tells the
-// field engineer, the ZEZA engineers and the circle head by SMS, WhatsApp and mail.
+#include "screens/faults/FaultProgress.h"
+
 #include "core/AppContext.h"
 #include "core/GrowingHistory.h"
 #include "core/SqlText.h"
 #include "gateways/notify/Notifier.h"
 #include "screens/faults/FaultRecords.h"
-#include "screens/faults/FaultScreen.h"
-#include "ui_FaultScreen.h"
+#include "screens/faults/WorkstationOperator.h"
+
+#include <QPlainTextEdit>
 
 namespace k7t {
 
@@ -25,23 +25,16 @@ void step(const std::function<void()>& work)
 
 } // namespace
 
-// Only the fault shown is updated; beyond that nothing is checked and no failure is
-// shown.
-void FaultScreen::updateFault()
+void FaultProgress::update(const QString& number, const QString& update, const Place& place)
 {
-    if (!faultLoaded()) return;
-    const QString number = ui_->Text1->text();
-    const QString update = note();
-    const QString circle = ui_->Combo1->currentText();
-    const QString ssa = ui_->Combo2->currentText();
-    const QString site = ui_->Combo3->currentText();
+    if (!loaded_()) return;
     const QDateTime now = app_.clock().now();
     QString downTime = QStringLiteral("0");
-    faults::SsaContacts contacts;
-    faults::CircleContacts head;
+    fault::SsaContacts contacts;
+    fault::CircleContacts head;
     // Every read and write comes before the first send: a send serves the window's
     // events, and another action of the screen may take the connection meanwhile.
-    db_->run(Connection::Style::IgnoreErrors, app_.dialogs(), [&] {
+    db_.run(Connection::Style::IgnoreErrors, app_.dialogs(), [&] {
         const QString select = "SELECT * FROM BTS_FAULT WHERE [FAULT ID]='" + sql::text(number) + "'";
         const QString entry = historyEntry(" UPDATE BY ", update);
         step([&] {
@@ -52,8 +45,8 @@ void FaultScreen::updateFault()
                        + sql::text(number) + "'";
             });
         });
-        step([&] { contacts = faults::readSsaContacts(*db_, "SELECT * FROM ssa WHERE ssa='" + sql::text(ssa) + "'"); });
-        step([&] { head = faults::readCircleContacts(*db_, "select * from circle where circle='" + sql::text(circle) + "'"); });
+        step([&] { contacts = fault::readSsaContacts(db_, "SELECT * FROM ssa WHERE ssa='" + sql::text(place.ssa) + "'"); });
+        step([&] { head = fault::readCircleContacts(db_, "select * from circle where circle='" + sql::text(place.circle) + "'"); });
     });
 
     QString feMobile = fault::mobileNumber(contacts.feMobile);
@@ -66,7 +59,7 @@ void FaultScreen::updateFault()
         bbMobile = txMobile = gmMobile = QString();
         contacts.sdeBbEmail = contacts.sdeTxEmail = contacts.gmEmail = QString();
     }
-    const QString message = "Fault updated by k7t NOC for " + ssa + " " + site + " update " + update;
+    const QString message = "Fault updated by k7t NOC for " + place.ssa + " " + place.site + " update " + update;
     // A send to a contact without number still goes out as it stands, but reaches
     // nobody and is not kept; the operator hears whom the register had no number for.
     QStringList missing;
@@ -83,30 +76,27 @@ void FaultScreen::updateFault()
         const bool reached = fault::isMobile(send.mobile);
         if (!reached && send.asked) missing << QLatin1String(send.contact) + QStringLiteral(" MOBILE");
         const Notifier::To to = reached ? Notifier::To::Someone : Notifier::To::Nobody;
-        step([&] { notifier_->SendSms(send.mobile, message, to); });
-        step([&] { notifier_->SendWhatsApp(fault::whatsAppNumber(send.mobile), message, to); });
+        step([&] { notifier_.SendSms(send.mobile, message, to); });
+        step([&] { notifier_.SendWhatsApp(fault::whatsAppNumber(send.mobile), message, to); });
     }
     missing << fault::missingAddresses(contacts, head, reminded);
     const QString body = "Dear Team,<BR>Fault Updated for Subjected Site Details are as follows<BR>FAULT ID : " + number + "<BR>UPDATE : " + update
                          + "<BR>DOWN TIME : " + downTime + " HOURS<BR><BR>Thanks and Regard<BR>K7T NOC<BR>PH: " + app_.settings().nocPhoneNumbers();
     step([&] {
-        notifier_->SendMail(fault::mailTo(contacts, head), fault::mailCc(contacts, app_.settings().faultUpdateMailCc()),
-                            "K7T##" + circle + "##" + ssa + "##" + site + "##" + number + "##UPDATE", body);
+        notifier_.SendMail(fault::mailTo(contacts, head), fault::mailCc(contacts, app_.settings().faultUpdateMailCc()),
+                           "K7T##" + place.circle + "##" + place.ssa + "##" + place.site + "##" + number + "##UPDATE", body);
     });
     if (!missing.isEmpty()) app_.dialogs().information(Notifier::missingRecipientsText(missing), "K7T NOC");
 }
 
-// Closing keeps the down hours of the last update and tells nobody.
-void FaultScreen::closeFault()
+void FaultProgress::close(const QString& number, const QString& resolution)
 {
-    const QString number = ui_->Text1->text();
-    const QString resolution = note();
-    db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
+    db_.run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
         if (resolution.isEmpty() || !sql::isPlainNumber(number)) {
             app_.dialogs().information("PLEASE ENTER FT NUMBER AND RESOLUTION", "K7T NOC");
             return;
         }
-        if (!faultLoaded()) return;
+        if (!loaded_()) return;
         if (!app_.dialogs().ask("ARE YOU SURE TO CLOSE", "K7T NOC")) return;
         const QString entry = historyEntry(" CLOSED BY ", resolution);
         const QString closed = sql::stampText(app_.clock().now());
@@ -116,7 +106,25 @@ void FaultScreen::closeFault()
                                    + "' where [fault id]='" + number + "'";
                         });
     });
-    showOpenFaults();
+}
+
+QString FaultProgress::historyEntry(const QString& by, const QString& note)
+{
+    return "\r\n" + sql::usStampText(app_.clock().now()) + by + author_.name() + "\r\n" + "UPDATE: " + note;
+}
+
+fault::Stored FaultProgress::appendToHistory(const QString& select, const QString& entry,
+                                             const std::function<QString(const fault::Stored&, const QString&)>& statement)
+{
+    const fault::Stored written = history::writeOnStored<fault::Stored>(
+        db_, fault::read(db_, select), select, QStringLiteral("FAULT"), [&] { return fault::read(db_, select); },
+        [&](const fault::Stored& s) {
+            const QString history = s.history.trimmed() + entry;
+            return history::Write{statement(s, sql::text(history)) + history::unchanged("FAULT", s.history), history};
+        },
+        QStringLiteral("fault"));
+    history_.setPlainText((written.found ? written.history.trimmed() : history_.toPlainText()) + entry);
+    return written;
 }
 
 } // namespace k7t
