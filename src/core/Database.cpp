@@ -77,6 +77,8 @@ void RowSet::next()
     if (valid_) valid_ = cursor_->next();
 }
 
+std::optional<ActionError> RowSet::failure() const { return cursor_ && !valid_ ? cursor_->failure() : std::nullopt; }
+
 namespace {
 const ActionError kNotOpen{-1, QStringLiteral("the connection is not open")};
 

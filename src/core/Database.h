@@ -57,6 +57,9 @@ public:
     int columnCount() const;
     QString columnName(int position) const;
     void next();
+    // Why the rows ended before their last one (a read that failed half-way: the
+    // driver's message); none while rows remain or when they simply ran out.
+    std::optional<ActionError> failure() const;
     // Appends the text of every value of the row, UTF-8 encoded, to `out`; ends[i]
     // (columnCount() places) is where value i ends in it. For readers of many rows.
     void appendRowUtf8(QByteArray& out, qsizetype* ends) const;

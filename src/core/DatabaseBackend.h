@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace k7t {
 
@@ -21,6 +22,9 @@ public:
     virtual QString columnName(int position) const = 0;
     virtual int indexOf(const QString& column) const = 0;
     virtual QString value(int position) const = 0;
+    // Why the rows ended early: a read that failed after its first rows (none when the
+    // rows simply ran out).
+    virtual std::optional<ActionError> failure() const { return std::nullopt; }
     // Appends the text of every value of the row, UTF-8 encoded, to `out`; ends[i] is
     // where value i ends in it.
     virtual void appendRowUtf8(QByteArray& out, qsizetype* ends) const

@@ -46,9 +46,12 @@ public:
     {
         sqlite3_stmt* s = statement_->get();
         const int rc = s ? sqlite3_step(s) : SQLITE_DONE;
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            failure_ = ActionError{rc, QStringLiteral("reading rows: ") + QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(s)))};
         if (rc != SQLITE_ROW) statement_->finish(); // the rows that remain are not read
         return rc;
     }
+    std::optional<ActionError> failure() const override { return failure_; }
     bool next() override { return step() == SQLITE_ROW; }
     int columnCount() const override { return int(names_.size()); }
     QString columnName(int position) const override { return names_.value(position); }
@@ -102,6 +105,7 @@ public:
 private:
     std::shared_ptr<SqliteStatement> statement_;
     QStringList names_;
+    std::optional<ActionError> failure_;
 };
 
 ActionError errorOf(sqlite3* h, int code, const QString& what)

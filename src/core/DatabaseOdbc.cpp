@@ -51,7 +51,13 @@ QString asText(const QVariant& v)
 class QueryCursor : public RowCursor {
 public:
     explicit QueryCursor(std::shared_ptr<QSqlQuery> q) : query_(std::move(q)), record_(query_->record()) {}
-    bool next() override { return query_->next(); }
+    bool next() override
+    {
+        if (query_->next()) return true;
+        if (query_->lastError().isValid()) failure_ = fromSqlError(query_->lastError());
+        return false;
+    }
+    std::optional<ActionError> failure() const override { return failure_; }
     int columnCount() const override { return record_.count(); }
     QString columnName(int position) const override { return record_.fieldName(position); }
     int indexOf(const QString& column) const override { return record_.indexOf(column); }
@@ -60,6 +66,7 @@ public:
 private:
     std::shared_ptr<QSqlQuery> query_;
     QSqlRecord record_;
+    std::optional<ActionError> failure_;
 };
 
 class OdbcPrepared : public PreparedStatement {

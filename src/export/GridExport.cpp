@@ -94,8 +94,26 @@ QString exportFolder(const Settings& settings)
     return settings.exportFolder().isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : settings.exportFolder();
 }
 
-bool exportGrid(AppContext& app, const ResultGrid& grid)
+bool exportGrid(AppContext& app, ResultGrid& grid)
 {
+    // A listing still coming in goes out whole: the rest is read first, under the busy
+    // cursor and with its own progress; Cancel ends the export (the rows keep coming).
+    if (grid.isReading()) {
+        QProgressDialog reading(QStringLiteral("READING ROWS …"), QStringLiteral("CANCEL"), 0, 0, grid.window());
+        reading.setObjectName("exportReading");
+        reading.setWindowModality(Qt::WindowModal);
+        reading.setMinimumDuration(0);
+        reading.show();
+        const bool whole = grid.readToEnd([&](int rows) {
+            reading.setLabelText(QStringLiteral("READING ROWS: %1 …").arg(rows));
+            QCoreApplication::processEvents();
+            return !reading.wasCanceled();
+        });
+        if (!whole) {
+            if (!reading.wasCanceled()) app.dialogs().plain(QStringLiteral("THE LIST IS INCOMPLETE AND WAS NOT EXPORTED: %1").arg(grid.readFailure()));
+            return false;
+        }
+    }
     // The whole grid is selected as it goes out.
     if (grid.rows() > 1 && grid.cols() > 0) {
         QAbstractItemModel* model = grid.model();

@@ -18,8 +18,9 @@ class Settings;
 constexpr int kProgressRows = 20000;
 
 // True when the workbook was written and handed to the spreadsheet application;
-// otherwise the operator has been told why, or cancelled it.
-bool exportGrid(AppContext& app, const ResultGrid& grid);
+// otherwise the operator has been told why, or cancelled it. A listing still being
+// read is read to its end first.
+bool exportGrid(AppContext& app, ResultGrid& grid);
 
 // The folder exports go to: ExportFolder, else the operator's documents folder.
 QString exportFolder(const Settings& settings);

@@ -40,6 +40,7 @@ void GridModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= store_.cols()) column = -1;
     if (column == sortColumn_ && (column < 0 || order == sortOrder_)) return;
+    if (beforeWhole_) beforeWhole_();
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // The chosen cells and the current one stay on their rows.
     const QModelIndexList before = persistentIndexList();
@@ -152,11 +153,45 @@ bool GridModel::load(RowSet& rs, bool compare)
     return false;
 }
 
+void GridModel::start(RowSet& rs)
+{
+    beginResetModel();
+    store_.start(rs);
+    order_.clear();
+    if (headings() != sortHeadings_) sortColumn_ = -1; // other columns: as bound
+    holdRows_ = sortColumn_ >= 0;
+    endResetModel();
+}
+
+int GridModel::readRows(RowSet& rs, int most)
+{
+    if (holdRows_) return store_.readRows(rs, most);
+    // The rows go straight into the store; the view goes on seeing the rows it knows
+    // until it is told of the new ones.
+    const int shown = rowCount();
+    shownRows_ = shown;
+    const int added = store_.readRows(rs, most);
+    if (added > 0) beginInsertRows({}, shown, shown + added - 1);
+    shownRows_ = -1;
+    if (added > 0) endInsertRows();
+    return added;
+}
+
+void GridModel::sortRead()
+{
+    if (!holdRows_) return;
+    beginResetModel();
+    holdRows_ = false;
+    sortRows();
+    endResetModel();
+}
+
 void GridModel::clear()
 {
     beginResetModel();
     store_.clear();
     order_.clear();
+    holdRows_ = false;
     endResetModel();
 }
 

@@ -14,6 +14,7 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace k7t {
@@ -22,7 +23,7 @@ class GridModel : public QAbstractTableModel {
 public:
     explicit GridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() || store_.rows() == 0 ? 0 : store_.rows() - 1; }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() || store_.rows() == 0 || holdRows_ ? 0 : shownRows_ >= 0 ? shownRows_ : store_.rows() - 1; }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : store_.cols(); }
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
@@ -37,6 +38,17 @@ public:
     QStringList headings() const;
     // True when the view was reset (rather than told of rows added, removed or changed).
     bool load(RowSet& rs, bool compare);
+    // A result shown while it is read: start() resets the view to the result's headings
+    // and no rows, readRows() adds up to `most` rows of `rs` at the end (the view is
+    // told of them) and returns how many. A sorting chosen for the same columns holds:
+    // then the rows wait until the last has come (sortRead()) and are shown sorted.
+    void start(RowSet& rs);
+    int readRows(RowSet& rs, int most);
+    // After the last row: a sorting that holds is applied to the rows read.
+    void sortRead();
+    // Runs before the model needs every row (a heading clicked to sort): the grid
+    // reads the rest of a result still coming.
+    void setBeforeWholeResult(std::function<void()> f) { beforeWhole_ = std::move(f); }
     void clear();
     // The header row, then the rows as shown: cells joined by tab, rows by line breaks.
     QString tabText() const;
@@ -51,6 +63,9 @@ private:
     GridStore store_;
     std::vector<int> order_; // the store's rows from 1 in the order shown; empty: as bound
     int sortColumn_ = -1;
+    bool holdRows_ = false; // rows read are not shown until the last has come (a sorting holds)
+    int shownRows_ = -1; // while rows are added: the rows the view knows of; -1: all
+    std::function<void()> beforeWhole_;
     QStringList sortHeadings_; // the columns the sorting was chosen on
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };

@@ -3,6 +3,7 @@
 #include "core/Database.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace k7t {
@@ -19,13 +20,18 @@ constexpr qsizetype kBlock = 64 * 1024;
 
 void GridStore::fill(RowSet& rs)
 {
+    start(rs);
+    readRows(rs, std::numeric_limits<int>::max());
+}
+
+void GridStore::start(RowSet& rs)
+{
     clear();
     cols_ = rs.columnCount();
     if (cols_ <= 0) {
         cols_ = 0;
         return;
     }
-    std::vector<qsizetype> ends(static_cast<size_t>(cols_));
     openBlock();
     for (int c = 0; c < cols_; ++c) {
         Block& block = blocks_.back();
@@ -33,7 +39,14 @@ void GridStore::fill(RowSet& rs)
         block.text += rs.columnName(c).toUtf8();
     }
     rows_ = 1;
-    for (; !rs.atEnd(); rs.next()) {
+}
+
+int GridStore::readRows(RowSet& rs, int most)
+{
+    if (cols_ == 0) return 0;
+    std::vector<qsizetype> ends(static_cast<size_t>(cols_));
+    int added = 0;
+    for (; added < most && !rs.atEnd(); rs.next()) {
         // A row's cells go in one block, after one another.
         if (blocks_.back().text.size() >= kBlock) openBlock();
         Block& block = blocks_.back();
@@ -41,7 +54,9 @@ void GridStore::fill(RowSet& rs)
         rs.appendRowUtf8(block.text, ends.data());
         for (int c = 0; c + 1 < cols_; ++c) block.starts.push_back(quint32(ends[size_t(c)]));
         ++rows_;
+        ++added;
     }
+    return added;
 }
 
 void GridStore::clear()

@@ -20,6 +20,11 @@ public:
     // The header row of the columns' names, then every row (reads `rs` to its end);
     // what the store held before is cleared first.
     void fill(RowSet& rs);
+    // The same in steps, for a result read while it is shown: start() clears the store
+    // and keeps the header row; readRows() adds up to `most` rows of `rs` and returns
+    // how many it added.
+    void start(RowSet& rs);
+    int readRows(RowSet& rs, int most);
     void clear();
     void swap(GridStore& other) noexcept;
 

@@ -4,7 +4,9 @@
 #include "widgets/GridModel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,6 +14,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <limits>
 
 namespace k7t {
 
@@ -34,9 +37,26 @@ protected:
     }
 };
 
+// A streamed result being read: its own connection and rows.
+struct ResultGrid::Reading {
+    std::unique_ptr<Connection> connection;
+    RowSet rows;
+};
+
+namespace {
+// Rows read between two looks at the clock, and how long one block between events may
+// take: input and painting never wait longer than about a frame.
+constexpr int kRowsPerLook = 256;
+constexpr qint64 kBlockMs = 12;
+} // namespace
+
 ResultGrid::ResultGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)), export_(new QAction("Export", this))
 {
     setModel(model_);
+    model_->setBeforeWholeResult([this] { readToEnd(); });
+    nextBlock_.setSingleShot(true);
+    nextBlock_.setInterval(0);
+    connect(&nextBlock_, &QTimer::timeout, this, &ResultGrid::readBlock);
     setItemDelegate(new OneLineCells(this));
     setAccessibleName("Results"); // screens name their grids
     // Tab leaves the grid for the next control; the arrows move between cells.
@@ -69,10 +89,11 @@ ResultGrid::ResultGrid(QWidget* parent) : QTableView(parent), model_(new GridMod
     setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
-ResultGrid::~ResultGrid() = default;
+ResultGrid::~ResultGrid() { stopReading(); }
 
 void ResultGrid::bind(RowSet& rows)
 {
+    stopReading();
     // The rows shown are compared with the new ones only when a reset would show the
     // same: the view at its top left, nothing chosen.
     const bool atStart = verticalScrollBar()->value() == 0 && horizontalScrollBar()->value() == 0 && !selectionModel()->hasSelection();
@@ -108,7 +129,122 @@ void ResultGrid::fitColumn(int col)
     setColumnWidth(col, qMax(qMin(columnWidth(col), widest), widths_.value(col, 0)));
 }
 
-void ResultGrid::clearGrid() { model_->clear(); }
+void ResultGrid::clearGrid()
+{
+    stopReading();
+    model_->clear();
+}
+
+void ResultGrid::stream(const DatabaseConfig& config, const QString& statement)
+{
+    stopReading();
+    readFailure_.clear();
+    auto reading = std::make_unique<Reading>();
+    reading->connection = std::make_unique<Connection>(config);
+    reading->connection->setStyle(Connection::Style::ReportErrors);
+    reading->connection->open();
+    reading->rows = reading->connection->execute(statement);
+    reading_ = std::move(reading);
+    const QStringList before = model_->headings();
+    const bool hadRows = model_->rowCount() > 0;
+    QList<int> shown;
+    for (int c = 0; c < model_->columnCount(); ++c) shown << columnWidth(c);
+    model_->start(reading_->rows);
+    if (model_->sortColumn() < 0) horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    // The first screenful now; the same columns again keep the widths the operator
+    // gave them, others are sized to it.
+    const bool ended = readSome(screenfulRows(), std::numeric_limits<qint64>::max());
+    if (!hadRows || model_->headings() != before) {
+        fitColumns();
+    } else {
+        for (int c = 0; c < shown.size(); ++c) setColumnWidth(c, shown[c]);
+    }
+    if (ended) {
+        endReading();
+        return;
+    }
+    emit rowsRead(rows() - 1);
+    nextBlock_.start();
+}
+
+// As many rows as the tallest screen shows, at least enough to size the columns by.
+int ResultGrid::screenfulRows() const
+{
+    const int rowHeight = qMax(1, verticalHeader()->defaultSectionSize());
+    const QScreen* shownOn = screen();
+    return qMax(kMeasuredRows, shownOn ? shownOn->availableGeometry().height() / rowHeight + 1 : 0);
+}
+
+void ResultGrid::readBlock()
+{
+    if (!reading_) return;
+    if (readSome(std::numeric_limits<int>::max(), kBlockMs)) {
+        endReading();
+        return;
+    }
+    emit rowsRead(rows() - 1);
+    nextBlock_.start();
+}
+
+bool ResultGrid::readSome(int most, qint64 budgetMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    RowSet& rs = reading_->rows;
+    while (most > 0 && !rs.atEnd()) {
+        most -= model_->readRows(rs, qMin(most, kRowsPerLook));
+        if (clock.elapsed() >= budgetMs) break;
+    }
+    return rs.atEnd();
+}
+
+// The last row has come, or the read failed: the connection closes, a sorting that
+// holds is applied, and the screen is told.
+void ResultGrid::endReading()
+{
+    nextBlock_.stop();
+    if (const auto failure = reading_->rows.failure()) readFailure_ = failure->shown();
+    reading_->rows = RowSet();
+    reading_->connection->close();
+    reading_.reset();
+    model_->sortRead();
+    emit readEnded(readFailure_);
+}
+
+bool ResultGrid::readToEnd(const std::function<bool(int rows)>& progress)
+{
+    if (!reading_) return true;
+    nextBlock_.stop();
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    bool ended = false;
+    while (!(ended = readSome(std::numeric_limits<int>::max(), kBlockMs))) {
+        if (progress && !progress(rows() - 1)) break;
+    }
+    QApplication::restoreOverrideCursor();
+    if (ended) {
+        endReading();
+        return readFailure_.isEmpty();
+    }
+    emit rowsRead(rows() - 1);
+    nextBlock_.start();
+    return false;
+}
+
+void ResultGrid::stopReading()
+{
+    if (!reading_) return;
+    nextBlock_.stop();
+    reading_->rows = RowSet();
+    reading_->connection->close();
+    reading_.reset();
+    model_->sortRead();
+}
+
+void ResultGrid::selectAll()
+{
+    readToEnd();
+    QTableView::selectAll();
+}
 
 int ResultGrid::rows() const { return model_->gridRows(); }
 
@@ -122,7 +258,11 @@ void ResultGrid::setColumnWidthTwips(int col, int twips)
     if (col < model_->columnCount()) fitColumn(col);
 }
 
-QString ResultGrid::tabText() const { return model_->tabText(); }
+QString ResultGrid::tabText()
+{
+    readToEnd();
+    return model_->tabText();
+}
 
 QString ResultGrid::chosenText() const
 {
