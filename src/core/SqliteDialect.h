@@ -76,7 +76,7 @@ public:
     void check();
 
     struct Compared {
-        QString qualifier; // the table or alias before the column ("c" in "c.ID"), if any
+        QString qualifier; // the table before the column ("complain" in "complain.ID", and in "c.ID" after "from complain c"), if any
         QString column;    // as written, without brackets or quotes
         QString text;      // the literal's value
     };

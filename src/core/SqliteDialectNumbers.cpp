@@ -103,6 +103,40 @@ const Token* columnAt(const std::vector<Token>& t, size_t& k, QString* qualifier
     return &t[k];
 }
 
+// Words that end a table's name in a FROM list instead of naming an alias.
+bool isClauseWord(const Token& t)
+{
+    static const char* const words[] = {"WHERE", "JOIN", "INNER", "LEFT", "RIGHT", "FULL", "OUTER", "CROSS", "NATURAL", "ON",
+                                        "USING", "GROUP", "ORDER", "HAVING", "UNION", "EXCEPT", "INTERSECT", "SET", "VALUES",
+                                        "SELECT", "WITH", "LIMIT", "OPTION", "FOR", "APPLY", "WINDOW", "AS"};
+    if (t.kind != Token::Word) return false;
+    for (const char* w : words)
+        if (t.is(w)) return true;
+    return false;
+}
+
+// The tables the statement's aliases stand for: "f" for bts_fault in "from bts_fault f",
+// "c" for complain in "join complain as c" or "from cdata d, complain c". A short list,
+// searched in order (not a hash: see ColumnTypes).
+std::vector<std::pair<QString, QString>> aliasesOf(const std::vector<Token>& t)
+{
+    std::vector<std::pair<QString, QString>> aliases;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const bool list = t[i].is("FROM");
+        if (!list && !t[i].is("JOIN") && !t[i].is("UPDATE")) continue;
+        for (size_t k = i + 1; k < t.size() && t[k].isColumn() && !isClauseWord(t[k]);) {
+            // "db.schema.table": the last part names the table.
+            while (k + 2 < t.size() && t[k + 1].isSymbol(".") && t[k + 2].isColumn()) k += 2;
+            const QString table = t[k++].text;
+            if (k < t.size() && t[k].is("AS")) ++k;
+            if (k < t.size() && t[k].isColumn() && !isClauseWord(t[k])) aliases.emplace_back(t[k++].text, table);
+            if (!list || k >= t.size() || !t[k].isSymbol(",")) break;
+            ++k; // the next table of the list
+        }
+    }
+    return aliases;
+}
+
 } // namespace
 
 bool ColumnTypes::isInteger(sqlite3* h, const QString& database, const QString& table, const QString& column)
@@ -132,10 +166,15 @@ std::vector<NumberCheck::Compared> textsThatAreNoNumber(const QString& statement
     std::vector<NumberCheck::Compared> found;
     if (!statement.contains(QLatin1Char('\''))) return found;
     const std::vector<Token> t = tokensOf(statement);
+    const std::vector<std::pair<QString, QString>> aliases = aliasesOf(t);
     QString qualifier;
     auto take = [&](const Token& column, const Token& literal) {
-        if (literal.kind == Token::Literal && toServerInt(literal.text) != Conversion::Number)
-            found.push_back({qualifier, column.text, literal.text});
+        if (literal.kind != Token::Literal || toServerInt(literal.text) == Conversion::Number) return;
+        // An alias before the column stands for its table, as the table's own name would.
+        QString table = qualifier;
+        for (const auto& [alias, aliased] : aliases)
+            if (alias.compare(qualifier, Qt::CaseInsensitive) == 0) table = aliased;
+        found.push_back({table, column.text, literal.text});
     };
     for (size_t i = 0; i < t.size(); ++i) {
         if (t[i].kind == Token::Literal) { // 'text' = column
@@ -199,7 +238,8 @@ void NumberCheck::check()
     std::sort(read_.begin(), read_.end(), [&](const Read& a, const Read& b) { return key(a) < key(b); });
     read_.erase(std::unique(read_.begin(), read_.end(), [&](const Read& a, const Read& b) { return key(a) == key(b); }), read_.end());
     for (const Compared& c : compared_) {
-        // A table's own name before the column names it; an alias leaves any table that has the column.
+        // A table before the column (by its name or an alias) names it; a qualifier that
+        // names no table read here leaves any table that has the column.
         const bool byTable = std::any_of(read_.begin(), read_.end(),
                                          [&](const Read& r) { return r.table.compare(c.qualifier, Qt::CaseInsensitive) == 0; });
         for (const Read& r : read_) {

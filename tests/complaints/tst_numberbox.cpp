@@ -68,6 +68,13 @@ private slots:
         QTest::newRow("BETWEEN") << "select * from complain where ID between '1' and 'z'" << 245;
         QTest::newRow("assigned") << "update complain  set Pending='many' where id='1'" << 245;
         QTest::newRow("another table's numbers") << "select * from BTS_FAULT where [fault id]='FT1'" << 245;
+        QTest::newRow("by alias") << "select * from complain c where c.ID = 'x'" << 245;
+        QTest::newRow("by alias after AS, joined") << "select * from cdata as d join complain as c on c.[user id] = d.id where c.id = 'x'" << 245;
+        QTest::newRow("a text column by its table, numbers beside") << "select * from bts_fault, complain where bts_fault.id = 'x'" << 0;
+        QTest::newRow("alias of a text column in a list") << "select * from bts_fault f, complain c where f.id = 'x'" << 0;
+        QTest::newRow("alias of a text column, joined") << "select * from complain c join cdata d on d.id = c.[user id] where d.ID='abc'" << 0;
+        QTest::newRow("alias named as another table") << "select * from cdata complain, complain c where complain.ID='abc'" << 0;
+        QTest::newRow("alias in brackets") << "select * from bts_fault [f], complain where [f].[fault id]='FT1'" << 245;
         QTest::newRow("a number") << "select * from complain WHERE ID= '1'" << 0;
         QTest::newRow("a number in blanks, signed") << "select * from complain WHERE ID= ' +1 '" << 0;
         QTest::newRow("empty") << "select * from complain WHERE ID= ''" << 0;
