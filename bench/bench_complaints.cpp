@@ -11,6 +11,7 @@
 #include "shell/MainWindow.h"
 #include "core/SqlText.h"
 #include "screens/complaints/ComplaintHistory.h"
+#include "widgets/HistoryBox.h"
 #include "k7t-admin/Admin.h"
 #include "BenchApplication.h"
 #include "BenchDesk.h"
@@ -154,6 +155,8 @@ void complaintScreenActions(MainWindow& main, AppContext& app, RawDb& raw)
     // A complaint whose history has grown to 2 MB, looked up by number: timed with the
     // layout and repaint that follow, where a long history used to cost its time.
     Result longLookup{"lookup_complaint_2mb_history"};
+    Result historyOpen{"history_open_2mb", 100};
+    historyOpen.limitHoldsAlways = true;
     {
         const int owner = 700000;
         const QString id = customer(owner);
@@ -174,8 +177,38 @@ void complaintScreenActions(MainWindow& main, AppContext& app, RawDb& raw)
         for (int i = 0; i < 15; ++i) {
             number->setText(longNumber);
             timed(longLookup, [&] { leave(number); });
-            if (child<QWidget>(screen, "historyText")->property("text").toString().size() != history.size()) qFatal("history not shown");
+            if (historyBox::shown(child<QPlainTextEdit>(screen, "historyText")) != history) qFatal("history not shown");
             raw.run(longLookup, statements.lookup(longNumber, id));
+        }
+
+        // The same history alone: read through the program's gateway and shown in the
+        // screen's history box, until laid out and painted; raw reads the text straight
+        // through sqlite3; plain sets it whole into a bare QPlainTextEdit of the box's
+        // size and paints it.
+        auto* box = child<QPlainTextEdit>(screen, "historyText");
+        const QString read = "select description from complain where ID='" + longNumber + "'";
+        for (int i = 0; i < 15; ++i) {
+            historyBox::show(box, {});
+            timed(historyOpen, [&] {
+                Connection c(app.database());
+                c.open();
+                historyBox::show(box, c.execute(read).value(0));
+                c.close();
+            });
+            if (historyBox::shown(box) != history) qFatal("history not shown");
+            raw.run(historyOpen, {read});
+        }
+        QPlainTextEdit bare;
+        bare.resize(box->size());
+        bare.show();
+        for (int i = 0; i < 3; ++i) {
+            bare.clear();
+            settle();
+            QElapsedTimer t;
+            t.start();
+            bare.setPlainText(history);
+            settle();
+            historyOpen.plain.push_back(msSince(t));
         }
     }
     closeScreen(screen);
@@ -196,7 +229,7 @@ void complaintScreenActions(MainWindow& main, AppContext& app, RawDb& raw)
         }
         plain.replay(longLookup, 1);
     }
-    for (const Result* r : {&byId, &byMobile, &lookup, &submit, &update, &close, &longLookup}) print(*r);
+    for (const Result* r : {&byId, &byMobile, &lookup, &submit, &update, &close, &longLookup, &historyOpen}) print(*r);
 }
 } // namespace
 

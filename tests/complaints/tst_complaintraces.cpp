@@ -7,7 +7,7 @@
 #include "support/ComplaintRows.h"
 #include "support/ScreenFixture.h"
 #include "support/TestMain.h"
-#include "widgets/LongText.h"
+#include "widgets/HistoryBox.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -104,7 +104,7 @@ private slots:
         const QString number = addComplaint();
         OtherWorkstation other(t->databaseFile());
         test::lookUpComplaint(screen, number);
-        QCOMPARE(control<LongText>(screen, "historyText")->text(), QString("SPEED ISSUE"));
+        QCOMPARE(historyBox::shown(control<QPlainTextEdit>(screen, "historyText")), QString("SPEED ISSUE"));
 
         test::lookUpComplaint(other.screen, number);
         other.app.app().clock().set(at(11, 30));
@@ -114,7 +114,7 @@ private slots:
         t->app().clock().set(at(12, 0));
         update(screen, "MINE");
         const QString updates = "SPEED ISSUE@9-Dec-21 11:30 AM Update by: op2@Update: THEIRS@9-Dec-21 12:0 PM Update by: op1@Update: MINE";
-        QCOMPARE(control<LongText>(screen, "historyText")->text(), updates);
+        QCOMPARE(historyBox::shown(control<QPlainTextEdit>(screen, "historyText")), updates);
         click("closeButton");
         QCOMPARE(t->value("select description,status,ne from complain where ID=" + number), updates + "@9-Dec-21 12:0 PM Closed by: op1|CLOSED|op1");
         QCOMPARE(t->dialogs().texts(), QStringList({"COMPLAINT UPDATED", "CLOSED SUCCESSFULLY"}));

@@ -2,7 +2,7 @@
 // update and closure, the customer tools, and the history shared by workstations.
 #include "screens/ScreenCatalog.h"
 #include "widgets/LinkButton.h"
-#include "widgets/LongText.h"
+#include "widgets/HistoryBox.h"
 #include "widgets/WebView.h"
 #include "shell/MainWindow.h"
 #include "widgets/ResultGrid.h"
@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QJsonObject>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -233,7 +234,7 @@ private slots:
         // The open complaint, with its category.
         QCOMPARE(text("numberEdit")->text(), number);
         QCOMPARE(combo("categoryCombo")->currentText(), QString("WIRE DOWN"));
-        QCOMPARE(c<LongText>("historyText")->text(), QString("SPEED ISSUE@x"));
+        QCOMPARE(historyBox::shown(c<QPlainTextEdit>("historyText")), QString("SPEED ISSUE@x"));
         QCOMPARE(c<QLabel>("statusLabel")->text(), QString("OPEN"));
         QCOMPARE(text("complaintUserIdEdit")->text(), QString("k7t0001"));
         QCOMPARE(text("issueDateEdit")->text(), QString("9-Dec-21 10:59 AM"));
@@ -296,7 +297,7 @@ private slots:
             if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
             if (auto* b = qobject_cast<QComboBox*>(w)) return b->currentText();
             if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
-            if (auto* l = qobject_cast<LongText*>(w)) return l->text();
+            if (auto* l = qobject_cast<QPlainTextEdit*>(w)) return historyBox::shown(l);
             return "?";
         };
         const QStringList fields = {"userIdEdit", "customerNameEdit", "phoneEdit", "addressEdit", "circleCombo", "ssaCombo", "serviceLabel",
@@ -617,7 +618,7 @@ private slots:
         QCOMPARE(text("addressEdit")->text(), shown(" 9, PADDED ROAD "));
         QCOMPARE(combo("engineerCombo")->currentText(), shown(" ZED ENGINEER "));
         QCOMPARE(text("engineerPhoneEdit")->text(), shown(" 9700000002 "));
-        QCOMPARE(c<LongText>("historyText")->text(), QString("PADDED HISTORY"));
+        QCOMPARE(historyBox::shown(c<QPlainTextEdit>("historyText")), QString("PADDED HISTORY"));
         QCOMPARE(combo("categoryCombo")->currentText(), category);
         QCOMPARE(combo("circleCombo")->currentText(), circle);
         QCOMPARE(text("complaintUserIdEdit")->text(), customerId);
@@ -632,7 +633,7 @@ private slots:
         QCOMPARE(text("complaintNameEdit")->text(), QString("RAHUL PATIL"));
         QCOMPARE(text("complaintPhoneEdit")->text(), QString("9100000001"));
         QCOMPARE(combo("categoryCombo")->currentText(), QString("VOIP ISSUE"));
-        QCOMPARE(c<LongText>("historyText")->text(), QString("SPEED ISSUE"));
+        QCOMPARE(historyBox::shown(c<QPlainTextEdit>("historyText")), QString("SPEED ISSUE"));
         QCOMPARE(text("complaintUserIdEdit")->text(), QString("k7t0002"));
         QCOMPARE(combo("engineerCombo")->currentText(), QString("ANIL FE"));
         QCOMPARE(combo("engineerCombo")->count(), 2);
@@ -658,16 +659,35 @@ private slots:
     {
         const QString history = test::longHistory(2 * 1024 * 1024) + "\nLAST LINE";
         const QString number = addComplaint(*t, "k7t0001", "9-Dec-21 10:59 AM", history, "OPEN");
-        auto* box = c<LongText>("historyText");
+        auto* box = c<QPlainTextEdit>("historyText");
         const int height = box->height();
         lookUp(number);
         QCoreApplication::processEvents();
-        QCOMPARE(box->text(), history);
+        QVERIFY(historyBox::shown(box) == history);
         QCOMPARE(box->height(), height);
-        QVERIFY(box->verticalScrollBar()->maximum() > 1000 * box->fontMetrics().height());
+        QVERIFY(box->verticalScrollBar()->maximum() > 1000); // lines
+        // Everything shown, in order, is selected: the history, with line breaks at the cuts.
         const QString selected = test::selectedByMouseToEnd(box);
-        QCOMPARE(selected.size(), history.size());
-        QVERIFY(selected == history);
+        QVERIFY(selected.endsWith("\nLAST LINE"));
+        QVERIFY(QString(selected).remove('\n') == QString(history).remove('\n'));
+        // Ctrl+C copies what is selected; Ctrl+A selects it all.
+        QApplication::clipboard()->clear();
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(QApplication::clipboard()->text() == selected);
+        box->moveCursor(QTextCursor::Start);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(QApplication::clipboard()->text() == box->toPlainText());
+        // An entry far down is found and brought into view; the box stays read-only.
+        box->moveCursor(QTextCursor::Start);
+        QVERIFY(box->find("FE INFORMED 23456"));
+        QCOMPARE(box->textCursor().selectedText(), QString("FE INFORMED 23456"));
+        QVERIFY(box->viewport()->rect().contains(box->cursorRect()));
+        QVERIFY(box->verticalScrollBar()->value() > 0);
+        QVERIFY(!box->find("NOT IN THE HISTORY"));
+        QTest::keyClicks(box, "typed");
+        QVERIFY(historyBox::shown(box) == history);
+        QVERIFY(!box->toPlainText().contains("typed"));
     }
 
     void updateAppendsAnEntry_data()
@@ -696,7 +716,7 @@ private slots:
         QCOMPARE(t->dialogs().last().title, QString("K7T CRM"));
         QCOMPARE(t->value("select description,status,pending,cat from complain where ID=" + number),
                  "SPEED ISSUE" + entry + "|OPEN|" + QString::number(pending) + "|OTHER");
-        QCOMPARE(c<LongText>("historyText")->text(), "SPEED ISSUE" + entry);
+        QCOMPARE(historyBox::shown(c<QPlainTextEdit>("historyText")), "SPEED ISSUE" + entry);
         // The box keeps its text; the status label waits for the next lookup.
         QCOMPARE(c<QPlainTextEdit>("updateTextEdit")->toPlainText(), QString("fe visited"));
         QCOMPARE(c<QLabel>("statusLabel")->text(), QString("NEW"));
@@ -759,7 +779,7 @@ private slots:
         QVERIFY(!c<QPushButton>("updateButton")->isEnabled());
         QVERIFY(!c<QPushButton>("closeButton")->isEnabled());
         QTRY_VERIFY(text("baEdit")->hasFocus());
-        QCOMPARE(c<LongText>("historyText")->text(), QString("SPEED ISSUE"));
+        QCOMPARE(historyBox::shown(c<QPlainTextEdit>("historyText")), QString("SPEED ISSUE"));
         // The notification carries the complaint's phone and number.
         QTRY_COMPARE_WITH_TIMEOUT(sim.requestsTo("/waba_complaint_closed.php").size(), 1, 30000);
         const QJsonObject hook = sim.requestsTo("/waba_complaint_closed.php").first();
@@ -855,7 +875,7 @@ private slots:
         for (const char* name : {"newCategoryCombo", "categoryCombo", "engineerCombo", "circleCombo", "ssaCombo", "paidCombo"})
             QVERIFY2(combo(name)->currentText().isEmpty(), name);
         QVERIFY(box->toPlainText().isEmpty());
-        QVERIFY(c<LongText>("historyText")->text().isEmpty());
+        QVERIFY(historyBox::shown(c<QPlainTextEdit>("historyText")).isEmpty());
         QVERIFY(c<QLabel>("serviceLabel")->text().isEmpty());
         QVERIFY(c<QLabel>("policyLabel")->text().isEmpty());
         // Kept: status, port, ONU MAC, lists, grid and the AP address.
@@ -915,7 +935,7 @@ private slots:
         QCOMPARE(boxes(), QStringList({"COMPLAINT UPDATED"}));
         const QString history = "SPEED ISSUE@9-Dec-21 11:1 AM Update by: op1@Update: " + stored;
         QCOMPARE(t->value("select description from complain where ID=" + number), history);
-        QCOMPARE(control<LongText>(s, "historyText")->text(), history);
+        QCOMPARE(historyBox::shown(control<QPlainTextEdit>(s, "historyText")), history);
     }
 
     void showOpenComplaintsLeavesForTheBoard()
@@ -1133,7 +1153,7 @@ private slots:
 
         lookUp(number);
         lookUp(number, second);
-        QCOMPARE(control<LongText>(second, "historyText")->text(), QString("SPEED ISSUE"));
+        QCOMPARE(historyBox::shown(control<QPlainTextEdit>(second, "historyText")), QString("SPEED ISSUE"));
 
         t->app().clock().set(at(11, 0));
         c<QPlainTextEdit>("updateTextEdit")->setPlainText("first");
@@ -1146,7 +1166,7 @@ private slots:
 
         const QString updates = "SPEED ISSUE@9-Dec-21 11:0 AM Update by: op1@Update: first@9-Dec-21 11:30 AM Update by: op2@Update: second";
         QCOMPARE(t->value("select description,status,ne from complain where ID=" + number), updates + "@9-Dec-21 12:0 PM Closed by: op1|CLOSED|op1");
-        QCOMPARE(control<LongText>(second, "historyText")->text(), updates);
+        QCOMPARE(historyBox::shown(control<QPlainTextEdit>(second, "historyText")), updates);
         QCOMPARE(other.dialogs().texts(), QStringList({"COMPLAINT UPDATED"}));
         delete second;
     }

@@ -2,7 +2,7 @@
 // the central server does (its conversion error), so the complaint screen and the
 // board show the error instead of acting on a complaint that was never found.
 #include "core/Database.h"
-#include "widgets/LongText.h"
+#include "widgets/HistoryBox.h"
 #include "support/ComplaintRows.h"
 #include "support/ScreenFixture.h"
 #include "support/TestMain.h"
@@ -134,7 +134,7 @@ private slots:
         typeAndLeave(board, "numberEdit", "OPEN ONE");
         QCOMPARE(t->dialogs().texts(), QStringList{conversionError("OPEN ONE")});
         QCOMPARE(control<QLabel>(board, "customerNameLabel")->text(), QString());
-        QCOMPARE(control<LongText>(board, "historyText")->text(), QString());
+        QCOMPARE(historyBox::shown(control<QPlainTextEdit>(board, "historyText")), QString());
         QCOMPARE(control<QLineEdit>(board, "numberEdit")->text(), QString("OPEN ONE"));
     }
 };

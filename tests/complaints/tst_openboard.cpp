@@ -2,7 +2,7 @@
 // and the export, driven on the real screen over a real database.
 #include "screens/ScreenCatalog.h"
 #include "shell/MainWindow.h"
-#include "widgets/LongText.h"
+#include "widgets/HistoryBox.h"
 #include "widgets/ResultGrid.h"
 #include "support/ComplaintRows.h"
 #include "support/ScreenFixture.h"
@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -169,7 +170,7 @@ private slots:
         QCOMPARE(control<QLineEdit>(board, "engineerPhoneEdit")->text(), QString("9700000001"));
         QCOMPARE(user->text(), QString("u2"));
         QCOMPARE(control<QLabel>(board, "customerPhoneLabel")->text(), QString("9100000001"));
-        QCOMPARE(control<LongText>(board, "historyText")->text(), QString("OPEN PUNE HISTORY"));
+        QCOMPARE(historyBox::shown(control<QPlainTextEdit>(board, "historyText")), QString("OPEN PUNE HISTORY"));
         QCOMPARE(control<QLineEdit>(board, "actionTakenEdit")->text(), QString());
 
         // By user: every complaint of the customer, the last one returned stays,
@@ -179,7 +180,7 @@ private slots:
         QCOMPARE(number->text(), ids["CLOSED PUNE"]);
         QCOMPARE(control<QComboBox>(board, "statusCombo")->currentText(), QString("CLOSED"));
         QCOMPARE(control<QLabel>(board, "customerNameLabel")->text(), QString("CLOSED PUNE"));
-        QCOMPARE(control<LongText>(board, "historyText")->text(), QString("CLOSED PUNE HISTORY"));
+        QCOMPARE(historyBox::shown(control<QPlainTextEdit>(board, "historyText")), QString("CLOSED PUNE HISTORY"));
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
 
@@ -222,7 +223,7 @@ private slots:
             for (const char* name : {"numberEdit", "userIdEdit", "engineerPhoneEdit", "actionTakenEdit"}) d << control<QLineEdit>(board, name)->text();
             for (const char* name : {"statusCombo", "engineerCombo"}) d << control<QComboBox>(board, name)->currentText();
             for (const char* name : {"customerNameLabel", "customerPhoneLabel"}) d << control<QLabel>(board, name)->text();
-            d << control<LongText>(board, "historyText")->text();
+            d << historyBox::shown(control<QPlainTextEdit>(board, "historyText"));
             return d;
         };
         QStringList expected;
@@ -291,16 +292,19 @@ private slots:
         c.status = "OPEN", c.user = "u9", c.description = test::longHistory(2 * 1024 * 1024);
         const QString number = test::addComplaint(*t, c);
         QWidget* board = openBoard();
-        auto* box = control<LongText>(board, "historyText");
+        auto* box = control<QPlainTextEdit>(board, "historyText");
         const int height = box->height();
         auto* numberBox = control<QLineEdit>(board, "numberEdit");
         numberBox->setText(number);
         leave(numberBox);
         QCoreApplication::processEvents();
-        QCOMPARE(box->text(), c.description);
+        QVERIFY(historyBox::shown(box) == c.description);
         QCOMPARE(box->height(), height);
-        QVERIFY(box->verticalScrollBar()->maximum() > 1000 * box->fontMetrics().height());
-        QVERIFY(test::selectedByMouseToEnd(box) == c.description);
+        QVERIFY(box->verticalScrollBar()->maximum() > 1000); // lines
+        // Everything shown, in order, is selected: the history, with line breaks at the cuts.
+        const QString selected = test::selectedByMouseToEnd(box);
+        QVERIFY(selected.endsWith(c.description.right(40)));
+        QVERIFY(QString(selected).remove('\n') == c.description);
     }
 
     void valuesWithQuotesStayLiterals()

@@ -1,12 +1,12 @@
 #include "support/Controls.h"
 
-#include "widgets/LongText.h"
 #include "widgets/ResultGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QFocusEvent>
 #include <QScrollBar>
 #include <QtTest/QTest>
@@ -61,7 +61,7 @@ QStringList column(const ResultGrid* grid, int col)
     return values;
 }
 
-QString selectedByMouseToEnd(LongText* box)
+QString selectedByMouseToEnd(QPlainTextEdit* box)
 {
     QScrollBar* bar = box->verticalScrollBar();
     bar->setValue(0);
@@ -70,7 +70,7 @@ QString selectedByMouseToEnd(LongText* box)
     QCoreApplication::processEvents();
     const QSize view = box->viewport()->size();
     QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(view.width() - 1, view.height() - 1));
-    return box->selectedText();
+    return box->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
 QString longHistory(int size)

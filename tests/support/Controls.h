@@ -9,9 +9,9 @@
 
 class QComboBox;
 class QMdiSubWindow;
+class QPlainTextEdit;
 
 namespace k7t {
-class LongText;
 class ResultGrid;
 }
 
@@ -57,10 +57,10 @@ QMdiSubWindow* frameOf(const QWidget* screen);
 void leave(QWidget* field);
 // The values of a grid's column below the header row.
 QStringList column(const ResultGrid* grid, int col);
-// What the mouse selects in a long text from a click at its start to a shift-click
-// at the bottom of the view scrolled to its end: the whole text, when it all can be
-// reached.
-QString selectedByMouseToEnd(LongText* box);
+// What the mouse selects in a text box from a click at its start to a shift-click at
+// the bottom of the view scrolled to its end, line breaks as "\n": the whole text, when
+// it all can be reached.
+QString selectedByMouseToEnd(QPlainTextEdit* box);
 // A complaint history of at least `size` characters: entries as the complaint screen
 // appends them.
 QString longHistory(int size);

@@ -8,6 +8,7 @@
 #include "gateways/notify/Notifier.h"
 #include "screens/complaints/ComplaintHistory.h"
 #include "widgets/WebView.h"
+#include "widgets/HistoryBox.h"
 #include "ui_ComplaintScreen.h"
 
 #include <QLocale>
@@ -41,7 +42,7 @@ void ComplaintProgress::updateComplaint()
                                           + sql::text(ui_.numberEdit->text()) + "'" + complaint::unchangedHistory(s.description),
                                       history};
             });
-            ui_.historyText->setText((written.found ? written.description.trimmed() : ui_.historyText->text()) + entry);
+            historyBox::show(ui_.historyText, (written.found ? written.description.trimmed() : historyBox::shown(ui_.historyText)) + entry);
             app_.dialogs().information("COMPLAINT UPDATED", "K7T CRM");
         }
         if (ui_.categoryCombo->currentText() == QLatin1String("WIRE DOWN"))

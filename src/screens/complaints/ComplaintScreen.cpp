@@ -10,6 +10,7 @@
 #include "widgets/ComboLists.h"
 #include "widgets/FieldKeys.h"
 #include "widgets/FieldNames.h"
+#include "widgets/HistoryBox.h"
 #include "ui_ComplaintScreen.h"
 
 #include <QTimer>
@@ -242,7 +243,7 @@ void ComplaintScreen::showComplaint(const complaint::Stored& c, Shown how)
     ui_->complaintPhoneEdit->setText(shown(c.mobile));
     // Intended: Submit shows the status in the category box.
     combo::setText(ui_->categoryCombo, how == Shown::BySubmit ? c.status : shown(c.category));
-    ui_->historyText->setText(c.description.trimmed());
+    historyBox::show(ui_->historyText, c.description.trimmed());
     combo::setText(ui_->engineerCombo, shown(c.fe));
     ui_->engineerPhoneEdit->setText(shown(c.feMobile));
     // The address box is the card's as well: without a complaint it shows the
@@ -388,7 +389,7 @@ void ComplaintScreen::clearScreen()
     for (QComboBox* box : {ui_->ssaCombo, ui_->newCategoryCombo, ui_->categoryCombo, ui_->engineerCombo, ui_->paidCombo, ui_->circleCombo})
         combo::setText(box, {});
     ui_->updateTextEdit->clear();
-    ui_->historyText->clear();
+    historyBox::show(ui_->historyText, {});
     ui_->serviceLabel->clear();
     ui_->policyLabel->clear();
 }

@@ -9,6 +9,7 @@
 #include "screens/complaints/NocPerformanceReport.h"
 #include "screens/reports/CountedList.h"
 #include "export/GridExport.h"
+#include "widgets/HistoryBox.h"
 #include "ui_OpenComplaintBoard.h"
 
 #include <QAction>
@@ -142,7 +143,7 @@ void OpenComplaintBoard::showComplaint(const complaint::Stored& c, Lookup by)
     if (by == Lookup::ByUser) ui_->numberEdit->setText(c.id.trimmed());
     else ui_->userIdEdit->setText(c.userId.trimmed());
     // The history and the action box belong to the complaint shown, whichever lookup found it.
-    ui_->historyText->setText(c.description.trimmed());
+    historyBox::show(ui_->historyText, c.description.trimmed());
     ui_->actionTakenEdit->clear();
 }
 
