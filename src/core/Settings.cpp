@@ -1,5 +1,7 @@
 #include "core/Settings.h"
 
+#include "core/AddressList.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -82,22 +84,7 @@ QHash<QString, RawLine> rawLines(const QString& file)
 
 // Every entry of a list written bare, with ";" or "," between entries: a display name
 // in double quotes ("Patil; SDE" <p@zeza.in>) stays whole. Joined by ";".
-QString listValue(const QString& raw)
-{
-    QStringList entries;
-    QString entry;
-    bool quoted = false;
-    for (QChar c : raw + ';') {
-        if (c == '"') quoted = !quoted;
-        if ((c == ';' || c == ',') && !quoted) {
-            if (!entry.trimmed().isEmpty()) entries << entry.trimmed();
-            entry.clear();
-        } else {
-            entry += c;
-        }
-    }
-    return entries.join(';');
-}
+QString listValue(const QString& raw) { return addressList::entries(raw, u";,").join(';'); }
 
 } // namespace
 

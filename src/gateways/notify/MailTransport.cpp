@@ -4,6 +4,7 @@
 #include "gateways/notify/MailTransport.h"
 
 #include "core/ActionError.h"
+#include "core/AddressList.h"
 #include "widgets/LocalWait.h"
 
 #include <QCoreApplication>
@@ -76,23 +77,7 @@ GDateTime* gDateTime(const QDateTime& t)
 
 } // namespace
 
-QStringList MailMessage::addresses(const QString& list)
-{
-    QStringList out;
-    QString entry;
-    bool quoted = false;
-    for (const QChar c : list + ';') {
-        if (c == '"') quoted = !quoted;
-        if (c != ';' || quoted) {
-            entry += c;
-            continue;
-        }
-        entry = oneLine(entry).trimmed();
-        if (!entry.isEmpty()) out << entry;
-        entry.clear();
-    }
-    return out;
-}
+QStringList MailMessage::addresses(const QString& list) { return addressList::entries(oneLine(list)); }
 
 MailMessage MailMessage::compose(const QString& from, const QString& to, const QString& cc, const QString& subject,
                                  const QString& htmlBody, const QDateTime& date, const QString& reference)
