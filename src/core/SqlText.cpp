@@ -1,5 +1,7 @@
 #include "core/SqlText.h"
 
+#include <QLocale>
+
 #include <array>
 #include <cctype>
 #include <cstring>
@@ -8,17 +10,19 @@ namespace k7t::sql {
 
 namespace {
 
-const std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+// The stored patterns are the server's, in English whatever the workstation's language:
+// written in the C locale.
+QString cText(const QDateTime& t, QStringView pattern) { return QLocale::c().toString(t, pattern); }
 
-QString monthAbbrev(int month) { return QString::fromLatin1(kMonths[month - 1]); }
-
-int hour12(int hour) { return hour % 12 == 0 ? 12 : hour % 12; }
-QString amPm(int hour) { return hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM"); }
-
-QString timeText(const QTime& t)
+// The months' short names ("Jan"), as the C locale writes them, for reading dates.
+const std::array<QByteArray, 12>& monthNames()
 {
-    return QStringLiteral("%1:%2 %3").arg(hour12(t.hour())).arg(t.minute()).arg(amPm(t.hour()));
+    static const std::array<QByteArray, 12> names = [] {
+        std::array<QByteArray, 12> n;
+        for (int m = 1; m <= 12; ++m) n[m - 1] = QLocale::c().monthName(m, QLocale::ShortFormat).toLatin1();
+        return n;
+    }();
+    return names;
 }
 
 const QDate kEpoch(1970, 1, 1);
@@ -69,7 +73,7 @@ int monthFromName(Cursor& c)
 {
     if (c.end - c.p < 3) return -1;
     for (int i = 0; i < 12; ++i) {
-        if (sameLettersNoCase(c.p, kMonths[i], 3)) {
+        if (sameLettersNoCase(c.p, monthNames()[i].constData(), 3)) {
             c.p += 3;
             while (c.p < c.end && std::isalpha(static_cast<unsigned char>(*c.p))) ++c.p; // "January"
             return i + 1;
@@ -207,38 +211,13 @@ bool isPlainNumber(const QString& value)
     return true;
 }
 
-QString dayText(const QDateTime& t)
-{
-    const QDate d = t.date();
-    return QStringLiteral("%1-%2-%3").arg(d.day()).arg(monthAbbrev(d.month())).arg(d.year() % 100, 2, 10, QLatin1Char('0'));
-}
-
-QString stampText(const QDateTime& t) { return dayText(t) + QLatin1Char(' ') + timeText(t.time()); }
-
-QString clockText(const QDateTime& t)
-{
-    return dayText(t) + QStringLiteral(" %1:%2").arg(t.time().hour(), 2, 10, QLatin1Char('0')).arg(t.time().minute(), 2, 10, QLatin1Char('0'));
-}
-
-QString usStampText(const QDateTime& t)
-{
-    const QDate d = t.date();
-    return QStringLiteral("%1/%2/%3 ").arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.day(), 2, 10, QLatin1Char('0')).arg(d.year(), 4, 10, QLatin1Char('0'))
-        + timeText(t.time());
-}
-
-QString periodStartText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:01"); }
-QString periodEndText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"); }
-
-QString serverDateTimeText(const QDateTime& t)
-{
-    const QDate d = t.date();
-    const QTime tm = t.time();
-    return QStringLiteral("%1/%2/%3 %4:%5:%6 %7")
-        .arg(d.month()).arg(d.day()).arg(d.year())
-        .arg(hour12(tm.hour())).arg(tm.minute(), 2, 10, QLatin1Char('0')).arg(tm.second(), 2, 10, QLatin1Char('0'))
-        .arg(amPm(tm.hour()));
-}
+QString dayText(const QDateTime& t) { return cText(t, u"d-MMM-yy"); }
+QString stampText(const QDateTime& t) { return cText(t, u"d-MMM-yy h:m AP"); }
+QString clockText(const QDateTime& t) { return cText(t, u"d-MMM-yy HH:mm"); }
+QString usStampText(const QDateTime& t) { return cText(t, u"MM/dd/yyyy h:m AP"); }
+QString periodStartText(const QDate& d) { return QLocale::c().toString(d, u"yyyy-MM-dd") + QStringLiteral(" 00:00:01"); }
+QString periodEndText(const QDate& d) { return QLocale::c().toString(d, u"yyyy-MM-dd") + QStringLiteral(" 23:59:59"); }
+QString serverDateTimeText(const QDateTime& t) { return cText(t, u"M/d/yyyy h:mm:ss AP"); }
 
 std::optional<qint64> parseInstant(const char* text, int length)
 {

@@ -1,6 +1,8 @@
 // Statement text: literals, date-time patterns, hour marks.
 #include "core/SqlText.h"
 
+#include <QLocale>
+#include <QScopeGuard>
 #include <QtTest/QTest>
 
 using namespace k7t;
@@ -32,11 +34,12 @@ private slots:
         QTest::addColumn<QString>("stamp");
         QTest::addColumn<QString>("clock");
         QTest::addColumn<QString>("us");
-        QTest::newRow("quarter past nine pm") << QDateTime(QDate(2023, 1, 4), QTime(21, 15)) << "4-Jan-23" << "4-Jan-23 9:15 PM" << "4-Jan-23 21:15" << "01/04/2023 9:15 PM";
-        QTest::newRow("five past nine pm") << QDateTime(QDate(2023, 1, 4), QTime(21, 5)) << "4-Jan-23" << "4-Jan-23 9:5 PM" << "4-Jan-23 21:05" << "01/04/2023 9:5 PM";
-        QTest::newRow("noon") << QDateTime(QDate(2021, 12, 9), QTime(12, 0)) << "9-Dec-21" << "9-Dec-21 12:0 PM" << "9-Dec-21 12:00" << "12/09/2021 12:0 PM";
-        QTest::newRow("half past midnight") << QDateTime(QDate(2009, 3, 31), QTime(0, 30)) << "31-Mar-09" << "31-Mar-09 12:30 AM" << "31-Mar-09 00:30" << "03/31/2009 12:30 AM";
-        QTest::newRow("before noon") << QDateTime(QDate(2024, 2, 29), QTime(11, 59)) << "29-Feb-24" << "29-Feb-24 11:59 AM" << "29-Feb-24 11:59" << "02/29/2024 11:59 AM";
+        QTest::addColumn<QString>("server");
+        QTest::newRow("quarter past nine pm") << QDateTime(QDate(2023, 1, 4), QTime(21, 15)) << "4-Jan-23" << "4-Jan-23 9:15 PM" << "4-Jan-23 21:15" << "01/04/2023 9:15 PM" << "1/4/2023 9:15:00 PM";
+        QTest::newRow("five past nine pm") << QDateTime(QDate(2023, 1, 4), QTime(21, 5, 7)) << "4-Jan-23" << "4-Jan-23 9:5 PM" << "4-Jan-23 21:05" << "01/04/2023 9:5 PM" << "1/4/2023 9:05:07 PM";
+        QTest::newRow("noon") << QDateTime(QDate(2021, 12, 9), QTime(12, 0)) << "9-Dec-21" << "9-Dec-21 12:0 PM" << "9-Dec-21 12:00" << "12/09/2021 12:0 PM" << "12/9/2021 12:00:00 PM";
+        QTest::newRow("half past midnight") << QDateTime(QDate(2009, 3, 31), QTime(0, 30)) << "31-Mar-09" << "31-Mar-09 12:30 AM" << "31-Mar-09 00:30" << "03/31/2009 12:30 AM" << "3/31/2009 12:30:00 AM";
+        QTest::newRow("before noon") << QDateTime(QDate(2024, 2, 29), QTime(11, 59)) << "29-Feb-24" << "29-Feb-24 11:59 AM" << "29-Feb-24 11:59" << "02/29/2024 11:59 AM" << "2/29/2024 11:59:00 AM";
     }
     void patterns()
     {
@@ -45,15 +48,21 @@ private slots:
         QFETCH(QString, stamp);
         QFETCH(QString, clock);
         QFETCH(QString, us);
+        QFETCH(QString, server);
+        // The stored patterns are English on a workstation set to any language.
+        const QLocale workstation;
+        QLocale::setDefault(QLocale(QLocale::Hindi, QLocale::India));
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(workstation); });
         QCOMPARE(sql::dayText(t), day);
         QCOMPARE(sql::stampText(t), stamp);
         QCOMPARE(sql::clockText(t), clock);
         QCOMPARE(sql::usStampText(t), us);
+        QCOMPARE(sql::serverDateTimeText(t), server);
         // Every pattern that carries the time reads back to the same minute.
-        QCOMPARE(sql::parseDateTime(stamp).value(), t);
-        QCOMPARE(sql::parseDateTime(clock).value(), t);
-        QCOMPARE(sql::parseDateTime(us).value(), t);
-        QCOMPARE(sql::parseDateTime(sql::serverDateTimeText(t)).value(), t);
+        QCOMPARE(sql::parseDateTime(stamp).value(), t.addSecs(-t.time().second()));
+        QCOMPARE(sql::parseDateTime(clock).value(), t.addSecs(-t.time().second()));
+        QCOMPARE(sql::parseDateTime(us).value(), t.addSecs(-t.time().second()));
+        QCOMPARE(sql::parseDateTime(server).value(), t);
     }
 
     void periodLimits()

@@ -11,6 +11,7 @@
 #include <QHorizontalBarSeries>
 #include <QGraphicsScene>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPainter>
 #include <QStackedBarSeries>
 #include <QValueAxis>
@@ -146,7 +147,7 @@ void AvailabilityCharts::showReport(const availability::Report& report, double t
         stacked->append(set);
     }
     for (const availability::Report::Day& day : report.days) {
-        dayNames << QString::number(day.date.day());
+        dayNames << QLocale::c().toString(day.date, u"d");
         highest = std::max(highest, double(day.partner + day.operatorSide + day.unattributed) / 3600.0);
     }
     byParty->addSeries(stacked);
