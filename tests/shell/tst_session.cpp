@@ -228,9 +228,11 @@ private slots:
         QStringList items;
         for (QAction* a : menus.first()->actions())
             items << a->objectName() + "=" + a->text() + (a->isEnabled() ? "" : " (disabled)") + (a->shortcut().isEmpty() ? "" : " (shortcut)");
-        QCOMPARE(items, (QStringList{"M3=COMPLAIN", "m5=ADD CUSTOMER (disabled)", "m6=Add Engineer", "SLA=SLA (disabled)",
-                                     "m7=BTS FAULT (disabled)", "M9=AP AND USER STATUS (disabled)", "m8=ONU CONFIGURATION (disabled)",
-                                     "C3=OLT INNER VLAN (disabled)", "C5=VOICE IP (disabled)"}));
+        QCOMPARE(items, (QStringList{"openComplaintAction=COMPLAIN", "openCustomerAction=ADD CUSTOMER (disabled)",
+                                     "openEngineerAction=Add Engineer", "openSlaAction=SLA (disabled)",
+                                     "openFaultAction=BTS FAULT (disabled)", "openUserApStatusAction=AP AND USER STATUS (disabled)",
+                                     "openOnuConfigAction=ONU CONFIGURATION (disabled)", "openInnerVlanAction=OLT INNER VLAN (disabled)",
+                                     "openVoiceIpAction=VOICE IP (disabled)"}));
     }
 
     // With the program's screens every item opens its screen: the working screens
