@@ -118,8 +118,8 @@ private slots:
             const QVariant shown = w->property("text").isValid() ? w->property("text") : w->property("currentText");
             QVERIFY2(w->objectName().isEmpty() || shown.toString() != w->objectName(), qPrintable(w->objectName()));
         }
-        QCOMPARE(control<LinkButton>(screen, "oltIpButton")->text(), QString("OLT IP"));
-        QCOMPARE(control<LinkButton>(screen, "callSubscriberButton")->text(), QString("NGN"));
+        QCOMPARE(control<LinkButton>(screen, "oltIpLink")->text(), QString("OLT IP"));
+        QCOMPARE(control<LinkButton>(screen, "callSubscriberLink")->text(), QString("NGN"));
         const QList<std::pair<const char*, QString>> buttons = {
             {"submitButton", "SUBMIT"}, {"checkVlanButton", "CHECK VLAN"}, {"openApButton", "OPEN AP"}, {"clearButton", "CLEAR"},
             {"checkLdapButton", "CHECK LDAP"}, {"openOltButton", "OPEN OLT"}, {"mtnlButton", "MTNL"}};
@@ -178,14 +178,14 @@ private slots:
         test::choose(box("siteCombo"), "PUNE-OLT-1");
         QCOMPARE(test::items(box("innerVlanCombo")), QStringList({"1001", "1002", "1003"}));
         QCOMPARE(caption("outerVlanLabel"), QString("1100"));
-        QCOMPARE(control<LinkButton>(screen, "oltIpButton")->text(), QString("10.1.1.1"));
+        QCOMPARE(control<LinkButton>(screen, "oltIpLink")->text(), QString("10.1.1.1"));
         QVERIFY(button("submitButton")->isEnabled());
 
         // A site without an address keeps the last one; without free pairs the list
         // stays empty and the outer VLAN as it was, and SUBMIT may still be pressed.
         test::choose(box("siteCombo"), "PUNE-OLT-2");
         QCOMPARE(test::items(box("innerVlanCombo")), QStringList({"2001"}));
-        QCOMPARE(control<LinkButton>(screen, "oltIpButton")->text(), QString("10.1.1.1"));
+        QCOMPARE(control<LinkButton>(screen, "oltIpLink")->text(), QString("10.1.1.1"));
         test::choose(box("siteCombo"), "PUNE-OLT-3");
         QCOMPARE(box("innerVlanCombo")->count(), 0);
         QCOMPARE(caption("outerVlanLabel"), QString("1200"));

@@ -336,7 +336,7 @@ private slots:
         const QList<std::pair<const char*, QString>> opening = {{"nameEdit", "NA"}, {"addressEdit", "NA"}, {"mobileEdit", "99"}, {"macEdit", "CC:2D:E0:0C:8A:5A"}};
         for (const auto& [name, initial] : opening) QCOMPARE(text(name)->text(), initial);
         QCOMPARE(c<QLabel>("outerVlanLabel")->text(), QString());
-        QCOMPARE(c<LinkButton>("oltIpButton")->text(), QString("OLT IP"));
+        QCOMPARE(c<LinkButton>("oltIpLink")->text(), QString("OLT IP"));
         QVERIFY(!c<QPushButton>("submitButton")->isEnabled());
 
         // The operator goes on with what the screen offers, leaving the voice provider.
@@ -565,7 +565,7 @@ private slots:
     void labelsOpenTheDefaultBrowser()
     {
         checkLdap("k7t0100001");
-        c<LinkButton>("callSubscriberButton")->click();
+        c<LinkButton>("callSubscriberLink")->click();
         QCOMPARE(t->desktop().openedUrls().size(), 1);
         const QUrl phone = t->desktop().openedUrls().last();
         QCOMPARE(phone.path(), QString("/webphone/click2call.html"));
@@ -575,7 +575,7 @@ private slots:
         QCOMPARE(q.queryItemValue("wp_serveraddress", QUrl::FullyDecoded), QString("127.0.0.1:5060"));
 
         test::choose(box("siteCombo"), "PUNE-OLT-1");
-        c<LinkButton>("oltIpButton")->click();
+        c<LinkButton>("oltIpLink")->click();
         QCOMPARE(t->desktop().openedUrls().last(), QUrl("https://10.1.1.1"));
         QVERIFY(t->dialogs().boxes().isEmpty());
     }
@@ -599,10 +599,10 @@ private slots:
             test::choose(box("siteCombo"), "PUNE-OLT-1");
             test::choose(box("serviceCombo"), "AF");
             test::choose(box("siteCombo"), site);
-            QCOMPARE(c<LinkButton>("oltIpButton")->text(), QString("10.1.1.1"));
+            QCOMPARE(c<LinkButton>("oltIpLink")->text(), QString("10.1.1.1"));
         }
         t->dialogs().clear();
-        c<LinkButton>("oltIpButton")->click();
+        c<LinkButton>("oltIpLink")->click();
         QVERIFY(t->desktop().openedUrls().isEmpty());
         QCOMPARE(t->dialogs().texts(), QStringList{message});
     }

@@ -121,14 +121,14 @@ void CustomerNetworkTools::checkMtnl()
 // The operator reads the gateway's answer in the view.
 void CustomerNetworkTools::checkVlan()
 {
-    ui_.toolView->load(olt::OltGateway(app_.settings()).vlanCheck(ui_.oltIpButton->text(), ui_.innerVlanCombo->currentText()));
+    ui_.toolView->load(olt::OltGateway(app_.settings()).vlanCheck(ui_.oltIpLink->text(), ui_.innerVlanCombo->currentText()));
 }
 
 // Logs into the OLT's web interface; the operator works on in the view. An OLT signs
 // its own certificate: the view asks the operator before it shows such a page.
 void CustomerNetworkTools::openOlt()
 {
-    olt::openOltWebPage(*ui_.toolView, ui_.oltIpButton->text(), app_.settings());
+    olt::openOltWebPage(*ui_.toolView, ui_.oltIpLink->text(), app_.settings());
 }
 
 // Nothing on this screen sets the AP address, so here the answer is the message.
@@ -159,7 +159,7 @@ void CustomerNetworkTools::browseOlt()
         app_.dialogs().information("NO OLT IP FOR SITE " + *shown_.site(), "K7T");
         return;
     }
-    const QUrl address("https://" + ui_.oltIpButton->text());
+    const QUrl address("https://" + ui_.oltIpLink->text());
     if (!app_.desktop().openUrl(address)) app_.dialogs().plain(ActionError{-1, "no web browser could open " + address.toString()}.shown());
 }
 

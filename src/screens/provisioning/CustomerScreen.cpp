@@ -94,8 +94,8 @@ CustomerScreen::CustomerScreen(AppContext& app, QWidget* parent)
     connect(ui_->checkLdapButton, &QPushButton::clicked, this, [tools] { tools->checkLdap(); });
     connect(ui_->openOltButton, &QPushButton::clicked, this, [tools] { tools->openOlt(); });
     connect(ui_->mtnlButton, &QPushButton::clicked, this, [tools] { tools->checkMtnl(); });
-    connect(ui_->callSubscriberButton, &LinkButton::clicked, this, [tools] { tools->callSubscriber(); });
-    connect(ui_->oltIpButton, &LinkButton::clicked, this, [tools] { tools->browseOlt(); });
+    connect(ui_->callSubscriberLink, &LinkButton::clicked, this, [tools] { tools->callSubscriber(); });
+    connect(ui_->oltIpLink, &LinkButton::clicked, this, [tools] { tools->browseOlt(); });
 
     ui_->greetingLabel->setText("YOU ARE LOGIN AS " + app_.currentUser().name());
     shown_->load();
@@ -122,7 +122,7 @@ void CustomerScreen::completeMac()
 {
     ui_->macEdit->setText(macFragment(ui_->macEdit->text()));
     const LoadResult page =
-        ui_->macLookupView->loadAndWait(olt::OltGateway(app_.settings()).onu(olt::kOnuMac, ui_->oltIpButton->text(), ui_->macEdit->text()));
+        ui_->macLookupView->loadAndWait(olt::OltGateway(app_.settings()).onu(olt::kOnuMac, ui_->oltIpLink->text(), ui_->macEdit->text()));
     if (page.outcome == LoadOutcome::Closing || page.outcome == LoadOutcome::InUse) return;
     app_.dialogs().information("PRESS OK TO IMPORT MAC");
     if (const auto mac = olt::OltGateway::macFromAnswer(page.body)) ui_->macEdit->setText(*mac);

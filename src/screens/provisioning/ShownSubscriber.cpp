@@ -16,7 +16,7 @@ ShownSubscriber::ShownSubscriber(AppContext& app, Ui::CustomerScreen& ui, Connec
 // Every action here reports its first error and ends there, unless it says otherwise.
 void ShownSubscriber::load()
 {
-    oltIpCaption_ = ui_.oltIpButton->text();
+    oltIpCaption_ = ui_.oltIpLink->text();
     show({});
     combo::addItems(ui_.serviceCombo, {"FTTH", "AF", "MTNL"});
     db_.run(Style::ReportErrors, app_.dialogs(), [&] {
@@ -48,7 +48,7 @@ void ShownSubscriber::show(const LookedUpCustomer& record)
     combo::clearList(ui_.innerVlanCombo);
     combo::setText(ui_.innerVlanCombo, QString());
     ui_.outerVlanLabel->clear();
-    ui_.oltIpButton->setText(oltIpCaption_);
+    ui_.oltIpLink->setText(oltIpCaption_);
     site_.reset();
     oltAddressFound_ = false;
     for (QLineEdit* derived : {ui_.engineerMobileEdit, ui_.clusterEdit, ui_.voiceDomainEdit, ui_.voiceAccountEdit, ui_.wifiEdit}) derived->clear();
@@ -111,8 +111,8 @@ void ShownSubscriber::siteChosen()
             combo::addItem(ui_.innerVlanCombo, pair.inVlan, true);
         }
         for (RowSet rs = db_.execute("select * FROM af_site WHERE site='" + sql::text(site) + "'"); !rs.atEnd(); rs.next()) {
-            ui_.oltIpButton->setText(rs.value("ip"));
-            oltAddressFound_ = !ui_.oltIpButton->text().trimmed().isEmpty();
+            ui_.oltIpLink->setText(rs.value("ip"));
+            oltAddressFound_ = !ui_.oltIpLink->text().trimmed().isEmpty();
         }
     });
     if (done) ui_.submitButton->setEnabled(true);
