@@ -262,10 +262,10 @@ private slots:
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("grid");
         QTest::addColumn<QString>("name");
-        QTest::newRow("complaint screen") << "complaintScreen" << "MSHFlexGrid1" << "OLD COMPLAIN DETAILS";
-        QTest::newRow("open-complaint board") << "openComplaintBoard" << "MSHFlexGrid1" << "OPEN COMPLAINTS";
+        QTest::newRow("complaint screen") << "complaintScreen" << "oldComplaintsGrid" << "OLD COMPLAIN DETAILS";
+        QTest::newRow("open-complaint board") << "openComplaintBoard" << "complaintsGrid" << "OPEN COMPLAINTS";
         QTest::newRow("SLA") << "slaScreen" << "outagesGrid" << "OUTAGES";
-        QTest::newRow("NOC performance") << "nocPerformanceReport" << "MSHFlexGrid1" << "NOC PERFORMANCE";
+        QTest::newRow("NOC performance") << "nocPerformanceReport" << "reportGrid" << "NOC PERFORMANCE";
         QTest::newRow("fault screen") << "faultScreen" << "openFaultsGrid" << "OPEN FAULTS";
         QTest::newRow("AP and user status") << "userApStatus" << "sitesGrid" << "SITES";
     }
