@@ -71,7 +71,7 @@ void OpenComplaintBoard::load()
     });
 }
 
-void OpenComplaintBoard::showList(const QString& statement) { showCountedList(*db_, statement, *ui_->complaintsGrid, *ui_->counterLabel); }
+void OpenComplaintBoard::showList(const QString& statement) { showCountedList(*db_, app_.dialogs(), statement, *ui_->complaintsGrid, *ui_->counterLabel); }
 
 void OpenComplaintBoard::chooseCircle()
 {

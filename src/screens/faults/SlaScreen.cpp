@@ -66,7 +66,7 @@ void SlaScreen::load()
     });
 }
 
-void SlaScreen::showList(const QString& statement) { showCountedList(*db_, statement, *ui_->outagesGrid, *ui_->outageCountLabel); }
+void SlaScreen::showList(const QString& statement) { showCountedList(*db_, app_.dialogs(), statement, *ui_->outagesGrid, *ui_->outageCountLabel); }
 
 void SlaScreen::chooseStatus()
 {

@@ -9,10 +9,15 @@ class QLabel;
 namespace k7t {
 
 class Connection;
+class Dialogs;
 class ResultGrid;
 
-// Binds `grid` to the rows of `statement` and sets `counter`. A statement that failed
-// (errors ignored) leaves both as they were.
-void showCountedList(Connection& db, const QString& statement, ResultGrid& grid, QLabel& counter);
+// Streams the rows of `statement` into `grid` on a connection of its own to `db`'s
+// database: the first screenful at once, the rest while the operator reads. `counter`
+// shows the rows so far with "…" while more come, then the exact count. A read that
+// fails half-way keeps its rows, marks the count incomplete and says why through
+// `dialogs`. A statement that fails at once is the action's failure: thrown under
+// ReportErrors; under IgnoreErrors it leaves the grid and counter as they were.
+void showCountedList(Connection& db, Dialogs& dialogs, const QString& statement, ResultGrid& grid, QLabel& counter);
 
 } // namespace k7t
