@@ -31,8 +31,7 @@ void LoginScreen::login()
     bool success = false;
     db_->run(Connection::Style::IgnoreErrors, app_.dialogs(), [&] {
         const std::optional<ActionError> notOpened = db_->isOpen() ? std::nullopt : db_->lastError(); // the reason, before the select's own
-        RowSet rs = db_->execute("select * from CRM where CRM_ID='" + sql::text(ui_->userIdEdit->text()) + "' and PASSWORD='"
-                                 + sql::text(ui_->passwordEdit->text()) + "'");
+        RowSet rs = OperatorRecord::withPassword(*db_, ui_->userIdEdit->text(), ui_->passwordEdit->text());
         for (; !rs.atEnd(); rs.next()) {
             const OperatorRecord op = OperatorRecord::from(rs);
             name = op.name;

@@ -43,16 +43,14 @@ void PasswordScreen::change()
             dialogs.information("INCORRECT USER ID PLEASE TRY AGAIN", "K7T");
             return;
         }
-        QString stored;
-        if (RowSet rs = db_->execute(lookup); !rs.atEnd()) {
-            const OperatorRecord op = OperatorRecord::from(rs);
-            stored = op.password;
-            name = op.name;
-        }
-        if (ui_->oldPasswordEdit->text() != stored) {
+        // The old password is compared as the login compares it, by the database; the
+        // name for the SMS comes from the operator's row it finds.
+        const RowSet withOld = OperatorRecord::withPassword(*db_, userId, ui_->oldPasswordEdit->text());
+        if (withOld.atEnd()) {
             dialogs.information("INCORRECT OLD PASSWORD TRY AGAIN", "K7T");
             return;
         }
+        name = OperatorRecord::from(withOld).name;
         db_->execute("UPDATE CRM SET PASSWORD='" + sql::text(ui_->repeatPasswordEdit->text()) + "'WHERE CRM_ID='" + sql::text(userId) + "' ");
         dialogs.information("PASSWORD CHANGED SUCCESSFULLY", "K7T");
         Notifier(app_, this)

@@ -125,10 +125,6 @@ private slots:
                                           << "INCORRECT USER ID PLEASE TRY AGAIN";
         QTest::newRow("wrong old password") << QStringList{"9876543210", "old2", "new1", "new1"}
                                             << "INCORRECT OLD PASSWORD TRY AGAIN";
-        QTest::newRow("old password in other case") << QStringList{"9876543210", "OLD1", "new1", "new1"}
-                                                    << "INCORRECT OLD PASSWORD TRY AGAIN";
-        QTest::newRow("typed trailing blank") << QStringList{"9876543210", "old1 ", "new1", "new1"}
-                                              << "INCORRECT OLD PASSWORD TRY AGAIN";
     }
     void refusals()
     {
@@ -143,6 +139,49 @@ private slots:
         QCOMPARE(t->dialogs().last().title, QStringLiteral("K7T"));
         QCOMPARE(passwordOf("9876543210"), QStringLiteral("old1"));
         QVERIFY(smsSent().isEmpty());
+    }
+
+    // The old password is taken where the login takes it, and only there: the same
+    // text is accepted or refused by both screens alike (the letter case and trailing
+    // blanks, which the login's database does not count, used to refuse the change).
+    void oldPasswordAsTheLoginTakesIt_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("the same") << "old1" << "old1" << true;
+        QTest::newRow("other letter case") << "old1" << "OLD1" << true;
+        QTest::newRow("typed trailing blanks") << "old1" << "old1  " << true;
+        QTest::newRow("stored trailing blanks") << "secret  " << "secret" << true;
+        QTest::newRow("stored leading blank, typed without") << " lead" << "lead" << false;
+        QTest::newRow("leading blank typed as stored") << " lead" << " lead" << true;
+        QTest::newRow("leading blank typed, none stored") << "old1" << " old1" << false;
+        QTest::newRow("another password") << "old1" << "old2" << false;
+    }
+    void oldPasswordAsTheLoginTakesIt()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        t->addOperator("TEST OPERATOR", "9000000001", stored);
+        // The change, to the password stored, so the login after it meets the same one.
+        QPointer<QWidget> screen = openFromLogin();
+        QVERIFY(screen);
+        fill(screen, "9000000001", typed, stored, stored);
+        QTest::mouseClick(control<QPushButton>(screen, "changeButton"), Qt::LeftButton);
+        QCOMPARE(t->dialogs().texts(), QStringList{taken ? "PASSWORD CHANGED SUCCESSFULLY" : "INCORRECT OLD PASSWORD TRY AGAIN"});
+        QCOMPARE(smsSent().size(), taken ? 1 : 0);
+        QCOMPARE(passwordOf("9000000001"), stored);
+        screen->close();
+        QTRY_VERIFY(!screen);
+
+        LoginScreen* login = flow->loginScreen();
+        QVERIFY(login && login->isVisible());
+        t->dialogs().clear();
+        QTest::keyClicks(control<QLineEdit>(login, "userIdEdit"), "9000000001");
+        QTest::keyClicks(control<QLineEdit>(login, "passwordEdit"), typed);
+        QTest::mouseClick(control<QPushButton>(login, "loginButton"), Qt::LeftButton);
+        QCOMPARE(t->dialogs().texts(), QStringList{taken ? "WELCOME TEST OPERATOR TO K7T CRM PORTAL" : "INVALID USER ID OR PASSWORD"});
     }
 
     void unknownUserAfterAWrongPassword()
