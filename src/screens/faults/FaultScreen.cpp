@@ -9,6 +9,7 @@
 #include "screens/faults/FaultProgress.h"
 #include "screens/faults/FaultRecords.h"
 #include "screens/faults/WorkstationOperator.h"
+#include "screens/reports/CountedList.h"
 #include "shell/Navigator.h"
 #include "ui_FaultScreen.h"
 #include "widgets/ComboLists.h"
@@ -74,31 +75,21 @@ void FaultScreen::load()
     showEquipmentState();
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
         combo::addItems(ui_->circleCombo, trimmedValues(*db_, "select circle from circle", "circle"), true);
-        bindGrid(kAllOpen);
+        listFaults(kAllOpen);
     });
     combo::addItems(ui_->faultKindCombo, kFaultKinds);
-    countFaults();
 }
 
 void FaultScreen::showOpenFaults()
 {
-    listOpenFaults();
-    countFaults();
+    db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] { listFaults(kAllOpen); });
 }
 
-void FaultScreen::listOpenFaults()
+// The listed faults, the counter following them (the grid's rows less its header row).
+void FaultScreen::listFaults(const QString& select, bool recount)
 {
-    db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] { bindGrid(kAllOpen); });
+    showCountedList(*db_, app_.dialogs(), select, *ui_->openFaultsGrid, *ui_->openCountLabel, recount);
 }
-
-void FaultScreen::bindGrid(const QString& select)
-{
-    RowSet rs = db_->execute(select);
-    ui_->openFaultsGrid->bind(rs);
-}
-
-// The listed faults: the grid's rows less its header row.
-void FaultScreen::countFaults() { ui_->openCountLabel->setText("OPEN FAULT: " + QString::number(qMax(0, ui_->openFaultsGrid->rows() - 1))); }
 
 // Green while the equipment is up, red otherwise.
 void FaultScreen::showEquipmentState()
@@ -117,9 +108,8 @@ void FaultScreen::circleChosen()
     combo::clearList(ui_->ssaCombo);
     db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] {
         combo::addItems(ui_->ssaCombo, trimmedValues(*db_, "select SSA from ssa where circle='" + sql::text(circle) + "'", "SSA"), true);
-        bindGrid("select * from BTS_FAULT where  CIRCLE= '" + sql::text(circle) + "' AND STATUS<>'CLOSED'");
+        listFaults("select * from BTS_FAULT where  CIRCLE= '" + sql::text(circle) + "' AND STATUS<>'CLOSED'");
     });
-    countFaults();
 }
 
 void FaultScreen::ssaChosen()
@@ -135,9 +125,8 @@ void FaultScreen::ssaChosen()
                                           + "' and status<>'INACTIVE'",
                                       "site"),
                         true);
-        bindGrid("select * from BTS_FAULT where  SSA= '" + sql::text(ssa) + "' AND STATUS<>'CLOSED'");
+        listFaults("select * from BTS_FAULT where  SSA= '" + sql::text(ssa) + "' AND STATUS<>'CLOSED'");
     });
-    countFaults();
 }
 
 // One entry per active equipment row of the site, each showing the site's name.
@@ -274,7 +263,7 @@ void FaultScreen::openFault()
     if (!opened.isEmpty()) lastOpened_ = opened;
     // The grid lists every fault not closed afterwards, whatever happened; the counter
     // is left as it was.
-    listOpenFaults();
+    db_->run(Connection::Style::ReportErrors, app_.dialogs(), [&] { listFaults(kAllOpen, false); });
 }
 
 void FaultScreen::updateFault()

@@ -56,9 +56,7 @@ private:
     // True while the number box names the fault shown; otherwise tells the operator
     // that no fault is loaded, and UPDATE FT and CLOSE FT write nothing.
     bool faultLoaded();
-    void bindGrid(const QString& select);
-    void listOpenFaults(); // the grid only
-    void countFaults();
+    void listFaults(const QString& select, bool recount = true);
     void showEquipmentState();
     void openRegister(const QString& form);
 

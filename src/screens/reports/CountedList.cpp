@@ -14,7 +14,7 @@ namespace {
 QString counted(int rows) { return "OPEN FAULT: " + QString::number(qMax(0, rows)); }
 } // namespace
 
-void showCountedList(Connection& db, Dialogs& dialogs, const QString& statement, ResultGrid& grid, QLabel& counter)
+void showCountedList(Connection& db, Dialogs& dialogs, const QString& statement, ResultGrid& grid, QLabel& counter, bool recount)
 {
     // The counter follows one listing at a time: the one still coming ends here.
     if (grid.isReading()) {
@@ -34,6 +34,7 @@ void showCountedList(Connection& db, Dialogs& dialogs, const QString& statement,
             return;
         }
     }
+    if (!recount) return;
     const auto ended = [&grid, &counter, &dialogs](const QString& failure) {
         QObject::disconnect(&grid, nullptr, &counter, nullptr);
         if (failure.isEmpty()) {

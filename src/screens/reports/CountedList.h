@@ -18,6 +18,9 @@ class ResultGrid;
 // fails half-way keeps its rows, marks the count incomplete and says why through
 // `dialogs`. A statement that fails at once is the action's failure: thrown under
 // ReportErrors; under IgnoreErrors it leaves the grid and counter as they were.
-void showCountedList(Connection& db, Dialogs& dialogs, const QString& statement, ResultGrid& grid, QLabel& counter);
+// With `recount` false the list leaves the counter as it is (the fault screen's list
+// after OPEN FAULT); a counted list still coming is ended either way.
+void showCountedList(Connection& db, Dialogs& dialogs, const QString& statement, ResultGrid& grid, QLabel& counter,
+                     bool recount = true);
 
 } // namespace k7t
