@@ -14,7 +14,18 @@ bool isRendering(QEvent::Type type)
 }
 } // namespace
 
-BenchApplication::BenchApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+// The screens' web views share their OpenGL contexts with the windows, which Qt needs
+// to know before the application object is made: said here, on the way to the base
+// class's constructor.
+int& sharingOpenGLContexts(int& argc)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return argc;
+}
+} // namespace
+
+BenchApplication::BenchApplication(int& argc, char** argv) : QApplication(sharingOpenGLContexts(argc), argv) {}
 
 bool BenchApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -14,6 +14,9 @@
 
 int main(int argc, char* argv[])
 {
+    // The web views (loaded when a screen first shows a page) share their OpenGL contexts
+    // with the windows; Qt needs to know before the application object is made.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("k7t-crm"));
     QApplication::setOrganizationName(QStringLiteral("k7t"));

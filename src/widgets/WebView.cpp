@@ -8,13 +8,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QGuiApplication>
 #include <QAbstractScrollArea>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QJsonObject>
 #include <QLibrary>
-#include <QOpenGLContext>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSet>
@@ -22,10 +20,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <memory>
-
-QT_BEGIN_NAMESPACE
-Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
-QT_END_NAMESPACE
 
 namespace k7t {
 
@@ -95,27 +89,9 @@ const char kBusyViews[] = "k7tBusyViews";
 
 bool httpOk(int status) { return status == 0 || (status >= 200 && status < 300); }
 
-// The web engine shares its OpenGL contexts with the windows' through Qt's global share
-// context. An application that says so (AA_ShareOpenGLContexts) before it starts gets
-// that context made at its start, which costs the start tens of milliseconds; it is
-// made here instead, before the engine loads, as the engine itself would make it.
-void shareOpenGLContexts()
-{
-    if (QOpenGLContext::globalShareContext() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
-    static QOpenGLContext* context = nullptr;
-    context = new QOpenGLContext;
-    context->create();
-    qt_gl_set_global_share_context(context);
-    qAddPostRoutine([] {
-        qt_gl_set_global_share_context(nullptr);
-        delete context;
-    });
-}
-
 // The web engine module: beside the program, where it is installed, or in the build tree.
 WebEngineFactory loadEngine()
 {
-    shareOpenGLContexts();
     const QString appDir = QCoreApplication::applicationDirPath();
     const QStringList places{QDir(appDir).filePath(QStringLiteral("k7t-webengine")),
                              QDir(appDir).filePath(QStringLiteral(K7T_WEBENGINE_INSTALLED)),
