@@ -116,13 +116,16 @@ RawDb::RawDb(const QString& file, const Clock* clock) : file_(QFile::encodeName(
 
 sqlite3* RawDb::open() const
 {
-    // As the embedded gateway opens a connection: one thread per connection, extended
-    // error codes, a busy timeout, the dialect's collations and functions.
+    // As the embedded gateway opens a connection: one thread per connection, a busy
+    // timeout, the table list read at once, extended error codes, the dialect's
+    // collations and functions.
     sqlite3* h = nullptr;
     if (sqlite3_open_v2(file_.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
         qFatal("raw: cannot open %s: %s", file_.constData(), sqlite3_errmsg(h));
-    sqlite3_extended_result_codes(h, 1);
     sqlite3_busy_timeout(h, 10000);
+    if (sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+        qFatal("raw: cannot read %s: %s", file_.constData(), sqlite3_errmsg(h));
+    sqlite3_extended_result_codes(h, 1);
     SqliteDialect::install(h, clock_);
     return h;
 }
@@ -162,6 +165,21 @@ double RawDb::run(Result& r, const QStringList& statements)
     {
         const Recording on(r, false);
         ms = run(statements);
+    }
+    r.raw.push_back(ms);
+    r.rawRounds.push_back(statements);
+    return ms;
+}
+
+double RawDb::run(Result& r, const QStringList& statements, const std::function<void(int, sqlite3_stmt*)>& read)
+{
+    double ms;
+    {
+        const Recording on(r, false);
+        QElapsedTimer t;
+        t.start();
+        each(statements, read);
+        ms = msSince(t);
     }
     r.raw.push_back(ms);
     r.rawRounds.push_back(statements);
@@ -224,13 +242,7 @@ bool PlainScreen::fill(const QStringList& statements, int listed)
                 for (int c = 0; c < cols; ++c) row << text(c);
                 rows << row;
             }
-            table_->clear();
-            table_->setColumnCount(cols);
-            table_->setHorizontalHeaderLabels(names);
-            table_->setRowCount(int(rows.size()));
-            for (int row = 0; row < rows.size(); ++row)
-                for (int c = 0; c < cols; ++c) table_->setItem(row, c, new QTableWidgetItem(rows.at(row).at(c)));
-            counter_->setText(QStringLiteral("OPEN FAULT: %1").arg(table_->rowCount()));
+            setTable(names, rows);
             return;
         }
         for (bool first = true; sqlite3_step(st) == SQLITE_ROW; first = false)
@@ -247,6 +259,34 @@ bool PlainScreen::fill(const QStringList& statements, int listed)
             }
     });
     return !tooLarge;
+}
+
+void PlainScreen::setTable(const QStringList& names, const QList<QStringList>& rows)
+{
+    const int cols = int(names.size());
+    table_->clear();
+    table_->setColumnCount(cols);
+    table_->setHorizontalHeaderLabels(names);
+    table_->setRowCount(int(rows.size()));
+    for (int row = 0; row < rows.size(); ++row)
+        for (int c = 0; c < cols; ++c) table_->setItem(row, c, new QTableWidgetItem(rows.at(row).at(c)));
+    counter_->setText(QStringLiteral("OPEN FAULT: %1").arg(table_->rowCount()));
+}
+
+void PlainScreen::show(Result& r, const std::function<Table()>& work)
+{
+    if (r.plainTooLarge) return;
+    settle();
+    QElapsedTimer t;
+    t.start();
+    const Table table = work();
+    if (table.second.size() > size_t(kPlainRows)) {
+        r.plainTooLarge = true;
+        return;
+    }
+    setTable(table.first, QList<QStringList>(table.second.begin(), table.second.end()));
+    settle();
+    r.plain.push_back(msSince(t));
 }
 
 void PlainScreen::show(Result& r, const QStringList& statements, int listed)

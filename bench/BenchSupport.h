@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -63,6 +64,9 @@ public:
     // The same as a round of `r`'s raw side: its time and its statements go into `r`.
     // Returns the time.
     double run(Result& r, const QStringList& statements);
+    // The same, each statement prepared handed to `read` (as each() does): for actions
+    // whose program works on the rows (the availability's merge), done here alike.
+    double run(Result& r, const QStringList& statements, const std::function<void(int, sqlite3_stmt*)>& read);
     // Opens the connection, hands each statement prepared to `read` (its position in
     // `statements` and the statement, to be stepped through) and closes it.
     void each(const QStringList& statements, const std::function<void(int, sqlite3_stmt*)>& read);
@@ -97,10 +101,16 @@ public:
     void show(Result& r, const QStringList& statements, int listed = -1);
     // The raw side's rounds of `r` run again this way (for actions that only read).
     void replay(Result& r, int listed = -1);
+    // A round of `r`'s plain side for an action whose list is worked out from its
+    // statements' rows: `work` runs them (through RawDb::each) and returns the list's
+    // column names and rows, which go into the table; timed until painted.
+    using Table = std::pair<QStringList, std::vector<QStringList>>;
+    void show(Result& r, const std::function<Table()>& work);
 
 private:
     friend void plainOpen(Result&, RawDb&, QMdiArea*, const QStringList&, int);
     bool fill(const QStringList& statements, int listed);
+    void setTable(const QStringList& names, const QList<QStringList>& rows);
     RawDb& raw_;
     QMdiSubWindow* frame_;
     QLabel* counter_;

@@ -17,7 +17,9 @@
 // retry loop beside the same requests through libcurl and Qt's network access
 // (outbox_drain, per notice, and OUTBOX_DRAIN with the rates). The generated database
 // is kept under the build folder and made again only when missing. K7T_BENCH_PLAN=1
-// prints the query plans; K7T_BENCH_SECTION=sla, =fault or =outbox runs one section only.
+// prints the query plans; K7T_BENCH_SECTION=sla, =fault, =outbox or =availability runs one
+// section only. The AVAILABILITY window counts last month over the whole network and
+// over one SSA (availability_month_all, availability_month_ssa).
 #include "screens/ScreenCatalog.h"
 #include "core/AppContext.h"
 #include "gateways/notify/Outbox.h"
@@ -30,6 +32,8 @@
 #include "k7t-admin/Admin.h"
 #include "screens/faults/FaultRecords.h"
 #include "screens/faults/FaultScreen.h"
+#include "screens/faults/Availability.h"
+#include "screens/faults/AvailabilityScreen.h"
 #include "BenchApplication.h"
 #include "BenchDesk.h"
 #include "BenchSupport.h"
@@ -51,6 +55,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sqlite3.h>
 
 using namespace k7t;
 using namespace k7t::bench;
@@ -605,6 +610,71 @@ void outboxDrain(Run& run, const QString& outboxFile)
     print(drain);
 }
 
+// The AVAILABILITY window: the month before the generated "now" counted over the whole
+// network (50,000 equipment, some 45,000 outages in it) and over one SSA. The raw side
+// runs the same two statements through the sqlite3 library and feeds their rows to the
+// same merge; the plain side does that and puts the merged rows into a plain table.
+void availabilityActions(Run& run)
+{
+    namespace av = availability;
+    const auto [first, last] = AvailabilityScreen::presetDays(AvailabilityScreen::Preset::LastMonth, kSeedNow.date());
+    const QDateTime from(first, QTime(0, 0)), to(last.addDays(1), QTime(0, 0));
+    const QDateTime now = run.app.clock().now();
+    const QString circle = QStringLiteral("CIRCLE-05"), ssa = circle + "-SSA-03";
+    const av::Scope all = av::Scope::all(), oneSsa = av::Scope::ofSsa(circle, ssa);
+    auto statements = [&](const av::Scope& scope) { return QStringList{av::equipmentSelect(scope), av::outageSelect(scope, from, std::min(to, now))}; };
+    if (qEnvironmentVariableIsSet("K7T_BENCH_PLAN"))
+        for (const av::Scope& scope : {all, oneSsa})
+            for (const QString& s : statements(scope)) run.raw.explain(s);
+    // The rows of the two statements, as the window's compute() reads them, into the merge.
+    auto merged = [&](const av::Scope& scope, Result* r) {
+        av::Merge merge(from, to, now, av::Party::All);
+        auto read = [&](int i, sqlite3_stmt* st) {
+            auto text = [&](int c) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c)); };
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                if (i == 0) merge.addRegistered(text(0), text(1), text(2), text(3));
+                else merge.addOutage({text(0), text(1), text(2), text(3), text(4), text(5), text(6), text(7), text(8)});
+            }
+        };
+        if (r) run.raw.run(*r, statements(scope), read);
+        else run.raw.each(statements(scope), read);
+        return merge.finish();
+    };
+
+    auto* screen = run.main.openScreen("availabilityScreen"); // shows last month over the whole network
+    if (!screen) qFatal("no availability window");
+    settle();
+    auto* show = child<QPushButton>(screen, "showButton");
+    auto* summary = child<QLabel>(screen, "summaryLabel");
+    const double target = run.app.settings().slaTargetPercent();
+    Result month{"availability_month_all", 1000}, inSsa{"availability_month_ssa", 100};
+    month.limitHoldsAlways = inSsa.limitHoldsAlways = true; // the budgets are the window's, however long the statements take
+    av::Report raw;
+    for (int i = 0; i < 5; ++i) {
+        timed(month, [&] { show->click(); });
+        raw = merged(all, &month);
+    }
+    std::fprintf(stderr, "availability, whole network: %s\n  raw: %s %% of %zu equipment, %d outages\n", qPrintable(summary->text()),
+                 qPrintable(av::percentText(raw.availability())), raw.equipment.size(), raw.outages());
+    choose(child<QComboBox>(screen, "scopeCombo"), "SSA");
+    choose(child<QComboBox>(screen, "circleCombo"), circle);
+    choose(child<QComboBox>(screen, "ssaCombo"), ssa);
+    for (int i = 0; i < 9; ++i) {
+        timed(inSsa, [&] { show->click(); });
+        raw = merged(oneSsa, &inSsa);
+    }
+    std::fprintf(stderr, "availability, %s: %s\n  raw: %s %% of %zu equipment, %d outages\n", qPrintable(ssa), qPrintable(summary->text()),
+                 qPrintable(av::percentText(raw.availability())), raw.equipment.size(), raw.outages());
+    closeScreen(screen);
+
+    PlainScreen plain(run.raw, area(run));
+    for (auto [r, scope] : {std::pair{&month, all}, std::pair{&inSsa, oneSsa}})
+        for (size_t i = 0; i < std::min<size_t>(r->raw.size(), 3); ++i) // the whole network's plain table takes seconds
+            plain.show(*r, [&, scope = scope] { return PlainScreen::Table{av::columns(), av::rows(merged(scope, nullptr), target)}; });
+    print(month);
+    print(inSsa);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -642,12 +712,13 @@ int main(int argc, char** argv)
 
     RawSends sends;
     Run run{*desk.main, desk.app, raw, sends};
-    // K7T_BENCH_SECTION=sla, =fault or =outbox runs that section only (to profile one).
+    // K7T_BENCH_SECTION=sla, =fault, =outbox or =availability runs that section only (to profile one).
     const QByteArray section = qgetenv("K7T_BENCH_SECTION");
     if (section.isEmpty() || section == "sla") slaScreenActions(run);
     // The workstation above is the seeded operator's.
     if (section.isEmpty() || section == "fault") faultScreenActions(run, dialogs);
     if (section.isEmpty() || section == "outbox") outboxDrain(run, folder.filePath("drain-outbox.sqlite"));
+    if (section.isEmpty() || section == "availability") availabilityActions(run);
 
     if (!dialogs.boxes().isEmpty()) std::fprintf(stderr, "messages: %s\n", qPrintable(dialogs.texts().join(" | ")));
     {

@@ -312,10 +312,16 @@ CREATE INDEX IF NOT EXISTS ix_bts_circle_bng ON BTS(circle, BNG);
 --;
 -- The availability report. The outages that overlap a period: those that went down in
 -- it (ix_olt_status_down), and those that went down before it and came up in it or
--- later or are still down (ix_olt_status_up); one equipment's, by its address; the
--- registered equipment by address.
+-- later or are still down (ix_olt_status_up); one equipment's, by its address; those of
+-- a circle or SSA: its registered equipment's by address, the others' by the circle
+-- and SSA of their rows (ix_olt_status_place); the registered equipment by address, and
+-- those of a circle or SSA from the index alone (ix_bts_place).
 CREATE INDEX IF NOT EXISTS ix_olt_status_up ON olt_status(up_time, down_time);
 --;
 CREATE INDEX IF NOT EXISTS ix_olt_status_ip_down ON olt_status(IP, down_time);
 --;
+CREATE INDEX IF NOT EXISTS ix_olt_status_place ON olt_status(circle, ssa);
+--;
 CREATE INDEX IF NOT EXISTS ix_bts_ip ON BTS(IP, SITE_NAME);
+--;
+CREATE INDEX IF NOT EXISTS ix_bts_place ON BTS(circle, SSA, SITE_NAME, IP);

@@ -25,6 +25,7 @@ std::optional<qint64> instantOf(const QString& text)
 // reads the same under every language setting.
 QString literal(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); }
 
+// The address an outage is grouped by: the order of outageSelect() follows it.
 QString key(const QString& ip) { return ip.trimmed().toLower(); }
 
 QDateTime periodEnd(const QDateTime& to, const QDateTime& now) { return now.isValid() && now < to ? now : to; }
@@ -47,21 +48,32 @@ QString outageSelect(const Scope& scope, const QDateTime& from, const QDateTime&
             registered += " and SSA = '" + sql::text(scope.ssa) + "'";
             own += " and ssa = '" + sql::text(scope.ssa) + "'";
         }
+        // Registered: by address (ix_olt_status_ip_down); not registered: by the rows'
+        // circle and SSA (ix_olt_status_place), each row's address looked up in the
+        // register (ix_bts_ip) rather than the whole register read.
         place = " and (IP in (select IP from BTS where SITE_NAME <> 'NA' and " + registered + ") or (" + own
-                + " and (IP is null or IP not in (select IP from BTS where SITE_NAME <> 'NA' and IP is not null))))";
+                + " and not exists (select 1 from BTS where BTS.IP = olt_status.IP and BTS.SITE_NAME <> 'NA')))";
         break;
     }
     case Scope::Kind::Equipment:
         place = " and IP = '" + sql::text(scope.ip) + "'";
         break;
     }
-    // Rows without a down_time that names a date belong to no period: every report
-    // selects them to name them (the embedded database orders a text that names no
-    // date after every date).
-    const QString a = literal(from);
-    return "select fault_id,status,down_time,up_time,on_the_part_of,IP,circle,ssa,equipment from olt_status where ((down_time < '" + literal(to)
-           + "' and (down_time >= '" + a + "' or up_time > '" + a + "' or up_time is null)) or down_time is null or down_time > '9999-12-31T23:59:59')"
-           + place + " order by IP, down_time";
+    // The outages that overlap [a, b): down in it; down before it and up in it or after
+    // it; still down (no up time) and down before its end. Each of these is one range
+    // of an index (ix_olt_status_down, ix_olt_status_up), so the database reads the
+    // period's rows rather than every outage. Rows without a down_time that names a
+    // date belong to no period: every report selects them to name them (the embedded
+    // database orders a text that names no date after every date).
+    // The order is the merge's: by the address as it groups them (trimmed, without
+    // regard to case, no address with the empty one), then by down_time. Being an
+    // expression, it also keeps the embedded database from reading the whole of
+    // ix_olt_status_ip_down for its order.
+    const QString a = literal(from), b = literal(to);
+    return "select fault_id,status,down_time,up_time,on_the_part_of,IP,circle,ssa,equipment from olt_status where ((down_time >= '" + a
+           + "' and down_time < '" + b + "') or (down_time < '" + a + "' and up_time > '" + a + "') or (up_time is null and down_time < '" + b
+           + "') or down_time is null or down_time > '9999-12-31T23:59:59')" + place
+           + " order by lower(ltrim(rtrim(coalesce(IP, '')))), down_time";
 }
 
 QString equipmentSelect(const Scope& scope)
