@@ -10,6 +10,7 @@
 #include "screens/faults/Availability.h"
 #include "screens/faults/AvailabilityCharts.h"
 #include "shell/MainWindow.h"
+#include "support/DemoData.h"
 #include "support/ScreenFixture.h"
 #include "widgets/ResultGrid.h"
 
@@ -19,9 +20,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <map>
 #include <set>
 
@@ -452,6 +457,117 @@ private slots:
         for (const QString& expected : {"K7T AVAILABILITY", "PERIOD: 1-Jan-23 12:0 AM TO 1-Feb-23 12:0 AM", "SCOPE: ALL", "PARTY: ALL OUTAGES",
                                         "TARGET: 99.5 %", "MADE: 10-Feb-23 9:0 AM", "AVAILABILITY 99.731 %", "99.866", "99.328", "BELOW TARGET"})
             QVERIFY2(text.contains(expected), qPrintable(expected + " is not in: " + text));
+    }
+
+    // PRINT opens the print preview of what is shown, window-modal beside the program,
+    // with the pages of the PDF (the same drawing: as many pages, in the same layout);
+    // PRINT again brings the same preview forward; closed, it is gone.
+    void printOpensThePreviewOfTheReport()
+    {
+        test::ScreenFixture t;
+        QWidget* screen = openFromTheSlaScreen(t);
+        QVERIFY(screen);
+        // More equipment than one page holds.
+        for (int n = 10; n < 70; ++n)
+            t.exec(QString("insert into BTS(ID,circle,SSA,IP,SITE_NAME) values('T%1','GUJARAT','SURAT','10.0.1.%1','AP-%1')").arg(n));
+        control<QPushButton>(screen, "showButton")->click();
+        control<QPushButton>(screen, "reportButton")->click();
+        QCOMPARE(t.desktop().openedUrls().size(), 1);
+        QProcess info;
+        info.start("pdfinfo", {t.desktop().openedUrls().first().toLocalFile()});
+        QVERIFY(info.waitForFinished(30000) && info.exitCode() == 0);
+        const QString pdfInfo = QString::fromUtf8(info.readAllStandardOutput());
+        const int pdfPages = pdfInfo.section("Pages:", 1).section('\n', 0, 0).trimmed().toInt();
+        QVERIFY2(pdfPages > 1, qPrintable(pdfInfo));
+
+        control<QPushButton>(screen, "printButton")->click();
+        QPointer<QPrintPreviewDialog> preview = screen->findChild<QPrintPreviewDialog*>("printPreview");
+        QVERIFY(preview);
+        QVERIFY(preview->isVisible());
+        QCOMPARE(preview->windowModality(), Qt::WindowModal);
+        auto* pages = preview->findChild<QPrintPreviewWidget*>();
+        QVERIFY(pages);
+        QTRY_VERIFY(pages->pageCount() > 0);
+        QCOMPARE(pages->pageCount(), pdfPages);
+        QVERIFY2(t.dialogs().boxes().isEmpty(), qPrintable(t.dialogs().texts().join("; ")));
+
+        control<QPushButton>(screen, "printButton")->click();
+        QCOMPARE(screen->findChildren<QPrintPreviewDialog*>().size(), 1);
+        preview->close();
+        QTRY_VERIFY(!preview);
+    }
+
+    // The demo database as a new operator meets it, on the 4th of January: the SLA
+    // screen's AVAILABILITY button shows December per equipment, with every case of the
+    // count in it (the outage reported twice and the one overlapping it, the AP that
+    // flapped, the one still open since the 31st, the one closed without an up time, the
+    // row with its up time before its down time, both parties and none) and charts with
+    // data; the REPORT PDF holds the same figures.
+    void theDemoMonthAsANewOperatorSeesIt()
+    {
+        test::ScreenFixture t;
+        QCOMPARE(test::seedSmallDemo(t, QDateTime(QDate(2023, 1, 4), QTime(21, 15))), QString());
+        control<QAction>(&t.mainWindow(), "openSlaAction")->trigger();
+        QWidget* sla = t.screen("slaScreen");
+        QVERIFY(sla);
+        control<QPushButton>(sla, "availabilityButton")->click();
+        QWidget* screen = t.screen("availabilityScreen");
+        QVERIFY(screen);
+        QCOMPARE(control<QDateEdit>(screen, "fromDate")->date(), QDate(2022, 12, 1));
+        QCOMPARE(control<QDateEdit>(screen, "toDate")->date(), QDate(2022, 12, 31));
+
+        auto* grid = control<ResultGrid>(screen, "availabilityGrid");
+        const QStringList sites = column(grid, 2);
+        QCOMPARE(sites.size(), 12); // every registered site, none without a register row
+        const auto row = [&](const QString& site) {
+            QStringList cells;
+            const int r = int(sites.indexOf(site)) + 1;
+            for (int c = 0; r > 0 && c < grid->cols(); ++c) cells << grid->textAt(r, c);
+            return cells;
+        };
+        // Down at midnight on the 1st, and at 9:00 on the 10th reported twice and
+        // overlapped until 16:00: one outage of 7 hours.
+        QCOMPARE(row("PUNE-OLT-01").at(4), QString("2"));
+        QCOMPARE(row("PUNE-OLT-01").at(8), QString("7:00"));
+        // Flapped six times on the 14th, besides its four other outages.
+        QCOMPARE(row("NASHIK-AP-01").at(4), QString("10"));
+        // Open since 18:40 on the 31st: to the month's end, and no longer.
+        QCOMPARE(row("RAJKOT-AP-01").at(8), QString("5:20"));
+        // Closed without an up time at 22:15 on the 29th, inside an outage open since 3:15
+        // on the 28th: both to the month's end, one stretch, and the row named.
+        QCOMPARE(row("MYSORE-AP-01").at(12), QString("1"));
+        QCOMPARE(row("MYSORE-AP-01").at(8), QString("92:45"));
+        for (int c : {9, 10, 11})
+            QVERIFY2(column(grid, c).join(',') != QStringList(12, "0:00").join(','), qPrintable(QString::number(c)));
+        QVERIFY(column(grid, 13).contains("BELOW TARGET"));
+        QVERIFY(column(grid, 13).contains("MET"));
+        const QString notCounted = control<QLabel>(screen, "notCountedLabel")->text();
+        QVERIFY2(notCounted.contains("UP BEFORE DOWN") && notCounted.count("UP BEFORE DOWN") == 1, qPrintable(notCounted));
+
+        auto* charts = control<AvailabilityCharts>(screen, "availabilityCharts");
+        const QList<QPointF> daily = charts->dailyAvailability();
+        QCOMPARE(daily.size(), 31);
+        QVERIFY(std::any_of(daily.begin(), daily.end(), [](const QPointF& p) { return p.y() < 99.5; }));
+        QCOMPARE(charts->worstEquipment().size(), 10);
+        QCOMPARE(charts->worstEquipment().first(), QString("MYSORE-AP-01 10.3.1.2"));
+
+        const QString summary = control<QLabel>(screen, "summaryLabel")->text();
+        const QString figure = summary.section("AVAILABILITY ", 1).section(' ', 0, 0);
+        QVERIFY2(figure.toDouble() > 90 && figure.toDouble() < 100, qPrintable(summary));
+        control<QPushButton>(screen, "reportButton")->click();
+        QCOMPARE(t.desktop().openedUrls().size(), 1);
+        QProcess reader;
+        reader.start("pdftotext", {"-layout", t.desktop().openedUrls().first().toLocalFile(), "-"});
+        QVERIFY(reader.waitForFinished(30000) && reader.exitCode() == 0);
+        const QString text = QString::fromUtf8(reader.readAllStandardOutput()).simplified();
+        QVERIFY2(text.contains("AVAILABILITY " + figure + " %"), qPrintable(text));
+        QVERIFY2(text.contains("PERIOD: 1-Dec-22 12:0 AM TO 1-Jan-23 12:0 AM"), qPrintable(text));
+        // Every equipment with its figure: its address, then its availability on its line.
+        for (const QString& site : sites) {
+            const QStringList cells = row(site);
+            QVERIFY2(text.contains(QRegularExpression(QRegularExpression::escape(cells.at(3)) + " [0-9]+ [0-9]+:[0-9]{2} " + QRegularExpression::escape(cells.at(6)) + " ")),
+                     qPrintable(cells.join('|') + " is not in: " + text));
+        }
     }
 };
 

@@ -8,6 +8,7 @@
 #include "shell/MainWindow.h"
 #include "shell/OutboxIndicator.h"
 #include "shell/OutboxWindow.h"
+#include "support/DemoData.h"
 #include "support/ScreenFixture.h"
 #include "support/TestMain.h"
 
@@ -98,6 +99,8 @@ private slots:
         QFETCH(QString, form);
         QFETCH(QSize, desk);
         test::ScreenFixture t;
+        if (form == QLatin1String("availabilityScreen")) // last month of the demo data, its charts drawn
+            QCOMPARE(test::seedSmallDemo(t, QDateTime(QDate(2026, 1, 4), QTime(21, 15))), QString());
         MainWindow& main = t.mainWindow();
         main.resize(desk);
         QWidget* screen = t.open(form);

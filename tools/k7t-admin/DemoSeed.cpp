@@ -156,6 +156,38 @@ void seed(Connection& c, const SeedOptions& o)
                 i % 3 == 2 ? kRfos[i % 5] : "", i % 3 == 2 ? "K7T" : "", s.ip, s.circle, s.ssa, s.name});
     }
 
+    // A month of outages for the availability report: the previous calendar month, and
+    // this one up to now. Every site goes down a few times, on the part of K7T or of
+    // ZEZA, some resolved and not attributed yet; one outage is reported twice and
+    // another overlaps it; an AP flaps all one afternoon; one outage is open since the
+    // month's last evening; one was closed without an up time; one row has its up time
+    // before its down time. Each names its site's equipment by the register's address.
+    const QDate monthStart = QDate(o.now.date().year(), o.now.date().month(), 1).addMonths(-1);
+    const int days = monthStart.daysInMonth();
+    const auto at = [&](int day, int hour, int minute) { return QDateTime(monthStart.addDays(day - 1), QTime(hour, minute)); };
+    const auto down = [&](int site, const char* status, const QDateTime& from, const QDateTime& until, const QString& party, const QString& why) {
+        const Site& s = sites.at(site);
+        outage.run({status, sql::stampText(from), until.isValid() ? sql::stampText(until) : QString(), why, party, s.ip, s.circle, s.ssa, s.name});
+    };
+    for (int i = 0; i < sites.size(); ++i)
+        for (int k = 0; k < 1 + i % 4; ++k) {
+            const QDateTime from = at(1 + (i * 7 + k * 9) % days, (i * 3 + k * 5) % 24, (i * 11 + k * 17) % 60);
+            const QDateTime until = from.addSecs(60LL * (10 + (i * 37 + k * 53) % 90));
+            const int kind = (i + k) % 6; // 0-2 K7T, 3-4 ZEZA, 5 resolved and not attributed yet
+            if (kind == 5) down(i, "RESOLVED", from, until, "", "");
+            else down(i, "CLOSED", from, until, kind < 3 ? "K7T" : "ZEZA", kind < 3 ? kRfos[(i + k) % 3] : "ZEZA MEDIA DOWN");
+        }
+    down(0, "CLOSED", at(10, 9, 0), at(10, 13, 30), "K7T", "FIBER CUT");
+    down(0, "CLOSED", at(10, 9, 0), at(10, 13, 30), "K7T", "FIBER CUT"); // reported twice
+    down(0, "CLOSED", at(10, 12, 0), at(10, 16, 0), "ZEZA", "ZEZA MEDIA DOWN"); // overlaps it
+    for (int n = 0; n < 6; ++n) down(3, "CLOSED", at(14, 12 + n, 5 * n), at(14, 12 + n, 5 * n + 18), "K7T", "EQUIPMENT FAULT");
+    down(7, "OPEN", at(days, 18, 40), QDateTime(), "", "");
+    down(9, "CLOSED", at(days - 2, 22, 15), QDateTime(), "K7T", "POWER FAILURE");
+    down(4, "CLOSED", at(20, 11, 0), at(20, 10, 0), "K7T", "POWER FAILURE");
+    down(1, "CLOSED", o.now.addSecs(-30 * 3600), o.now.addSecs(-27 * 3600), "ZEZA", "ZEZA MEDIA DOWN");
+    down(6, "RESOLVED", o.now.addSecs(-20 * 3600), o.now.addSecs(-19 * 3600), "", "");
+    down(11, "OPEN", o.now.addSecs(-2 * 3600), QDateTime(), "", "");
+
     // The customers' records; one in ten inactive.
     QList<Customer> keys;
     keys.reserve(customers);

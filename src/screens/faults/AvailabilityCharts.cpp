@@ -189,6 +189,7 @@ void AvailabilityCharts::showReport(const availability::Report& report, double t
     }
     bars->append(set);
     bars->setLabelsVisible(true);
+    bars->setLabelsPrecision(3); // 94.6 hours, not 94.5667
     worstChart->addSeries(bars);
     auto* equipment = new QBarCategoryAxis;
     equipment->append(names);

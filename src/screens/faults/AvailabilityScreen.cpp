@@ -13,7 +13,10 @@
 #include "widgets/ResultGrid.h"
 
 #include <QDir>
+#include <QPageLayout>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QSaveFile>
 #include <QSignalBlocker>
 #include <QTextDocument>
@@ -63,6 +66,12 @@ QString reportHtml(const av::Report& report, const QString& summary, const QStri
 
 enum class ScopeChoice { All, Circle, Ssa, Equipment };
 
+// The page a report starts on, on paper and in the PDF alike: A4 across, 10 mm margins.
+QPageLayout reportPage()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+}
+
 } // namespace
 
 AvailabilityScreen::AvailabilityScreen(AppContext& app, QWidget* parent)
@@ -94,6 +103,7 @@ AvailabilityScreen::AvailabilityScreen(AppContext& app, QWidget* parent)
     connect(ui_->showButton, &QPushButton::clicked, this, &AvailabilityScreen::showAvailability);
     connect(ui_->exportButton, &QPushButton::clicked, this, &AvailabilityScreen::exportList);
     connect(ui_->reportButton, &QPushButton::clicked, this, &AvailabilityScreen::writeReport);
+    connect(ui_->printButton, &QPushButton::clicked, this, &AvailabilityScreen::printReport);
     connect(ui_->availabilityGrid, &ResultGrid::exportRequested, this, &AvailabilityScreen::exportList);
 
     choosePreset();
@@ -105,7 +115,8 @@ AvailabilityScreen::AvailabilityScreen(AppContext& app, QWidget* parent)
     showAvailability();
 }
 
-AvailabilityScreen::~AvailabilityScreen() = default;
+// An open preview goes first: it draws with the printer kept here.
+AvailabilityScreen::~AvailabilityScreen() { delete preview_; }
 
 std::pair<QDate, QDate> AvailabilityScreen::presetDays(Preset preset, const QDate& today)
 {
@@ -225,12 +236,31 @@ QString AvailabilityScreen::summary() const
         .arg(av::durationText(r.downSeconds()), av::durationText(r.mttrSeconds()));
 }
 
+bool AvailabilityScreen::reportReady()
+{
+    if (shown_) return true;
+    app_.dialogs().exclamation("NOTHING IS SHOWN YET. PRESS SHOW FIRST.", kTitle);
+    return false;
+}
+
+void AvailabilityScreen::paintReport(QPagedPaintDevice& device) const
+{
+    QTextDocument document;
+    QStringList pictures;
+    for (const QImage& image : ui_->availabilityCharts->pictures(QSize(340, 240))) {
+        pictures << QStringLiteral("chart:%1").arg(pictures.size());
+        document.addResource(QTextDocument::ImageResource, QUrl(pictures.last()), image);
+    }
+    document.setHtml(reportHtml(*shown_, summary(), scopeText_, partyText_, target_, madeAt_, pictures));
+    // Laid out at 96 dots an inch on the page's printable part, then scaled to the
+    // device's resolution: the same lines on every page of every device.
+    document.setPageSize(device.pageLayout().paintRectPixels(96).size());
+    document.print(&device);
+}
+
 QString AvailabilityScreen::writeReport()
 {
-    if (!shown_) {
-        app_.dialogs().exclamation("NOTHING IS SHOWN YET. PRESS SHOW FIRST.", kTitle);
-        return {};
-    }
+    if (!reportReady()) return {};
     const QString folder = exportFolder(app_.settings());
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         app_.dialogs().exclamation(QStringLiteral("THE REPORT COULD NOT BE WRITTEN (the folder %1 cannot be created).").arg(QDir::toNativeSeparators(folder)),
@@ -239,13 +269,6 @@ QString AvailabilityScreen::writeReport()
     }
     const QString file =
         QDir(folder).filePath(QStringLiteral("K7T AVAILABILITY %1.pdf").arg(app_.clock().now().toString(QStringLiteral("yyyy-MM-dd hh-mm-ss"))));
-    QTextDocument document;
-    QStringList pictures;
-    for (const QImage& image : ui_->availabilityCharts->pictures(QSize(340, 240))) {
-        pictures << QStringLiteral("chart:%1").arg(pictures.size());
-        document.addResource(QTextDocument::ImageResource, QUrl(pictures.last()), image);
-    }
-    document.setHtml(reportHtml(*shown_, summary(), scopeText_, partyText_, target_, madeAt_, pictures));
     // The file appears only once whole.
     QSaveFile out(file);
     bool written = out.open(QIODevice::WriteOnly);
@@ -253,11 +276,9 @@ QString AvailabilityScreen::writeReport()
         QPdfWriter pdf(&out);
         pdf.setTitle(QStringLiteral("K7T AVAILABILITY"));
         pdf.setCreator(QStringLiteral("K7T CRM"));
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageOrientation(QPageLayout::Landscape);
         pdf.setResolution(96);
-        document.setPageSize(QSizeF(pdf.width(), pdf.height()));
-        document.print(&pdf);
+        pdf.setPageLayout(reportPage());
+        paintReport(pdf);
     }
     written = written && out.commit();
     if (!written) {
@@ -267,6 +288,30 @@ QString AvailabilityScreen::writeReport()
     if (!app_.desktop().openUrl(QUrl::fromLocalFile(file)))
         app_.dialogs().exclamation(QStringLiteral("NO PDF VIEWER COULD BE STARTED. THE REPORT IS SAVED IN %1").arg(QDir::toNativeSeparators(file)), kTitle);
     return file;
+}
+
+void AvailabilityScreen::printReport()
+{
+    if (!reportReady()) return;
+    if (preview_) {
+        preview_->raise();
+        preview_->activateWindow();
+        return;
+    }
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setDocName(QStringLiteral("K7T AVAILABILITY"));
+        printer_->setCreator(QStringLiteral("K7T CRM"));
+        printer_->setPageLayout(reportPage());
+    }
+    // Window-modal and open beside the program; the pages are drawn again whenever the
+    // preview or the printer asks (another page size, the printing itself).
+    preview_ = new QPrintPreviewDialog(printer_.get(), this);
+    preview_->setObjectName(QStringLiteral("printPreview"));
+    preview_->setWindowTitle(QStringLiteral("K7T AVAILABILITY - PRINT PREVIEW"));
+    preview_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(preview_, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) { paintReport(*printer); });
+    preview_->open();
 }
 
 void AvailabilityScreen::exportList() { exportGrid(app_, *ui_->availabilityGrid); }

@@ -3,13 +3,20 @@
 // network, a circle, an SSA of a circle, or one equipment by IP) over a period (a
 // preset or chosen dates), counting all outages, the partner's only, or all but
 // ZEZA's; a summary of the scope above the grid, equipment below the SLA target
-// marked, and the rows that could not be counted named below it.
+// marked, and the rows that could not be counted named below it. REPORT writes it as a
+// PDF file, PRINT shows it in the print preview, from where it goes to a printer: one
+// drawing of the report serves both.
 #include "screens/faults/Availability.h"
 
 #include <QDate>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <optional>
+
+class QPagedPaintDevice;
+class QPrintPreviewDialog;
+class QPrinter;
 
 namespace Ui { class AvailabilityScreen; }
 
@@ -35,8 +42,16 @@ public:
     // Writes what is shown as a PDF file in the export folder and opens it: the file,
     // or empty when nothing is shown or it could not be written (the operator is told).
     QString writeReport();
+    // Opens the print preview of what is shown, the same pages as the PDF; printed from
+    // there on the printer chosen. The preview open already comes to the front.
+    void printReport();
 
 private:
+    // Draws the report of what is shown onto `device`, page after page, in the device's
+    // page layout: the PDF, the preview and the printer all get their pages from here.
+    void paintReport(QPagedPaintDevice& device) const;
+    // True when something is shown; otherwise the operator is told to show it first.
+    bool reportReady();
     void choosePreset();
     void chooseCircle();
     void chooseScope();
@@ -51,6 +66,8 @@ private:
     QString scopeText_, partyText_;
     double target_ = 0;
     QDateTime madeAt_;
+    std::unique_ptr<QPrinter> printer_; // kept between previews: the printer and page chosen stay
+    QPointer<QPrintPreviewDialog> preview_;
 };
 
 } // namespace k7t
