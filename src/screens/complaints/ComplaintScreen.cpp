@@ -6,6 +6,7 @@
 #include "screens/complaints/ComplaintCustomerTools.h"
 #include "screens/complaints/ComplaintProgress.h"
 #include "screens/complaints/ComplaintRecords.h"
+#include "screens/reports/CountedList.h"
 #include "shell/Navigator.h"
 #include "widgets/ComboLists.h"
 #include "widgets/FieldKeys.h"
@@ -268,8 +269,8 @@ void ComplaintScreen::showComplaint(const complaint::Stored& c, Shown how)
 // The customer's complaints in the grid, newest first.
 void ComplaintScreen::showHistoryOf(const QString& userId)
 {
-    RowSet rs = db_->execute("select ID,[Issue Date] from complain WHERE [User ID]= '" + sql::text(userId) + "'order by ID desc");
-    ui_->oldComplaintsGrid->bind(rs);
+    streamList(*db_, app_.dialogs(), "select ID,[Issue Date] from complain WHERE [User ID]= '" + sql::text(userId) + "'order by ID desc",
+               *ui_->oldComplaintsGrid);
 }
 
 // Runs each time the complaint number box is left; the customer card stays as it is.

@@ -4,6 +4,7 @@
 #include "core/SqlText.h"
 #include "widgets/WindowPlacement.h"
 #include "export/GridExport.h"
+#include "screens/reports/CountedList.h"
 #include "ui_NocPerformanceReport.h"
 
 namespace k7t {
@@ -47,9 +48,9 @@ void NocPerformanceReport::report(const QString& from, const QString& to)
     ui_->closedLabel->setText(kClosed);
     ui_->carriedLabel->setText(kCarried);
     db_->run(Connection::Style::IgnoreErrors, app_.dialogs(), [&] {
-        RowSet closers = db_->execute("SELECT NE, COUNT(NE) FROM COMPLAIN where [CLOSE DATE] between '" + a + "' AND '" + b
-                                      + "' GROUP BY NE HAVING COUNT(NE) > 1");
-        if (closers.columnCount() > 0) ui_->reportGrid->bind(closers);
+        streamList(*db_, app_.dialogs(),
+                   "SELECT NE, COUNT(NE) FROM COMPLAIN where [CLOSE DATE] between '" + a + "' AND '" + b + "' GROUP BY NE HAVING COUNT(NE) > 1",
+                   *ui_->reportGrid);
         if (auto n = count("select count(id) from complain where [issue DATE] between '" + a + "' AND '" + b + "'"))
             ui_->loggedLabel->setText(kLogged + *n);
         if (auto n = count("select count(id) from complain where [CLOSE DATE] between '" + a + "' AND '" + b + "'"))
@@ -62,9 +63,9 @@ void NocPerformanceReport::report(const QString& from, const QString& to)
     activateWindow();
 }
 
-void NocPerformanceReport::showRows(RowSet& rows)
+void NocPerformanceReport::showList(Connection& db, const QString& statement)
 {
-    if (rows.columnCount() > 0) ui_->reportGrid->bind(rows);
+    streamList(db, app_.dialogs(), statement, *ui_->reportGrid);
     show();
     raise();
     activateWindow();

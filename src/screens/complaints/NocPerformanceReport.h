@@ -12,7 +12,6 @@ namespace k7t {
 
 class AppContext;
 class Connection;
-class RowSet;
 
 class NocPerformanceReport : public QWidget {
     Q_OBJECT
@@ -23,9 +22,10 @@ public:
     // Fills the report for the period; `from` and `to` are compared as date-times,
     // both inclusive.
     void report(const QString& from, const QString& to);
-    // Shows `rows` in the grid and brings the window up; the figures stay as they were.
-    // Rows of a statement that failed leave the grid as it was.
-    void showRows(RowSet& rows);
+    // Lists the rows of `statement` (run for `db`'s action, read on a connection of the
+    // list's own) in the grid and brings the window up; the figures stay as they were. A
+    // statement that failed (errors ignored) leaves the grid as it was.
+    void showList(Connection& db, const QString& statement);
 
 private:
     std::optional<QString> count(const QString& statement);

@@ -131,9 +131,9 @@ void SlaScreen::previousDay()
 void SlaScreen::repeatedOutages()
 {
     db_->run(Style::IgnoreErrors, app_.dialogs(), [&] {
-        RowSet rs = db_->execute("SELECT circle,ssa,equipment, COUNT(equipment) FROM olt_status where down_time between '" + sql::text(ui_->fromEdit->text())
-                                 + "' AND '" + sql::text(ui_->toEdit->text()) + "' GROUP BY circle,ssa, equipment HAVING COUNT(equipment) > 1");
-        if (auto* report = qobject_cast<NocPerformanceReport*>(navigator_.openScreen("nocPerformanceReport"))) report->showRows(rs);
+        const QString repeated = "SELECT circle,ssa,equipment, COUNT(equipment) FROM olt_status where down_time between '" + sql::text(ui_->fromEdit->text())
+                                 + "' AND '" + sql::text(ui_->toEdit->text()) + "' GROUP BY circle,ssa, equipment HAVING COUNT(equipment) > 1";
+        if (auto* report = qobject_cast<NocPerformanceReport*>(navigator_.openScreen("nocPerformanceReport"))) report->showList(*db_, repeated);
     });
 }
 

@@ -6,22 +6,39 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScopeGuard>
 
 namespace k7t {
 
 namespace {
-QString counted(int rows) { return "OPEN FAULT: " + QString::number(qMax(0, rows)); }
-} // namespace
 
-void showCountedList(Connection& db, Dialogs& dialogs, const QString& statement, ResultGrid& grid, QLabel& counter, bool recount)
+QString counted(int rows) { return "OPEN FAULT: " + QString::number(qMax(0, rows)); }
+
+// What follows the listing in a grid (its counter, the message of its failure): a child
+// of the grid, which goes with the next listing.
+class ListFollower : public QObject {
+public:
+    ListFollower(ResultGrid& grid, QLabel* counter) : QObject(&grid), counter(counter) { setObjectName(kName); }
+    static constexpr const char* kName = "listFollower";
+    QPointer<QLabel> counter;
+};
+
+// Ends the listing still coming in `grid`, its counter marked incomplete.
+void endEarlierListing(ResultGrid& grid)
 {
-    // The counter follows one listing at a time: the one still coming ends here.
+    auto* earlier = static_cast<ListFollower*>(grid.findChild<QObject*>(ListFollower::kName, Qt::FindDirectChildrenOnly));
+    if (!earlier) return;
     if (grid.isReading()) {
         grid.stopReading();
-        counter.setText(counted(grid.rows() - 1) + " (LIST INCOMPLETE)");
+        if (earlier->counter) earlier->counter->setText(counted(grid.rows() - 1) + " (LIST INCOMPLETE)");
     }
-    QObject::disconnect(&grid, nullptr, &counter, nullptr);
+    delete earlier;
+}
+
+bool follow(Connection& db, Dialogs& dialogs, const QString& statement, ResultGrid& grid, QLabel* counter)
+{
+    endEarlierListing(grid);
     {
         // The first screenful may take a moment on a large table: the cursor says the
         // program works.
@@ -31,26 +48,41 @@ void showCountedList(Connection& db, Dialogs& dialogs, const QString& statement,
             grid.stream(db.config(), statement);
         } catch (const ActionError&) {
             if (db.style() == Connection::Style::ReportErrors) throw;
-            return;
+            return false;
         }
     }
-    if (!recount) return;
-    const auto ended = [&grid, &counter, &dialogs](const QString& failure) {
-        QObject::disconnect(&grid, nullptr, &counter, nullptr);
-        if (failure.isEmpty()) {
-            counter.setText(counted(grid.rows() - 1));
-            return;
-        }
-        counter.setText(counted(grid.rows() - 1) + " (LIST INCOMPLETE)");
-        dialogs.exclamation("THE LIST IS INCOMPLETE: " + failure);
+    const auto ended = [&grid, &dialogs, counter = QPointer(counter)](const QString& failure) {
+        if (counter) counter->setText(counted(grid.rows() - 1) + (failure.isEmpty() ? QString() : QStringLiteral(" (LIST INCOMPLETE)")));
+        if (!failure.isEmpty()) dialogs.exclamation("THE LIST IS INCOMPLETE: " + failure);
     };
     if (!grid.isReading()) {
         ended(grid.readFailure());
-        return;
+        return true;
     }
-    counter.setText(counted(grid.rows() - 1) + " …");
-    QObject::connect(&grid, &ResultGrid::rowsRead, &counter, [&counter](int rows) { counter.setText(counted(rows) + " …"); });
-    QObject::connect(&grid, &ResultGrid::readEnded, &counter, ended);
+    auto* follower = new ListFollower(grid, counter);
+    if (counter) {
+        counter->setText(counted(grid.rows() - 1) + " …");
+        QObject::connect(&grid, &ResultGrid::rowsRead, follower, [counter = QPointer(counter)](int rows) {
+            if (counter) counter->setText(counted(rows) + " …");
+        });
+    }
+    QObject::connect(&grid, &ResultGrid::readEnded, follower, [ended, follower](const QString& failure) {
+        follower->deleteLater();
+        ended(failure);
+    });
+    return true;
+}
+
+} // namespace
+
+bool streamList(Connection& db, Dialogs& dialogs, const QString& statement, ResultGrid& grid)
+{
+    return follow(db, dialogs, statement, grid, nullptr);
+}
+
+void showCountedList(Connection& db, Dialogs& dialogs, const QString& statement, ResultGrid& grid, QLabel& counter, bool recount)
+{
+    follow(db, dialogs, statement, grid, recount ? &counter : nullptr);
 }
 
 } // namespace k7t

@@ -4,6 +4,7 @@
 #include "widgets/ComboLists.h"
 #include "core/SqlText.h"
 #include "export/GridExport.h"
+#include "screens/reports/CountedList.h"
 #include "screens/reports/StatusCounts.h"
 #include "ui_UserApStatus.h"
 
@@ -78,8 +79,7 @@ void UserApStatus::serviceChosen()
 
 void UserApStatus::showChoice(const QString& sites, const QString& subscribers)
 {
-    RowSet grid = db_->execute(sites);
-    ui_->sitesGrid->bind(grid);
+    streamList(*db_, app_.dialogs(), sites, *ui_->sitesGrid);
     RowSet rows = db_->execute(subscribers);
     showCounts(countStatuses(rows));
 }
