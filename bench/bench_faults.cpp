@@ -693,7 +693,7 @@ int main(int argc, char** argv)
     // The notices of the fault screen go to the simulator and a mail server.
     QTemporaryDir folder;
     QString simulator, mail;
-    const std::unique_ptr<QProcess> sim = startSimulator({"--log", folder.filePath("noc-sim.jsonl")}, QString(), &simulator);
+    const std::unique_ptr<QProcess> sim = services::startSimulator({"--log", folder.filePath("noc-sim.jsonl")}, QString(), &simulator);
     const std::unique_ptr<QProcess> smtp = services::startMailServer(&mail);
     if (!sim || !smtp) {
         std::fprintf(stderr, "noc-sim or the mail server (/usr/bin/python3 -m aiosmtpd) did not start\n");
