@@ -71,7 +71,8 @@ namespace k7t {
     X(QString, exportFolder, ExportFolder, "") /* grid exports; empty: the documents folder */     \
     X(QString, routerNocTechPassword, RouterNocTechPassword, "q7t@mxle") /* router script */       \
     X(QString, routerAdminPassword, RouterAdminPassword, "r@tkl3vn")                               \
-    X(double, slaTargetPercent, SlaTargetPercent, "99.5") /* availability below it is marked */
+    X(double, slaTargetPercent, SlaTargetPercent, "99.5") /* availability below it is marked */ \
+    X(int, wallRefreshSeconds, WallRefreshSeconds, "30") /* the NOC wall's refresh interval */
 
 enum class Setting {
 #define K7T_SETTING_ENUM(type, accessor, key, fallback) key,

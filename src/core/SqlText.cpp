@@ -217,6 +217,7 @@ QString clockText(const QDateTime& t) { return cText(t, u"d-MMM-yy HH:mm"); }
 QString usStampText(const QDateTime& t) { return cText(t, u"MM/dd/yyyy h:m AP"); }
 QString periodStartText(const QDate& d) { return QLocale::c().toString(d, u"yyyy-MM-dd") + QStringLiteral(" 00:00:01"); }
 QString periodEndText(const QDate& d) { return QLocale::c().toString(d, u"yyyy-MM-dd") + QStringLiteral(" 23:59:59"); }
+QString isoText(const QDateTime& t) { return cText(t, u"yyyy-MM-ddTHH:mm:ss"); }
 QString serverDateTimeText(const QDateTime& t) { return cText(t, u"M/d/yyyy h:mm:ss AP"); }
 
 std::optional<qint64> parseInstant(const char* text, int length)

@@ -39,6 +39,7 @@ QString usStampText(const QDateTime& t);      // "MM/DD/yyyy h:m AM/PM" 01/04/20
 QString periodStartText(const QDate& d);      // "yyyy-mm-dd 00:00:01"
 QString periodEndText(const QDate& d);        // "yyyy-mm-dd 23:59:59"
 QString serverDateTimeText(const QDateTime& t); // how a server date-time value reads as text: 4/4/1990 12:00:00 AM
+QString isoText(const QDateTime& t);           // "yyyy-MM-ddTHH:mm:ss"  2023-01-04T21:05:00, read alike under every server language
 
 // Reads a date-time text written in any of the patterns above, the server's own
 // text form ("4/4/1990 12:00:00 AM", "4/4/1970") or ISO ("2023-01-04 21:15:00",

@@ -15,6 +15,7 @@
 #include "screens/provisioning/InnerVlanScreen.h"
 #include "screens/provisioning/VoiceIpScreen.h"
 #include "screens/access/OnuConfigScreen.h"
+#include "screens/reports/NocWall.h"
 #include "screens/reports/UserApStatus.h"
 
 namespace k7t {
@@ -34,6 +35,8 @@ ScreenCatalog programScreens()
     screens.insert("onuConfigScreen", {Kind::Child, [](AppContext& app, Navigator&) -> QWidget* { return new OnuConfigScreen(app); }});
     screens.insert("userApStatus", {Kind::Child, [](AppContext& app, Navigator&) -> QWidget* { return new UserApStatus(app); }});
     screens.insert("slaScreen", {Kind::Child, [](AppContext& app, Navigator& nav) -> QWidget* { return new SlaScreen(app, nav); }});
+    // The wall stays open after the logout (its main window, the navigator, closes) and stops refreshing.
+    screens.insert("nocWall", {Kind::Separate, [](AppContext& app, Navigator& nav) -> QWidget* { return new NocWall(app, dynamic_cast<QObject*>(&nav)); }});
     screens.insert("availabilityScreen", {Kind::Child, [](AppContext& app, Navigator&) -> QWidget* { return new AvailabilityScreen(app); }});
     screens.insert("circleContactRegister", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new CircleContactRegister(app); }});
     screens.insert("ssaContactRegister", {Kind::Separate, [](AppContext& app, Navigator&) -> QWidget* { return new SsaContactRegister(app); }});

@@ -45,6 +45,8 @@ MainWindow::MainWindow(AppContext& app, ScreenCatalog screens, QWidget* parent)
     // The reports beside the screens of the OPEN menu.
     ui_->availabilityAction->setEnabled(screens_.contains("availabilityScreen"));
     connect(ui_->availabilityAction, &QAction::triggered, this, [this] { openScreen("availabilityScreen"); });
+    ui_->nocWallAction->setEnabled(screens_.contains("nocWall"));
+    connect(ui_->nocWallAction, &QAction::triggered, this, [this] { openScreen("nocWall"); });
     connect(ui_->windowMenu, &QMenu::aboutToShow, this, &MainWindow::listWindows);
     showWhereThisRuns();
 }

@@ -29,6 +29,13 @@ inline const QHash<QString, QString>& menuCaptions()
     return captions;
 }
 
+// The REPORTS menu's caption of each window it opens by itself.
+inline const QHash<QString, QString>& reportCaptions()
+{
+    static const QHash<QString, QString> captions = {{"nocWall", "NOC WALL"}};
+    return captions;
+}
+
 // Chooses `caption` in the main window's menu `menu` ("openMenu" is OPEN); false when it has no such item.
 inline bool chooseMenuItem(MainWindow& main, const char* menu, const QString& caption)
 {
@@ -86,6 +93,7 @@ inline QWidget* openAsOperator(ScreenFixture& t, std::unique_ptr<SessionFlow>& f
     MainWindow& main = t.mainWindow();
     const auto via = [&](const QString& from) { return chooseMenuItem(main, "openMenu", menuCaptions().value(from)) ? t.screen(from) : nullptr; };
     if (menuCaptions().contains(form)) return via(form);
+    if (reportCaptions().contains(form)) return chooseMenuItem(main, "reportsMenu", reportCaptions().value(form)) ? t.screen(form) : nullptr;
     if (!waysThere().contains(form)) {
         QTest::qFail(qPrintable("no way known to open " + form + " from the menu"), __FILE__, __LINE__);
         return nullptr;

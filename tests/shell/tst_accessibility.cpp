@@ -8,6 +8,7 @@
 #include "shell/OperatorWay.h"
 #include "widgets/LinkButton.h"
 #include "widgets/ResultGrid.h"
+#include "support/Contrast.h"
 #include "support/ScreenFixture.h"
 #include "support/TestMain.h"
 
@@ -23,6 +24,7 @@
 #include <cmath>
 
 using namespace k7t;
+using k7t::test::contrast;
 
 namespace {
 
@@ -65,19 +67,6 @@ QString caption(const QWidget* w)
     if (const auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text();
     if (const auto* box = qobject_cast<const QGroupBox*>(w)) return box->title();
     return {};
-}
-
-// WCAG 2 relative luminance and contrast ratio.
-double luminance(const QColor& c)
-{
-    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // The colour a caption is painted on: that of the nearest widget that fills its background.
@@ -183,7 +172,7 @@ private slots:
         for (const auto& [where, part] : parts)
             if (part->text(QAccessible::Name).isEmpty()) faults << where + " is read without a name";
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
-        QVERIFY(inputs > 0 || form == "nocPerformanceReport");
+        QVERIFY(inputs > 0 || form == "nocPerformanceReport" || form == "nocWall"); // the wall is only looked at
         QVERIFY(parts.size() >= inputs);
     }
 

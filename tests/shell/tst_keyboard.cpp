@@ -226,7 +226,7 @@ private slots:
             if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(screen) && screen->isAncestorOf(w)
                 && !qobject_cast<QComboBox*>(w->parentWidget()))
                 stops << w;
-        QVERIFY(!stops.isEmpty());
+        QVERIFY(!stops.isEmpty() || form == "nocWall"); // the wall is only looked at: nothing to type in or press
         for (QWidget* w : stops)
             QVERIFY2(!qobject_cast<QScrollArea*>(w), qPrintable(w->objectName() + " is a frame, not a control, and takes the focus"));
         // Tab leaves a multi-line box as any other field, even one that takes text.

@@ -3,6 +3,7 @@
 // what the layouts see). A child screen keeps the room its layout needs and scrolls
 // inside the main window; a window of its own fits the screen. No control lies outside
 // the screen's area or on top of another.
+#include "core/SqlText.h"
 #include "gateways/notify/Outbox.h"
 #include "screens/ScreenCatalog.h"
 #include "shell/MainWindow.h"
@@ -206,6 +207,61 @@ private slots:
         QVERIFY2(QRect(0, 0, 1366, 768).contains(notices->frameGeometry()), "the notices window lies outside the screen");
         keepImage("Notices", notices->grab().toImage());
         notices->close();
+    }
+
+    // The NOC wall with figures in every tile (circles more than its lists show, a
+    // notice waiting and one needing attention, availability below the target): on
+    // the laptop's and the monitor's screen whole.
+    void nocWallWithFiguresFits()
+    {
+        test::ScreenFixture t;
+        const QDateTime now(QDate(2026, 3, 15), QTime(10, 30));
+        t.app().clock().set(now);
+        t.app().currentUser().set("op1");
+        const QStringList circles = {"NORTH", "SOUTH", "EAST", "WEST", "CENTRAL"};
+        for (int i = 0; i < 120; ++i) {
+            const QDateTime issued = now.addSecs(-3600LL * ((i * 37) % (24 * 30)));
+            const bool closed = i % 3 != 0;
+            t.exec(QStringLiteral("insert into complain(name,[issue date],status,[close date],circle) values('C','%1','%2','%3','%4')")
+                       .arg(sql::stampText(issued), closed ? "CLOSED" : (i % 2 ? "OPEN" : "NEW"),
+                            closed ? sql::stampText(issued.addSecs(3600LL * (1 + i % 40))) : QStringLiteral("4/4/1990 12:00:00 AM"), circles[i % 5]));
+        }
+        for (int i = 0; i < 11; ++i)
+            t.exec(QStringLiteral("insert into BTS_FAULT(CIRCLE,STATUS,[ISSUE DATE]) values('%1','%2','%3')")
+                       .arg(circles[i % 5], i == 10 ? "CLOSED" : "OPEN", sql::stampText(now.addDays(-1))));
+        for (int i = 0; i < 7; ++i)
+            t.exec(QStringLiteral("insert into olt_status(status,down_time,up_time,IP,circle,ssa,equipment) values('%1','%2',%3,'10.1.%4.1','%5','S','AP %4')")
+                       .arg(i < 4 ? "OPEN" : "CLOSED", sql::stampText(now.addSecs(-3600LL * (1 + i * 20))),
+                            i < 4 ? QStringLiteral("NULL") : "'" + sql::stampText(now.addSecs(-3600LL * (i * 20))) + "'")
+                       .arg(i)
+                       .arg(circles[i % 3]));
+        const auto outbox = Outbox::open(t.app());
+        const auto notice = [&](const QString& to) {
+            Notice n;
+            n.recipient = to;
+            n.method = "GET";
+            n.url = "http://sms.example/api?to=" + to.toLatin1();
+            outbox->add(n, Outbox::newOwner(), 0);
+            return n.id;
+        };
+        outbox->failed(notice("9800000001"), "The SMS gateway did not answer within 15 s");
+        outbox->refused(notice("9800000002"), "HTTP 401 Unauthorized: invalid token");
+
+        MainWindow& main = t.mainWindow();
+        main.resize(1366, 768);
+        QWidget* wall = t.open("nocWall");
+        QVERIFY(wall);
+        QVERIFY(QTest::qWaitFor([&] { return wall->findChild<QLabel*>("faultsByCircleFigure3") != nullptr; }, 20000));
+        wall->setGeometry(0, 0, 1366, 768 - 70);
+        QVERIFY(QTest::qWaitForWindowExposed(wall));
+        QCoreApplication::processEvents();
+        keepImage("nocWall", wall->grab().toImage());
+        for (const QSize desk : {QSize(1366, 768), QSize(1024, 768)}) {
+            const QSize needed = wall->minimumSizeHint();
+            QVERIFY2(needed.width() <= desk.width() && needed.height() <= desk.height() - 70,
+                     qPrintable(QStringLiteral("needs %1x%2 on %3x%4").arg(needed.width()).arg(needed.height()).arg(desk.width()).arg(desk.height())));
+        }
+        wall->close();
     }
 
 private:
