@@ -32,6 +32,8 @@ namespace {
 const QHash<QString, QString> kUnlabelled = {
     {"onuConfigScreen/wifiPasswordEdit", "its caption WIFI PASSWORD is the button that sends the Wi-Fi settings to the 5 GHz radio"},
     {"complaintScreen/apEdit", "its caption AP is the button that opens the AP's page"},
+    {"complaintScreen/historyText", "the complaint's history has no caption on the form"},
+    {"openComplaintBoard/historyText", "the complaint's history has no caption on the form"},
     {"faultScreen/circleCombo", "its caption SELECT CIRCLE is the button that opens the circle's contacts"},
     {"faultScreen/ssaCombo", "its caption SELECT SSA is the button that opens the SSA's contacts"},
     {"faultScreen/equipmentCombo", "its caption SELECT EQUIPMENT is the button that opens the equipment's details"},
