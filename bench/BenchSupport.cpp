@@ -8,7 +8,9 @@
 #include "core/Schema.h"
 #include "core/SqliteDialect.h"
 #include "core/SqlText.h"
+#include "widgets/ResultGrid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +25,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QProcess>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -58,6 +61,7 @@ public:
 
 int traceStatement(unsigned, void*, void*, void* text)
 {
+    if (const int delay = statementDelayMs()) QThread::msleep(static_cast<unsigned long>(delay)); // a far server
     if (!recording) return 0;
     const char* sql = static_cast<const char*>(text);
     if (sql[0] == '-' && sql[1] == '-') return 0; // a trigger's own statements
@@ -159,6 +163,18 @@ double RawDb::run(const QStringList& statements)
     return msSince(t);
 }
 
+double RawDb::runFirst(const QStringList& statements, int rows)
+{
+    QElapsedTimer t;
+    t.start();
+    each(statements, [&](int, sqlite3_stmt* st) {
+        const int cols = sqlite3_column_count(st);
+        for (int n = 0; n < rows && sqlite3_step(st) == SQLITE_ROW; ++n)
+            for (int c = 0; c < cols; ++c) sink_ += sqlite3_column_bytes(st, c) + (sqlite3_column_text(st, c) != nullptr);
+    });
+    return msSince(t);
+}
+
 double RawDb::run(Result& r, const QStringList& statements)
 {
     double ms;
@@ -166,8 +182,19 @@ double RawDb::run(Result& r, const QStringList& statements)
         const Recording on(r, false);
         ms = run(statements);
     }
+    // A listing streamed on the screen's side reads on a connection of its own: opened
+    // and closed here too.
+    if (r.firstRows > 0) {
+        const Recording on(r, false);
+        QElapsedTimer t;
+        t.start();
+        sqlite3_close(open());
+        ms += msSince(t);
+    }
     r.raw.push_back(ms);
     r.rawRounds.push_back(statements);
+    // Its first screenful, read the same way.
+    if (r.firstRows > 0) r.firstRaw.push_back(runFirst(statements, r.firstRows));
     return ms;
 }
 
@@ -333,6 +360,7 @@ void print(const Result& r)
     if (r.plainTooLarge) std::printf(" plain_ms=-");
     else if (!r.plain.empty()) std::printf(" plain_ms=%.2f", median(r.plain));
     std::printf("\n");
+    if (!r.first.empty()) std::printf("FIRST %s app_ms=%.2f raw_ms=%.2f\n", qPrintable(r.name), median(r.first), median(r.firstRaw));
     std::fflush(stdout);
     if (!r.handler.empty())
         std::fprintf(stderr, "  %s: its own work %.2f ms, layout and painting %.2f ms (the handler returned after %.2f ms)\n", qPrintable(r.name),
@@ -366,6 +394,12 @@ int finish(long peakMB)
         else missed << QStringLiteral("%1 ms, not under %2 ms").arg(a, 0, 'f', 2).arg(r.limitMs);
         if (missed.isEmpty()) std::printf("GOAL %s met (%s)\n", qPrintable(r.name), qPrintable(held.join("; ")));
         else std::printf("GOAL %s NOT MET (%s)\n", qPrintable(r.name), qPrintable(missed.join("; ")));
+        if (!r.first.empty()) {
+            const double goal = statementDelayMs() > 0 ? kFirstGoalFarMs : kFirstGoalMs;
+            const double f = median(r.first);
+            std::printf("GOAL first screenful %s %s (%.2f ms, goal under %.0f ms; raw %.2f ms)\n", qPrintable(r.name), f < goal ? "met" : "NOT MET", f,
+                        goal, median(r.firstRaw));
+        }
 
         int appPragmas = 0, rawPragmas = 0;
         const QStringList app = shapes(r.appStatements, &appPragmas), raw = shapes(r.rawStatements, &rawPragmas);
@@ -398,10 +432,38 @@ void timed(Result& r, const std::function<void()>& act)
         const double rendered = BenchApplication::renderingMs();
         act();
         r.handler.push_back(msSince(t));
+        // A listing still coming in: its first screenful painted now, then the rest.
+        if (const int shown = rowsOfListingsComing(); shown > 0) {
+            paintNow();
+            r.first.push_back(msSince(t));
+            r.firstRows = shown;
+            settle();
+            while (rowsOfListingsComing() > 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
         settle();
         r.app.push_back(msSince(t));
         r.own.push_back(r.app.back() - (BenchApplication::renderingMs() - rendered));
     }
+}
+
+int rowsOfListingsComing()
+{
+    int rows = 0;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* grid = qobject_cast<ResultGrid*>(w); grid && grid->isReading()) rows = qMax(rows, grid->rows() - 1);
+    return rows;
+}
+
+void paintNow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) w->repaint();
+}
+
+int statementDelayMs()
+{
+    static const int delay = qEnvironmentVariableIntValue("K7T_BENCH_STATEMENT_DELAY_MS");
+    return delay;
 }
 
 void choose(QComboBox* box, const QString& item)

@@ -4,9 +4,12 @@
 // statements straight through the sqlite3 library, and the plainest Qt way of the same
 // screen); one line per action
 //   ACTION <name> app_ms=<x> raw_ms=<y> ratio=<x/y> plain_ms=<z>
-// then, at the end, a GOAL line per action, the peak memory and the check that the
-// screen and the raw side ran the same statements; and the controls of real screens
-// driven offscreen.
+// and, for an action whose listing was still coming in after its first screenful,
+//   FIRST <name> app_ms=<x> raw_ms=<y>
+// (the time until the first screenful was painted; raw: the same statements through
+// sqlite3, each read only as far as that screenful's rows), then, at the end, a GOAL
+// line per action, the peak memory and the check that the screen and the raw side ran
+// the same statements; and the controls of real screens driven offscreen.
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QString>
@@ -50,7 +53,19 @@ struct Result {
     bool sendsOnly = false;      // runs no statement on the database: no statements to compare
     QStringList appStatements, rawStatements;
     std::vector<QStringList> rawRounds; // the raw side's statements of each round, as run
+    // A listing streamed: the time until its first screenful was painted (app) and the
+    // raw side's statements read as far as that many rows (firstRaw); app then holds
+    // the time until its last row had come. firstRows: the rows of that screenful.
+    std::vector<double> first, firstRaw;
+    int firstRows = 0;
 };
+
+// The goal of a listing's first screenful, and with a far server (a delay per statement).
+constexpr double kFirstGoalMs = 100;
+constexpr double kFirstGoalFarMs = 150;
+// The delay per statement that K7T_BENCH_STATEMENT_DELAY_MS asks for (a far server), on
+// every connection of both sides; 0 when none.
+int statementDelayMs();
 
 // The statements of an action straight through the sqlite3 library: a connection
 // opened for the action and closed after it, as the program's gateway opens and closes
@@ -61,6 +76,8 @@ public:
     RawDb(const QString& file, const Clock* clock);
     // Timed: opening, the statements, closing.
     double run(const QStringList& statements);
+    // The same, each statement read only as far as `rows` rows (a listing's first screenful).
+    double runFirst(const QStringList& statements, int rows);
     // The same as a round of `r`'s raw side: its time and its statements go into `r`.
     // Returns the time.
     double run(Result& r, const QStringList& statements);
@@ -140,7 +157,13 @@ int finish(long peakMB);
 // r.handler, the time less the layout and painting meanwhile to r.own; the statements it
 // sends go to r.appStatements. The steps that prepared
 // the action (choices, typed texts) are laid out and painted before the clock starts.
+// A listing that is still coming in after the action (its grid streams) is timed twice:
+// until its first screenful is painted (r.first) and until its last row has come (r.app).
 void timed(Result& r, const std::function<void()>& act);
+// The rows shown so far of the listings still coming in (the largest), 0 when none is.
+int rowsOfListingsComing();
+// Paints every window now, as it is.
+void paintNow();
 // Chooses `item` in `box` as the operator does, its choice action run.
 void choose(QComboBox* box, const QString& item);
 

@@ -160,6 +160,7 @@ void GridModel::start(RowSet& rs)
     order_.clear();
     if (headings() != sortHeadings_) sortColumn_ = -1; // other columns: as bound
     holdRows_ = sortColumn_ >= 0;
+    shownRows_ = -1;
     endResetModel();
 }
 
@@ -167,18 +168,24 @@ int GridModel::readRows(RowSet& rs, int most)
 {
     if (holdRows_) return store_.readRows(rs, most);
     // The rows go straight into the store; the view goes on seeing the rows it knows
-    // until it is told of the new ones.
-    const int shown = rowCount();
-    shownRows_ = shown;
-    const int added = store_.readRows(rs, most);
-    if (added > 0) beginInsertRows({}, shown, shown + added - 1);
+    // until showReadRows() tells it of the new ones.
+    if (shownRows_ < 0) shownRows_ = rowCount();
+    return store_.readRows(rs, most);
+}
+
+void GridModel::showReadRows()
+{
+    if (shownRows_ < 0) return;
+    const int shown = shownRows_;
+    const int all = store_.rows() - 1;
+    if (all > shown) beginInsertRows({}, shown, all - 1);
     shownRows_ = -1;
-    if (added > 0) endInsertRows();
-    return added;
+    if (all > shown) endInsertRows();
 }
 
 void GridModel::sortRead()
 {
+    showReadRows();
     if (!holdRows_) return;
     beginResetModel();
     holdRows_ = false;
@@ -192,6 +199,7 @@ void GridModel::clear()
     store_.clear();
     order_.clear();
     holdRows_ = false;
+    shownRows_ = -1;
     endResetModel();
 }
 

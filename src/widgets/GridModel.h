@@ -39,11 +39,13 @@ public:
     // True when the view was reset (rather than told of rows added, removed or changed).
     bool load(RowSet& rs, bool compare);
     // A result shown while it is read: start() resets the view to the result's headings
-    // and no rows, readRows() adds up to `most` rows of `rs` at the end (the view is
-    // told of them) and returns how many. A sorting chosen for the same columns holds:
+    // and no rows, readRows() adds up to `most` rows of `rs` at the end and returns how
+    // many; the view learns of them at showReadRows(). A sorting chosen for the same columns holds:
     // then the rows wait until the last has come (sortRead()) and are shown sorted.
     void start(RowSet& rs);
     int readRows(RowSet& rs, int most);
+    // Tells the view of the rows read since it was last told (one insertion for a block).
+    void showReadRows();
     // After the last row: a sorting that holds is applied to the rows read.
     void sortRead();
     // Runs before the model needs every row (a heading clicked to sort): the grid

@@ -45,9 +45,10 @@ struct ResultGrid::Reading {
 
 namespace {
 // Rows read between two looks at the clock, and how long one block between events may
-// take: input and painting never wait longer than about a frame.
+// take: input never waits longer than a couple of frames, and the window is painted
+// seldom enough that painting does not make the whole listing much slower.
 constexpr int kRowsPerLook = 256;
-constexpr qint64 kBlockMs = 12;
+constexpr qint64 kBlockMs = 40;
 } // namespace
 
 ResultGrid::ResultGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)), export_(new QAction("Export", this))
@@ -195,6 +196,7 @@ bool ResultGrid::readSome(int most, qint64 budgetMs)
         most -= model_->readRows(rs, qMin(most, kRowsPerLook));
         if (clock.elapsed() >= budgetMs) break;
     }
+    model_->showReadRows();
     return rs.atEnd();
 }
 

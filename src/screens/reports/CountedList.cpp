@@ -5,6 +5,7 @@
 #include "widgets/ResultGrid.h"
 
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QScopeGuard>
@@ -22,6 +23,7 @@ public:
     ListFollower(ResultGrid& grid, QLabel* counter) : QObject(&grid), counter(counter) { setObjectName(kName); }
     static constexpr const char* kName = "listFollower";
     QPointer<QLabel> counter;
+    QElapsedTimer shown; // since the counter last changed
 };
 
 // Ends the listing still coming in `grid`, its counter marked incomplete.
@@ -61,9 +63,14 @@ bool follow(Connection& db, Dialogs& dialogs, const QString& statement, ResultGr
     }
     auto* follower = new ListFollower(grid, counter);
     if (counter) {
+        // The count climbs a few times a second: readable, and the window is not laid
+        // out again for every block of rows.
         counter->setText(counted(grid.rows() - 1) + " …");
-        QObject::connect(&grid, &ResultGrid::rowsRead, follower, [counter = QPointer(counter)](int rows) {
-            if (counter) counter->setText(counted(rows) + " …");
+        follower->shown.start();
+        QObject::connect(&grid, &ResultGrid::rowsRead, follower, [follower](int rows) {
+            if (!follower->counter || follower->shown.elapsed() < 250) return;
+            follower->counter->setText(counted(rows) + " …");
+            follower->shown.restart();
         });
     }
     QObject::connect(&grid, &ResultGrid::readEnded, follower, [ended, follower](const QString& failure) {
