@@ -5,15 +5,16 @@
 // main window stays maximised before, during and after.
 //
 // An executable of its own: the web engine starts with the first page of a process
-// only, so this test has the process to itself. Its main() is the program's: the
-// application is made without asking for shared OpenGL contexts beforehand. The
-// offscreen platform of the tests draws no OpenGL, so the same check runs once more on
-// a window system of its own (an X server, Xvfb), where the browser's first page makes
+// only, so this test has the process to itself. Its main() makes the application as the
+// program's does, shared OpenGL contexts asked for beforehand. The offscreen platform
+// of the tests draws no OpenGL, so the same check runs once more on a window system of
+// its own (an X server, Xvfb), where the browser's first page makes
 // Qt make the main window's native window anew.
 #include "shell/MainWindow.h"
 #include "widgets/WebView.h"
 #include "support/NocSim.h"
 #include "support/ScreenFixture.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -158,11 +159,6 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    QApplication app(argc, argv);
-    OnuFirstPageTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+K7T_TEST_MAIN_WITH_WEBENGINE(OnuFirstPageTest)
 
 #include "tst_onufirstpage.moc"
