@@ -1,6 +1,8 @@
 #include "PeakMemory.h"
 
+#include <fstream>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace k7t::bench {
 
@@ -22,6 +24,15 @@ long peakMemoryMB()
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return megabytes(usage);
+}
+
+double currentMemoryMB()
+{
+    // Linux tells it in /proc (pages: total, resident, ...); other systems do not.
+    std::ifstream statm("/proc/self/statm");
+    long total = 0, resident = 0;
+    if (!(statm >> total >> resident)) return -1;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 void watchChildMemory(long long) {} // the system keeps the figure of waited-for children

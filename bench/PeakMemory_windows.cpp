@@ -27,6 +27,13 @@ std::vector<HANDLE>& children()
 
 long peakMemoryMB() { return peakOf(GetCurrentProcess()); }
 
+double currentMemoryMB()
+{
+    PROCESS_MEMORY_COUNTERS counters {};
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return -1;
+    return double(counters.WorkingSetSize) / (1024.0 * 1024.0);
+}
+
 void watchChildMemory(long long processId)
 {
     if (HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(processId))) children().push_back(h);

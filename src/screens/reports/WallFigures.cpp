@@ -71,14 +71,19 @@ WallStatements wallStatements(const QDateTime& now)
                + " and " + column + " < " + tomorrow + " group by DATEDIFF(day," + column + "," + at + ")";
     };
     WallStatements s;
-    s.complaintsByStatus = "select status, count(*) as complaints from complain where status<>'CLOSED' group by status";
+    // Not CLOSED, read as the two ranges either side of it: the database seeks them in
+    // the status index instead of reading every complaint ever closed.
+    s.complaintsByStatus = "select status, count(*) as complaints from complain where status<'CLOSED' group by status union all "
+                           "select status, count(*) as complaints from complain where status>'CLOSED' group by status";
     s.olderThan24h = olderThan(WallFigures::kAgedHours);
     s.olderThan72h = olderThan(WallFigures::kLongAgedHours);
     s.openFaultsByCircle = "select CIRCLE, count(*) as faults from BTS_FAULT where STATUS<>'CLOSED' group by CIRCLE";
     // Down now: an outage still open that has not come up.
     s.apsDownByCircle = "select circle, count(distinct IP) as aps from olt_status where status='OPEN' and up_time is null group by circle";
     s.openedPerDay = perDay("[issue date]", {});
-    s.closedPerDay = perDay("[close date]", "status='CLOSED' and ");
+    // A complaint not closed carries the close date of 1990, before every trend: the
+    // dates alone tell, from the close date's index.
+    s.closedPerDay = perDay("[close date]", {});
     return s;
 }
 
@@ -87,7 +92,6 @@ WallFigures readWallFigures(Connection& db, const Outbox* outbox, const QDateTim
     WallFigures f;
     f.at = now;
     const WallStatements s = wallStatements(now);
-    db.setStyle(Connection::Style::ReportErrors);
     if (const auto failure = db.attempt([&] {
             f.complaintsByStatus = counted(db, s.complaintsByStatus);
             f.openOlderThan24h = single(db, s.olderThan24h);
