@@ -44,11 +44,16 @@ struct ResultGrid::Reading {
 };
 
 namespace {
-// Rows read between two looks at the clock, and how long one block between events may
-// take: input never waits longer than a couple of frames, and the window is painted
-// seldom enough that painting does not make the whole listing much slower.
+// Rows read between two looks at the clock. The first screenful is read at once and
+// reading goes on for up to a frame more, so a listing that ends by then is shown and
+// painted once, whole. Then blocks between events: the first of 40 ms, each one longer
+// up to 100 ms, so that input waits no longer than that while the window, painted
+// after each block, is painted seldom enough in a long listing that painting does not
+// make the whole much slower.
 constexpr int kRowsPerLook = 256;
+constexpr qint64 kFirstMs = 16;
 constexpr qint64 kBlockMs = 40;
+constexpr qint64 kLongestBlockMs = 100;
 } // namespace
 
 ResultGrid::ResultGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)), export_(new QAction("Export", this))
@@ -154,7 +159,11 @@ void ResultGrid::stream(const DatabaseConfig& config, const QString& statement)
     if (model_->sortColumn() < 0) horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     // The first screenful now; the same columns again keep the widths the operator
     // gave them, others are sized to it.
-    const bool ended = readSome(screenfulRows(), std::numeric_limits<qint64>::max());
+    QElapsedTimer first;
+    first.start();
+    bool ended = readSome(screenfulRows(), std::numeric_limits<qint64>::max());
+    if (!ended && first.elapsed() < kFirstMs) ended = readSome(std::numeric_limits<int>::max(), kFirstMs - first.elapsed());
+    blockMs_ = kBlockMs;
     if (!hadRows || model_->headings() != before) {
         fitColumns();
     } else {
@@ -179,7 +188,9 @@ int ResultGrid::screenfulRows() const
 void ResultGrid::readBlock()
 {
     if (!reading_) return;
-    if (readSome(std::numeric_limits<int>::max(), kBlockMs)) {
+    const bool ended = readSome(std::numeric_limits<int>::max(), blockMs_);
+    blockMs_ = qMin(kLongestBlockMs, blockMs_ * 3 / 2);
+    if (ended) {
         endReading();
         return;
     }

@@ -114,6 +114,7 @@ private:
     QHash<int, int> widths_; // column -> the least pixels it starts with
     std::unique_ptr<Reading> reading_;
     QTimer nextBlock_;
+    qint64 blockMs_ = 0; // how long the next block between events may read
     QString readFailure_;
 };
 

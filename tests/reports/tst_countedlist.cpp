@@ -36,10 +36,10 @@ private slots:
         QTest::addColumn<QString>("counter");
         QTest::addColumn<QStringList>("told");
         const QStringList why{"THE LIST IS INCOMPLETE: Error 1: reading rows: integer overflow"};
-        QTest::newRow("counted, every row") << true << 0 << "OPEN FAULT: 50000" << QStringList();
-        QTest::newRow("counted, failing half-way") << true << 20000 << "OPEN FAULT: 19999 (LIST INCOMPLETE)" << why;
+        QTest::newRow("counted, every row") << true << 0 << "OPEN FAULT: 500000" << QStringList();
+        QTest::newRow("counted, failing half-way") << true << 200000 << "OPEN FAULT: 199999 (LIST INCOMPLETE)" << why;
         QTest::newRow("plain, every row") << false << 0 << "untouched" << QStringList();
-        QTest::newRow("plain, failing half-way") << false << 20000 << "untouched" << why;
+        QTest::newRow("plain, failing half-way") << false << 200000 << "untouched" << why;
     }
     void endsWithTheExactCountOrSaysWhyNot()
     {
@@ -53,13 +53,13 @@ private slots:
         QLabel label("untouched");
         Connection db(t.app().database());
         db.setStyle(Connection::Style::ReportErrors);
-        if (counted) showCountedList(db, t.dialogs(), rows(50000, failAt), grid, label);
-        else QVERIFY(streamList(db, t.dialogs(), rows(50000, failAt), grid));
+        if (counted) showCountedList(db, t.dialogs(), rows(500000, failAt), grid, label);
+        else QVERIFY(streamList(db, t.dialogs(), rows(500000, failAt), grid));
         QVERIFY(grid.isReading());
         if (counted) QCOMPARE(label.text(), QString("OPEN FAULT: %1 …").arg(grid.rows() - 1));
         QVERIFY(QTest::qWaitFor([&] { return !grid.isReading(); }, 60000));
         QCOMPARE(label.text(), counter);
-        QCOMPARE(grid.rows() - 1, failAt ? failAt - 1 : 50000);
+        QCOMPARE(grid.rows() - 1, failAt ? failAt - 1 : 500000);
         QCOMPARE(t.dialogs().texts(), told);
     }
 

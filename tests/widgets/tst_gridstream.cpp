@@ -55,8 +55,8 @@ class GridStreamTest : public QObject {
     }
 
 private slots:
-    // Every size around a block: the headings and the first screenful when stream()
-    // returns, then every row in the statement's order, one end told.
+    // Every size around a screenful: the headings and at least the first screenful when
+    // stream() returns, then every row in the statement's order, one end told.
     void showsTheFirstScreenfulThenEveryRow_data()
     {
         QTest::addColumn<int>("extra"); // rows beyond one screenful (-screenful: none at all)
@@ -79,8 +79,11 @@ private slots:
         grid.stream(t.app().database(), numbered("A", count));
         QCOMPARE(grid.textAt(0, 0), QString("nr"));
         QCOMPARE(grid.textAt(0, 1), QString("origin"));
-        QCOMPARE(grid.rows() - 1, qMin(count, screenful(grid)));
-        QCOMPARE(grid.isReading(), count > screenful(grid));
+        // At least the first screenful at once; a listing that ends within a frame more
+        // comes whole.
+        QVERIFY(grid.rows() - 1 >= qMin(count, screenful(grid)));
+        QCOMPARE(grid.isReading(), grid.rows() - 1 < count);
+        if (extra > 100000) QVERIFY2(grid.isReading(), "a long listing was read whole before it was shown");
         QVERIFY(waitForEnd(grid));
         QCOMPARE(notAsRead(grid, "A", count), QString());
         QCOMPARE(ended.size(), 1);
@@ -196,7 +199,7 @@ private slots:
         QFETCH(QString, end);
         t.exec("create table if not exists listed(nr integer, origin text)");
         t.exec("delete from listed");
-        t.exec("insert into listed " + numbered("L", 100000));
+        t.exec("insert into listed " + numbered("L", 600000)); // more than a frame's reading
         auto grid = std::make_unique<ResultGrid>();
         grid->show();
         grid->stream(t.app().database(), "select nr, origin from listed order by nr");
