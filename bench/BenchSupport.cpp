@@ -182,9 +182,9 @@ double RawDb::run(Result& r, const QStringList& statements)
         const Recording on(r, false);
         ms = run(statements);
     }
-    // A listing streamed on the screen's side reads on a connection of its own: opened
-    // and closed here too.
-    if (r.firstRows > 0) {
+    // A listing on the screen's side reads on a connection of its own: opened and
+    // closed here too.
+    for (int i = 0; i < r.extraOpens; ++i) {
         const Recording on(r, false);
         QElapsedTimer t;
         t.start();
@@ -428,6 +428,7 @@ void timed(Result& r, const std::function<void()>& act)
     QElapsedTimer t;
     {
         const Recording on(r, true);
+        const qsizetype recorded = r.appStatements.size();
         t.start();
         const double rendered = BenchApplication::renderingMs();
         act();
@@ -443,6 +444,11 @@ void timed(Result& r, const std::function<void()>& act)
         settle();
         r.app.push_back(msSince(t));
         r.own.push_back(r.app.back() - (BenchApplication::renderingMs() - rendered));
+        // Each connection the gateway opens reads the table list first: those beyond the
+        // action's own are its listings'.
+        const auto opens = std::count_if(r.appStatements.cbegin() + recorded, r.appStatements.cend(),
+                                         [](const QString& s) { return s == QLatin1String("SELECT count(*) FROM sqlite_master"); });
+        r.extraOpens = int(qMax<qsizetype>(0, opens - 1));
     }
 }
 

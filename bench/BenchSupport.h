@@ -58,6 +58,9 @@ struct Result {
     // the time until its last row had come. firstRows: the rows of that screenful.
     std::vector<double> first, firstRaw;
     int firstRows = 0;
+    // Connections the screen's side opened beside the action's own (a listing reads on
+    // one of its own), which the raw side then opens and closes too.
+    int extraOpens = 0;
 };
 
 // The goal of a listing's first screenful, and with a far server (a delay per statement).

@@ -521,7 +521,11 @@ void faultScreenActions(Run& run, ScriptedDialogs& dialogs)
         auto* text = child<QPlainTextEdit>(screen, "noteEdit");
         for (const Opened& o : opened) {
             choose(child<QComboBox>(screen, "siteCombo"), o.site);
+            // The fault loaded as the operator loads it, leaving the FT number box: UPDATE FT
+            // acts on the fault loaded only.
             number->setText(o.app);
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(number, &out);
             text->setPlainText(updateText(o));
             dialogs.answerNext(true);
             timed(updates, [&] { child<QPushButton>(screen, "updateFaultButton")->click(); });
