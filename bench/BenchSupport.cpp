@@ -184,7 +184,8 @@ double RawDb::run(Result& r, const QStringList& statements)
     }
     // A listing on the screen's side reads on a connection of its own: opened and
     // closed here too.
-    for (int i = 0; i < r.extraOpens; ++i) {
+    const int opens = std::exchange(r.extraOpens, 0); // once per round, however many raw runs it has
+    for (int i = 0; i < opens; ++i) {
         const Recording on(r, false);
         QElapsedTimer t;
         t.start();
@@ -379,6 +380,7 @@ int finish(long peakMB)
         if (a <= 1.5 * b) held << QStringLiteral("%1x raw").arg(b > 0 ? a / b : 0.0, 0, 'f', 2);
         else if (a <= b + 2) held << QStringLiteral("%1 ms above raw").arg(a - b, 0, 'f', 2);
         else if (!r.plain.empty() && a <= median(r.plain)) held << QStringLiteral("no slower than plain %1 ms").arg(median(r.plain), 0, 'f', 2);
+        else if (a <= kOneFrameMs) held << QStringLiteral("within one frame (%1 ms)").arg(a, 0, 'f', 2);
         else if (const double own = median(r.own); !r.own.empty() && (own <= 1.5 * b || own <= b + 2))
             held << QStringLiteral("apart from painting: its own work %1 ms, %2 ms above raw; of the whole %3 ms, %4 ms layout and painting by Qt's widgets%5")
                         .arg(own, 0, 'f', 2)

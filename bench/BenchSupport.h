@@ -63,6 +63,8 @@ struct Result {
     int extraOpens = 0;
 };
 
+// A time nobody sees: within one frame of a 60 Hz screen an action holds its goal.
+constexpr double kOneFrameMs = 16.7;
 // The goal of a listing's first screenful, and with a far server (a delay per statement).
 constexpr double kFirstGoalMs = 100;
 constexpr double kFirstGoalFarMs = 150;

@@ -47,13 +47,14 @@ namespace {
 // Rows read between two looks at the clock. The first screenful is read at once and
 // reading goes on for up to a frame more, so a listing that ends by then is shown and
 // painted once, whole. Then blocks between events: the first of 40 ms, each one longer
-// up to 100 ms, so that input waits no longer than that while the window, painted
-// after each block, is painted seldom enough in a long listing that painting does not
-// make the whole much slower.
+// up to 100 ms, so that input waits no longer than that. The view learns of the rows
+// read a few times a second (and at the end), so a long listing is not laid out and
+// painted again for every block.
 constexpr int kRowsPerLook = 256;
 constexpr qint64 kFirstMs = 16;
 constexpr qint64 kBlockMs = 40;
 constexpr qint64 kLongestBlockMs = 100;
+constexpr qint64 kShowEveryMs = 250;
 } // namespace
 
 ResultGrid::ResultGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)), export_(new QAction("Export", this))
@@ -163,6 +164,8 @@ void ResultGrid::stream(const DatabaseConfig& config, const QString& statement)
     first.start();
     bool ended = readSome(screenfulRows(), std::numeric_limits<qint64>::max());
     if (!ended && first.elapsed() < kFirstMs) ended = readSome(std::numeric_limits<int>::max(), kFirstMs - first.elapsed());
+    model_->showReadRows();
+    shownAt_.start();
     blockMs_ = kBlockMs;
     if (!hadRows || model_->headings() != before) {
         fitColumns();
@@ -194,6 +197,10 @@ void ResultGrid::readBlock()
         endReading();
         return;
     }
+    if (shownAt_.elapsed() >= kShowEveryMs) {
+        model_->showReadRows();
+        shownAt_.restart();
+    }
     emit rowsRead(rows() - 1);
     nextBlock_.start();
 }
@@ -207,7 +214,6 @@ bool ResultGrid::readSome(int most, qint64 budgetMs)
         most -= model_->readRows(rs, qMin(most, kRowsPerLook));
         if (clock.elapsed() >= budgetMs) break;
     }
-    model_->showReadRows();
     return rs.atEnd();
 }
 
@@ -238,6 +244,7 @@ bool ResultGrid::readToEnd(const std::function<bool(int rows)>& progress)
         endReading();
         return readFailure_.isEmpty();
     }
+    model_->showReadRows();
     emit rowsRead(rows() - 1);
     nextBlock_.start();
     return false;

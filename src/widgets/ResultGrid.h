@@ -25,6 +25,7 @@
 // one. A read that fails half-way keeps the rows shown and ends with the driver's
 // message.
 #include <QHash>
+#include <QElapsedTimer>
 #include <QTableView>
 #include <QTimer>
 #include <functional>
@@ -115,6 +116,7 @@ private:
     std::unique_ptr<Reading> reading_;
     QTimer nextBlock_;
     qint64 blockMs_ = 0; // how long the next block between events may read
+    QElapsedTimer shownAt_; // since the view last learnt of the rows read
     QString readFailure_;
 };
 
