@@ -67,6 +67,9 @@ private slots:
             const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
             if (fields.size() > 1 && fields.at(1).toLongLong() == QCoreApplication::applicationPid()) children << entry;
         }
+        // Both answer before they are told: an abort or a crash may follow at once, and
+        // the services end with this process.
+        QVERIFY(accepts(sim.port()) && accepts(smtp.port()));
         std::printf("SERVICES %lld %d %d %s\n", QCoreApplication::applicationPid(), sim.port(), smtp.port(), qPrintable(children.join(',')));
         std::fflush(stdout);
         if (mode == "abort") qFatal("stopped half-way, as the watchdog stops a test function");
@@ -114,7 +117,7 @@ private slots:
         for (const QString& pid : parts[4].split(',')) services << pid.toLongLong();
         QCOMPARE(services.size(), 2);
         leftOver_ = services;
-        QVERIFY(accepts(simPort) && accepts(smtpPort));
+        if (mode == "kill") QVERIFY(accepts(simPort) && accepts(smtpPort)); // this one waits to be killed
 
         if (mode == "kill") ::kill(pid_t(testPid), SIGKILL);
         // The runner's pipe ends, and so the runner, once nothing holds it any more.
