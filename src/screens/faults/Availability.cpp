@@ -21,10 +21,6 @@ std::optional<qint64> instantOf(const QString& text)
     return sql::parseInstant(latin.constData(), int(latin.size()));
 }
 
-// A date-time as it goes between the quotes of a statement: ISO, which the server
-// reads the same under every language setting.
-QString literal(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); }
-
 // The address an outage is grouped by: the order of outageSelect() follows it.
 QString key(const QString& ip) { return ip.trimmed().toLower(); }
 
@@ -69,7 +65,8 @@ QString outageSelect(const Scope& scope, const QDateTime& from, const QDateTime&
     // regard to case, no address with the empty one), then by down_time. Being an
     // expression, it also keeps the embedded database from reading the whole of
     // ix_olt_status_ip_down for its order.
-    const QString a = literal(from), b = literal(to);
+    // ISO between the quotes, which the server reads the same under every language setting.
+    const QString a = sql::isoText(from), b = sql::isoText(to);
     return "select fault_id,status,down_time,up_time,on_the_part_of,IP,circle,ssa,equipment from olt_status where ((down_time >= '" + a
            + "' and down_time < '" + b + "') or (down_time < '" + a + "' and up_time > '" + a + "') or (up_time is null and down_time < '" + b
            + "') or down_time is null or down_time > '9999-12-31T23:59:59')" + place
