@@ -119,9 +119,11 @@ void complaintScreenActions(MainWindow& main, AppContext& app, RawDb& raw)
         search->setText(customer(n));
         timed(byId, [&] { child<QPushButton>(screen, "searchButton")->click(); });
         raw.run(byId, searchStatements(customer(n), customer(n)));
-        search->setText(mobile(n + 1));
+        // A search by mobile finds active customers only; one in ten is generated inactive.
+        const int m = (n + 1) % 10 == 9 ? n + 2 : n + 1;
+        search->setText(mobile(m));
         timed(byMobile, [&] { child<QPushButton>(screen, "searchButton")->click(); });
-        raw.run(byMobile, searchStatements(mobile(n + 1), customer(n + 1)));
+        raw.run(byMobile, searchStatements(mobile(m), customer(m)));
     }
 
     Result lookup{"lookup_complaint_by_number"}, submit{"register_complaint"}, update{"update_complaint"}, close{"close_complaint"};
