@@ -13,6 +13,7 @@
 #include "shell/MainWindow.h"
 #include "shell/OperatorWay.h"
 #include "support/Contrast.h"
+#include "support/OutboxNotices.h"
 #include "support/ScreenFixture.h"
 
 #include <QApplication>
@@ -88,15 +89,7 @@ void fillFixture(test::ScreenFixture& t)
 void addNotices(test::ScreenFixture& t)
 {
     const auto outbox = Outbox::open(t.app());
-    const auto notice = [&](const QString& to) {
-        Notice n;
-        n.kind = Notice::Kind::Sms;
-        n.recipient = to;
-        n.method = "GET";
-        n.url = "http://sms.example/api?to=" + to.toLatin1();
-        outbox->add(n, Outbox::newOwner(), 0);
-        return n.id;
-    };
+    const auto notice = [&](const QString& to) { return test::addNotice(*outbox, to); };
     outbox->failed(notice("9800000001"), "The SMS gateway did not answer");
     outbox->refused(notice("9800000002"), "HTTP 401 Unauthorized");
     notice("9800000003"); // in its first attempt: not waiting yet

@@ -10,6 +10,7 @@
 #include "shell/OutboxIndicator.h"
 #include "shell/OutboxWindow.h"
 #include "support/DemoData.h"
+#include "support/OutboxNotices.h"
 #include "support/ScreenFixture.h"
 #include "support/TestMain.h"
 
@@ -182,15 +183,7 @@ private slots:
         keepImage("WindowMenu", picture);
 
         const auto outbox = Outbox::open(t.app());
-        const auto notice = [&](Notice::Kind kind, const QString& to) {
-            Notice n;
-            n.kind = kind;
-            n.recipient = to;
-            n.method = "GET";
-            n.url = "http://sms.example/api?to=" + to.toLatin1();
-            outbox->add(n, Outbox::newOwner(), 0);
-            return n.id;
-        };
+        const auto notice = [&](Notice::Kind kind, const QString& to) { return test::addNotice(*outbox, to, kind); };
         outbox->failed(notice(Notice::Kind::Sms, "9800000001"), "The SMS gateway did not answer within 15 s");
         outbox->refused(notice(Notice::Kind::WhatsApp, "919800000002"), "HTTP 401 Unauthorized: invalid token");
         const qint64 old = notice(Notice::Kind::Mail, "sdebb@zeza.test; gm@zeza.test");
@@ -236,14 +229,7 @@ private slots:
                        .arg(i)
                        .arg(circles[i % 3]));
         const auto outbox = Outbox::open(t.app());
-        const auto notice = [&](const QString& to) {
-            Notice n;
-            n.recipient = to;
-            n.method = "GET";
-            n.url = "http://sms.example/api?to=" + to.toLatin1();
-            outbox->add(n, Outbox::newOwner(), 0);
-            return n.id;
-        };
+        const auto notice = [&](const QString& to) { return test::addNotice(*outbox, to); };
         outbox->failed(notice("9800000001"), "The SMS gateway did not answer within 15 s");
         outbox->refused(notice("9800000002"), "HTTP 401 Unauthorized: invalid token");
 
